@@ -1,0 +1,50 @@
+#pragma once
+
+#include "models/timestamp.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+
+// The changes of one `Note::copyWith`: every value left empty keeps the note's own.
+struct NoteChanges final {
+    std::optional<QString> title;
+    std::optional<QString> content;
+    std::optional<QString> folderId;
+    std::optional<bool> isFavorite;
+    std::optional<bool> isPinned;
+    std::optional<bool> isDeleted;
+    std::optional<Timestamp> deletedAt;
+    // Left empty, the copy's updatedAt is the current time: every copy counts as a change.
+    std::optional<Timestamp> updatedAt;
+};
+
+// One note. Notes are values: a change makes a new note through copyWith. Only orderIndex is changed in
+// place (manual reordering).
+class Note final {
+public:
+    QString id;
+    QString folderId;
+    QString title;
+    QString content;
+    bool isFavorite = false;
+    bool isPinned = false;
+    bool isDeleted = false;
+    std::optional<Timestamp> deletedAt;
+    QStringList tags;
+    Timestamp createdAt = Timestamp::now();
+    Timestamp updatedAt = createdAt;
+    qint64 orderIndex = 0;
+
+    Note copyWith(const NoteChanges& changes) const;
+
+    // Pieces of the content separated by runs of Unicode white space.
+    int wordCount() const;
+
+    friend bool operator==(const Note&, const Note&) = default;
+};
+
+// Number of white-space separated words in a text (any Unicode white space, U+3000 and U+FEFF included).
+int countWords(QStringView text);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QMutex>
+#include <QString>
+#include <QWaitCondition>
+
+enum class StorageMode { appData, portable };
+
+QString storageModeName(StorageMode mode);
+
+// The process-wide storage mode, shared by every StorageService. The application makes one and hands it to
+// each service; a test starts from a fresh one. Thread-safe: the save writer thread reads it too.
+class StorageModeState final {
+public:
+    StorageModeState() = default;
+    StorageModeState(const StorageModeState&) = delete;
+    StorageModeState& operator=(const StorageModeState&) = delete;
+
+    StorageMode activeMode() const;
+    void setActiveMode(StorageMode mode);
+
+    // Runs `resolve` once per process. A caller arriving while another resolves waits for its result;
+    // the resolution counts as finished even if `resolve` failed.
+    template <typename Fn> void resolveOnce(Fn&& resolve) {
+        QMutexLocker lock(&m_mutex);
+        if (m_state == State::finished)
+            return;
+        if (m_state == State::running) {
+            while (m_state != State::finished)
+                m_done.wait(&m_mutex);
+            return;
+        }
+        m_state = State::running;
+        lock.unlock();
+        const StorageMode mode = resolve();
+        lock.relock();
+        m_mode = mode;
+        m_state = State::finished;
+        m_done.wakeAll();
+    }
+
+    bool isResolved() const;
+
+private:
+    enum class State { notStarted, running, finished };
+
+    mutable QMutex m_mutex;
+    QWaitCondition m_done;
+    State m_state = State::notStarted;
+    StorageMode m_mode = StorageMode::portable;
+};

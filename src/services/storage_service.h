@@ -1,0 +1,76 @@
+#pragma once
+
+#include "models/app_data.h"
+#include "models/json_writer.h"
+#include "services/storage_mode_state.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+class PlatformPaths;
+class FileDialogs;
+class SystemOpener;
+
+// The application's only gateway to its files: the working directory of the storage mode, the data file
+// with its safe save, the daily backup, the three settings files, full export and import and the switch
+// between storage modes.
+//
+// Every method is synchronous and may run on any thread; the stores call the file operations off the user
+// interface thread (saves on their one writer thread). The dialog methods (exportData, importData) must be
+// called on the user-interface thread. The service holds no state of its own besides its seams.
+class StorageService final {
+public:
+    // All pointers must outlive the service. `dialogs` and `opener` may be null where unused.
+    StorageService(StorageModeState* modeState, const PlatformPaths* paths, FileDialogs* dialogs = nullptr,
+                   SystemOpener* opener = nullptr);
+
+    static inline const QString dataFileName = QStringLiteral("zeltrova_data.json");
+    static inline const QString configFileName = QStringLiteral("zeltrova_config.json");
+    static inline const QString settingsFileName = QStringLiteral("zeltrova_settings.json");
+    static inline const QString themeFileName = QStringLiteral("zeltrova_theme.json");
+    static inline const QString languageFileName = QStringLiteral("zeltrova_lang.json");
+
+    // Resolves the storage mode once per process (waiting if another caller is resolving it).
+    void resolveStorageMode();
+    StorageMode activeStorageMode();
+
+    // The working directory of the active mode, created with its parents if missing; none if it cannot be
+    // created or written.
+    std::optional<QString> getWorkingDir();
+
+    // The data file, or none when it is missing or unreadable (an unreadable one is first copied aside to
+    // "<data file>.corrupted_<milliseconds>").
+    std::optional<AppData> loadData();
+    // Writes through "<data file>.tmp" (synced), keeps the previous file as ".bak", renames into place.
+    bool saveData(const AppData& data);
+    // Writes today's backup once and keeps the seven newest ".json" files in "backups".
+    void performDailyBackup(const AppData& data);
+
+    std::optional<QJsonObject> loadSettings();
+    bool saveSettings(const OrderedJsonObject& settings);
+    std::optional<QString> loadThemeMode();
+    bool saveThemeMode(const QString& mode);
+    std::optional<QString> loadLanguage();
+    bool saveLanguage(const QString& language);
+
+    // Full export through the save dialog: the written path, or none when cancelled or failed.
+    std::optional<QString> exportData(const AppData& data);
+    // Full import through the open dialog: the database read, or none when cancelled or failed.
+    std::optional<AppData> importData();
+
+    // Copies the working directory to the other mode's directory and records the mode. True when `mode` is
+    // in force afterwards; on failure false, with the active mode unchanged.
+    bool switchStorageMode(StorageMode mode);
+    // The working directory a mode uses (not created).
+    QString directoryFor(StorageMode mode) const;
+
+    void openWorkingFolderInExplorer();
+
+private:
+    StorageModeState* m_modeState;
+    const PlatformPaths* m_paths;
+    FileDialogs* m_dialogs;
+    SystemOpener* m_opener;
+};
