@@ -1,0 +1,310 @@
+#include "models/app_data.h"
+
+#include "models/json_writer.h"
+
+#include <simdjson.h>
+
+#include <QLocale>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+
+QString fromUtf8(std::string_view sv) { return QString::fromUtf8(sv.data(), qsizetype(sv.size())); }
+
+// The fields of one JSON object picked by name. Later duplicates win, as in most JSON readers; null counts
+// as missing.
+template <size_t N> class Fields {
+public:
+    Fields(simdjson::dom::object object, const std::array<std::string_view, N>& names) {
+        for (auto field : object) {
+            for (size_t i = 0; i < N; ++i) {
+                if (field.key == names[i]) {
+                    m_values[i] = field.value;
+                    m_present[i] = !field.value.is_null();
+                    break;
+                }
+            }
+        }
+    }
+    bool has(size_t i) const { return m_present[i]; }
+    element get(size_t i) const { return m_values[i]; }
+
+private:
+    std::array<element, N> m_values{};
+    std::array<bool, N> m_present{};
+};
+
+class DocumentReader {
+public:
+    explicit DocumentReader(Timestamp now) : m_now(now) {}
+
+    bool readDocument(element root, AppData& out) {
+        simdjson::dom::object object;
+        if (root.get_object().get(object))
+            return false;
+        enum { version, exportedAt, folders, notes };
+        const Fields<4> f(object, {"version", "exportedAt", "folders", "notes"});
+        out.version = QStringLiteral("1.0.0");
+        if (f.has(version) && !readString(f.get(version), out.version))
+            return false;
+        if (!readStamp(f, exportedAt, out.exportedAt))
+            return false;
+        out.folders.clear();
+        out.notes.clear();
+        if (f.has(folders)) {
+            simdjson::dom::array list;
+            if (f.get(folders).get_array().get(list))
+                return false;
+            out.folders.reserve(qsizetype(list.size()));
+            for (element e : list) {
+                if (!readFolder(e, out.folders.emplace_back()))
+                    return false;
+            }
+        }
+        if (f.has(notes)) {
+            simdjson::dom::array list;
+            if (f.get(notes).get_array().get(list))
+                return false;
+            out.notes.reserve(qsizetype(list.size()));
+            for (element e : list) {
+                if (!readNote(e, out.notes.emplace_back()))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    static bool readString(element e, QString& out) {
+        std::string_view sv;
+        if (e.get_string().get(sv))
+            return false;
+        out = fromUtf8(sv);
+        return true;
+    }
+
+    static bool readBool(element e, bool& out) { return !e.get_bool().get(out); }
+
+    // Integers only: a number with a fraction or an exponent, or one beyond 64-bit range, fails.
+    static bool readInteger(element e, qint64& out) {
+        int64_t value = 0;
+        if (e.type() != element_type::INT64 || e.get_int64().get(value))
+            return false;
+        out = value;
+        return true;
+    }
+
+    static bool readStampValue(element e, Timestamp& out) {
+        std::string_view sv;
+        if (e.get_string().get(sv))
+            return false;
+        const auto stamp = Timestamp::parseUtf8(sv);
+        if (!stamp)
+            return false;
+        out = *stamp;
+        return true;
+    }
+
+    template <size_t N> bool readStamp(const Fields<N>& f, size_t i, Timestamp& out) const {
+        if (!f.has(i)) {
+            out = m_now;
+            return true;
+        }
+        return readStampValue(f.get(i), out);
+    }
+
+    static QString numberText(double d) {
+        if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 1e21)
+            return QString::number(d, 'f', 1);
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+
+    static bool readTags(element e, QStringList& out) {
+        simdjson::dom::array list;
+        if (e.get_array().get(list))
+            return false;
+        out.reserve(qsizetype(list.size()));
+        for (element tag : list) {
+            switch (tag.type()) {
+            case element_type::STRING: out.append(fromUtf8(tag.get_string().value_unsafe())); break;
+            case element_type::INT64: out.append(QString::number(tag.get_int64().value_unsafe())); break;
+            case element_type::UINT64: out.append(QString::number(tag.get_uint64().value_unsafe())); break;
+            case element_type::DOUBLE: out.append(numberText(tag.get_double().value_unsafe())); break;
+            case element_type::BOOL:
+                out.append(tag.get_bool().value_unsafe() ? QStringLiteral("true") : QStringLiteral("false"));
+                break;
+            case element_type::NULL_VALUE: out.append(QStringLiteral("null")); break;
+            case element_type::ARRAY:
+            case element_type::OBJECT: out.append(fromUtf8(simdjson::minify(tag))); break;
+            }
+        }
+        return true;
+    }
+
+    bool readNote(element e, Note& note) const {
+        simdjson::dom::object object;
+        if (e.get_object().get(object))
+            return false;
+        enum { id, folderId, title, content, orderIndex, isFavorite, isPinned, isDeleted, deletedAt, tags,
+               createdAt, updatedAt };
+        const Fields<12> f(object, {"id", "folderId", "title", "content", "orderIndex", "isFavorite", "isPinned",
+                                    "isDeleted", "deletedAt", "tags", "createdAt", "updatedAt"});
+        if (!f.has(id) || !readString(f.get(id), note.id))
+            return false;
+        if (!f.has(folderId) || !readString(f.get(folderId), note.folderId))
+            return false;
+        note.title = QStringLiteral("Untitled Note");
+        if (f.has(title) && !readString(f.get(title), note.title))
+            return false;
+        if (f.has(content) && !readString(f.get(content), note.content))
+            return false;
+        if (f.has(orderIndex) && !readInteger(f.get(orderIndex), note.orderIndex))
+            return false;
+        if ((f.has(isFavorite) && !readBool(f.get(isFavorite), note.isFavorite)) ||
+            (f.has(isPinned) && !readBool(f.get(isPinned), note.isPinned)) ||
+            (f.has(isDeleted) && !readBool(f.get(isDeleted), note.isDeleted)))
+            return false;
+        if (f.has(deletedAt)) {
+            Timestamp stamp;
+            if (!readStampValue(f.get(deletedAt), stamp))
+                return false;
+            note.deletedAt = stamp;
+        }
+        if (f.has(tags) && !readTags(f.get(tags), note.tags))
+            return false;
+        return readStamp(f, createdAt, note.createdAt) && readStamp(f, updatedAt, note.updatedAt);
+    }
+
+    bool readFolder(element e, Folder& folder) const {
+        simdjson::dom::object object;
+        if (e.get_object().get(object))
+            return false;
+        enum { id, name, orderIndex, iconName, colorValue, isDeleted, isProtected, password, createdAt };
+        const Fields<9> f(object, {"id", "name", "orderIndex", "iconName", "colorValue", "isDeleted",
+                                   "isProtected", "password", "createdAt"});
+        if (!f.has(id) || !readString(f.get(id), folder.id))
+            return false;
+        if (!f.has(name) || !readString(f.get(name), folder.name))
+            return false;
+        if (f.has(orderIndex) && !readInteger(f.get(orderIndex), folder.orderIndex))
+            return false;
+        if (f.has(iconName) && !readString(f.get(iconName), folder.iconName))
+            return false;
+        if (f.has(colorValue) && !readInteger(f.get(colorValue), folder.colorValue))
+            return false;
+        if ((f.has(isDeleted) && !readBool(f.get(isDeleted), folder.isDeleted)) ||
+            (f.has(isProtected) && !readBool(f.get(isProtected), folder.isProtected)))
+            return false;
+        if (f.has(password)) {
+            QString value;
+            if (!readString(f.get(password), value))
+                return false;
+            folder.password = value;
+        }
+        return readStamp(f, createdAt, folder.createdAt);
+    }
+
+    Timestamp m_now;
+};
+
+void writeStamp(JsonWriter& w, const Timestamp& t) {
+    QString text;
+    text.reserve(27);
+    t.appendTo(text);
+    w.value(QStringView(text));
+}
+
+void writeFolder(JsonWriter& w, const Folder& f) {
+    w.beginObject();
+    w.key("id"), w.value(QStringView(f.id));
+    w.key("name"), w.value(QStringView(f.name));
+    w.key("orderIndex"), w.value(f.orderIndex);
+    w.key("iconName"), w.value(QStringView(f.iconName));
+    w.key("colorValue"), w.value(f.colorValue);
+    w.key("isDeleted"), w.value(f.isDeleted);
+    w.key("isProtected"), w.value(f.isProtected);
+    w.key("password");
+    if (f.password)
+        w.value(QStringView(*f.password));
+    else
+        w.nullValue();
+    w.key("createdAt"), writeStamp(w, f.createdAt);
+    w.endObject();
+}
+
+void writeNote(JsonWriter& w, const Note& n) {
+    w.beginObject();
+    w.key("id"), w.value(QStringView(n.id));
+    w.key("folderId"), w.value(QStringView(n.folderId));
+    w.key("title"), w.value(QStringView(n.title));
+    w.key("content"), w.value(QStringView(n.content));
+    w.key("orderIndex"), w.value(n.orderIndex);
+    w.key("isFavorite"), w.value(n.isFavorite);
+    w.key("isPinned"), w.value(n.isPinned);
+    w.key("isDeleted"), w.value(n.isDeleted);
+    w.key("deletedAt");
+    if (n.deletedAt)
+        writeStamp(w, *n.deletedAt);
+    else
+        w.nullValue();
+    w.key("tags");
+    w.beginArray();
+    for (const QString& tag : n.tags)
+        w.value(QStringView(tag));
+    w.endArray();
+    w.key("createdAt"), writeStamp(w, n.createdAt);
+    w.key("updatedAt"), writeStamp(w, n.updatedAt);
+    w.endObject();
+}
+
+} // namespace
+
+QByteArray AppData::toJson() const {
+    qsizetype estimate = 256 + folders.size() * 320;
+    for (const Note& n : notes)
+        estimate += 420 + n.title.size() * 3 + n.content.size() * 3 / 2;
+    JsonWriter w(JsonWriter::Style::pretty, estimate);
+    w.beginObject();
+    w.key("app"), w.value("Zeltrova");
+    w.key("version"), w.value(QStringView(version));
+    w.key("exportedAt"), writeStamp(w, exportedAt);
+    w.key("folders");
+    w.beginArray();
+    for (const Folder& f : folders)
+        writeFolder(w, f);
+    w.endArray();
+    w.key("notes");
+    w.beginArray();
+    for (const Note& n : notes)
+        writeNote(w, n);
+    w.endArray();
+    w.endObject();
+    return w.take();
+}
+
+std::optional<AppData> AppData::fromJson(const QByteArray& utf8) {
+    // One parser a thread, kept: its buffers are as large as the biggest document read, and touching fresh
+    // memory costs more than the parse itself on large databases.
+    thread_local simdjson::dom::parser parser;
+    element root;
+    simdjson::error_code error;
+    if (utf8.capacity() - utf8.size() >= qsizetype(simdjson::SIMDJSON_PADDING)) {
+        error = parser.parse(reinterpret_cast<const uint8_t*>(utf8.constData()), size_t(utf8.size()), false)
+                    .get(root);
+    } else {
+        const simdjson::padded_string padded(utf8.constData(), size_t(utf8.size()));
+        error = parser.parse(padded).get(root);
+    }
+    if (error)
+        return std::nullopt;
+    AppData data;
+    DocumentReader reader(Timestamp::now());
+    if (!reader.readDocument(root, data))
+        return std::nullopt;
+    return data;
+}
