@@ -1,0 +1,137 @@
+#pragma once
+
+#include "providers/preference_types.h"
+#include "services/storage_service.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+
+// The interface language and every language-dependent text of the interface, one accessor per text.
+//
+// The saved language is read off the user-interface thread after construction; until it arrives the
+// interface is English. Writes of the language file run one after another on the store's own thread.
+class LocaleProvider final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit LocaleProvider(StorageService storage, QObject* parent = nullptr);
+    // Waits for writes still queued, so a change just before quitting is not lost.
+    ~LocaleProvider() override;
+
+    AppLanguage language() const { return m_language; }
+    bool isJapanese() const { return m_language == AppLanguage::ja; }
+
+    // Always notifies and saves, also when `language` is already current.
+    void setLanguage(AppLanguage language);
+
+    // True once the saved language has been read (whatever it held); loaded() is emitted then.
+    bool isLoaded() const { return m_loaded; }
+    // The most recently started write (a finished future answering true when nothing was written yet).
+    // Writes run in order, so when it has finished every earlier one has too.
+    QFuture<bool> lastWrite() const { return m_lastWrite; }
+
+    // Title bar
+    QString exitZenModeTooltip() const;
+    QString helpGuideTooltip() const;
+    QString settingsTooltip() const;
+    QString zenModeLabel() const;
+
+    // Command palette
+    QString commandSearchHint() const;
+    QString noNotesFound() const;
+    QString notesCategory() const;
+
+    // Folder sidebar
+    QString allNotes() const;
+    QString favorites() const;
+    QString foldersHeader() const;
+    QString newFolder() const;
+    QString trashBin() const;
+
+    // Folder edit dialog
+    QString enterPasswordHint() const;
+    QString passwordProtectionLabel() const;
+
+    // Password dialog
+    QString cancelBtn() const;
+    QString folderLockedNotice() const;
+    QString incorrectPasswordError() const;
+    QString unlockFolderBtn() const;
+    QString unlockFolderTitle() const;
+
+    // Note list
+    QString newNoteBtn() const;
+    QString searchPlaceholder() const;
+    QString sortByCreated() const;
+    QString sortByManual() const;
+    QString sortByTitle() const;
+    QString sortByUpdated() const;
+
+    // Editor
+    QString deletePermanentlyBtn() const;
+    QString editMode() const;
+    QString noteContentHint() const;
+    QString previewMode() const;
+    QString restoreNoteBtn() const;
+    QString selectNotePrompt() const;
+    QString trashBannerTitle() const;
+
+    // Preview
+    QString codeCopiedToast() const;
+    QString copyCodeBtn() const;
+
+    // Single-note export
+    QString exportHtmlSubtitle() const;
+    QString exportMdSubtitle() const;
+    QString exportNoteTitle() const;
+    QString exportTxtSubtitle() const;
+
+    // Settings dialog
+    QString accentColorLabel() const;
+    QString appearanceTab() const;
+    QString backupDataBtn() const;
+    QString dataTab() const;
+    QString defaultViewEdit() const;
+    QString defaultViewEditDesc() const;
+    QString defaultViewModeLabel() const;
+    QString defaultViewPreview() const;
+    QString defaultViewPreviewDesc() const;
+    QString languageLabel() const;
+    QString noteCardStyleLabel() const;
+    QString openFolderBtn() const;
+    QString restoreDataBtn() const;
+    QString settingsTitle() const;
+    QString storageAppDataDesc() const;
+    QString storageAppDataTitle() const;
+    QString storageModeLabel() const;
+    QString storagePortableDesc() const;
+    QString storagePortableTitle() const;
+    QString styleCompactTitleOnly() const;
+    QString styleCompactTitleOnlyDesc() const;
+    QString styleDetailed() const;
+    QString styleDetailedDesc() const;
+    QString themeColorsTab() const;
+    QString themeDark() const;
+    QString themeLight() const;
+    QString themeModeLabel() const;
+
+signals:
+    void changed();
+    void loaded();
+    // After each write of the language file, with the write's answer.
+    void written(bool ok);
+
+private:
+    void loadSavedLanguage();
+    QString pick(const QString& english, const QString& japanese) const {
+        return m_language == AppLanguage::ja ? japanese : english;
+    }
+
+    StorageService m_storage;
+    AppLanguage m_language = AppLanguage::en;
+    bool m_loaded = false;
+    QFuture<bool> m_lastWrite;
+    QThreadPool m_writer;
+};

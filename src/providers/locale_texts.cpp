@@ -1,0 +1,217 @@
+#include "providers/locale_provider.h"
+
+QString LocaleProvider::exitZenModeTooltip() const {
+    return pick(QStringLiteral("Exit Zen Mode (Ctrl+B)"), QStringLiteral("ゼンモード解除 (Ctrl+B)"));
+}
+QString LocaleProvider::helpGuideTooltip() const {
+    return pick(QStringLiteral("Help & Guide"), QStringLiteral("使い方ガイド"));
+}
+QString LocaleProvider::settingsTooltip() const {
+    return pick(QStringLiteral("Settings (Ctrl+,)"), QStringLiteral("設定 (Ctrl+,)"));
+}
+QString LocaleProvider::zenModeLabel() const {
+    return pick(QStringLiteral("Zen Focus Mode (Ctrl+B)"), QStringLiteral("ゼンモード (Ctrl+B)"));
+}
+QString LocaleProvider::commandSearchHint() const {
+    return pick(QStringLiteral("Type a command or search notes..."),
+                QStringLiteral("コマンドの検索、またはメモのタイトル検索..."));
+}
+QString LocaleProvider::noNotesFound() const {
+    return pick(QStringLiteral("No notes found"), QStringLiteral("メモが見つかりません"));
+}
+QString LocaleProvider::notesCategory() const {
+    return pick(QStringLiteral("NOTES"), QStringLiteral("メモ"));
+}
+QString LocaleProvider::allNotes() const {
+    return pick(QStringLiteral("All Notes"), QStringLiteral("すべてのメモ"));
+}
+QString LocaleProvider::favorites() const {
+    return pick(QStringLiteral("Favorites"), QStringLiteral("お気に入り"));
+}
+QString LocaleProvider::foldersHeader() const {
+    return pick(QStringLiteral("FOLDERS"), QStringLiteral("フォルダ"));
+}
+QString LocaleProvider::newFolder() const {
+    return pick(QStringLiteral("New Folder"), QStringLiteral("新規フォルダ"));
+}
+QString LocaleProvider::trashBin() const {
+    return pick(QStringLiteral("Trash Bin"), QStringLiteral("ゴミ箱"));
+}
+QString LocaleProvider::enterPasswordHint() const {
+    return pick(QStringLiteral("Enter password..."), QStringLiteral("パスワードを入力..."));
+}
+QString LocaleProvider::passwordProtectionLabel() const {
+    return pick(QStringLiteral("Password Protection"), QStringLiteral("パスワード保護"));
+}
+QString LocaleProvider::cancelBtn() const {
+    return pick(QStringLiteral("Cancel"), QStringLiteral("キャンセル"));
+}
+QString LocaleProvider::folderLockedNotice() const {
+    return pick(QStringLiteral("This folder is password protected"),
+                QStringLiteral("このフォルダはパスワード保護されています"));
+}
+QString LocaleProvider::incorrectPasswordError() const {
+    return pick(QStringLiteral("Incorrect password"), QStringLiteral("パスワードが正しくありません"));
+}
+QString LocaleProvider::unlockFolderBtn() const {
+    return pick(QStringLiteral("Unlock"), QStringLiteral("ロック解除"));
+}
+QString LocaleProvider::unlockFolderTitle() const {
+    return pick(QStringLiteral("Unlock Folder"), QStringLiteral("フォルダのロック解除"));
+}
+QString LocaleProvider::newNoteBtn() const {
+    return pick(QStringLiteral("New Note"), QStringLiteral("新規メモ"));
+}
+QString LocaleProvider::searchPlaceholder() const {
+    return pick(QStringLiteral("Search notes or #tag..."), QStringLiteral("検索または #タグ..."));
+}
+QString LocaleProvider::sortByCreated() const {
+    return pick(QStringLiteral("Sort by Created"), QStringLiteral("作成日時順"));
+}
+QString LocaleProvider::sortByManual() const {
+    return pick(QStringLiteral("Custom Order (Drag)"), QStringLiteral("手動並び替え (ドラッグ)"));
+}
+QString LocaleProvider::sortByTitle() const {
+    return pick(QStringLiteral("Sort by Title"), QStringLiteral("タイトル順"));
+}
+QString LocaleProvider::sortByUpdated() const {
+    return pick(QStringLiteral("Sort by Updated"), QStringLiteral("更新日時順"));
+}
+QString LocaleProvider::deletePermanentlyBtn() const {
+    return pick(QStringLiteral("Delete Permanently"), QStringLiteral("完全に削除"));
+}
+QString LocaleProvider::editMode() const {
+    return pick(QStringLiteral("Edit Mode"), QStringLiteral("編集モード"));
+}
+QString LocaleProvider::noteContentHint() const {
+    return pick(QStringLiteral("Start writing markdown or insert images..."),
+                QStringLiteral("Markdownでメモを入力、または画像を貼り付け..."));
+}
+QString LocaleProvider::previewMode() const {
+    return pick(QStringLiteral("Preview Mode"), QStringLiteral("プレビュー"));
+}
+QString LocaleProvider::restoreNoteBtn() const {
+    return pick(QStringLiteral("Restore Note"), QStringLiteral("復元"));
+}
+QString LocaleProvider::selectNotePrompt() const {
+    return pick(QStringLiteral("Select or create a note to start writing"),
+                QStringLiteral("メモを選択するか新規作成して執筆を開始"));
+}
+QString LocaleProvider::trashBannerTitle() const {
+    return pick(QStringLiteral("This note is in the Trash Bin"),
+                QStringLiteral("このメモはゴミ箱に入っています"));
+}
+QString LocaleProvider::codeCopiedToast() const {
+    return pick(QStringLiteral("Code copied to clipboard!"),
+                QStringLiteral("コードをクリップボードにコピーしました！"));
+}
+QString LocaleProvider::copyCodeBtn() const {
+    return pick(QStringLiteral("Copy Code"), QStringLiteral("コードをコピー"));
+}
+QString LocaleProvider::exportHtmlSubtitle() const {
+    return pick(QStringLiteral("Styled webpage document for browsers and sharing"),
+                QStringLiteral("ブラウザで閲覧可能なHTML形式"));
+}
+QString LocaleProvider::exportMdSubtitle() const {
+    return pick(QStringLiteral("Standard Markdown format with headings and formatting"),
+                QStringLiteral("標準的なMarkdownフォーマット"));
+}
+QString LocaleProvider::exportNoteTitle() const {
+    return pick(QStringLiteral("Export Single Note"), QStringLiteral("メモの書き出し (Single Note Export)"));
+}
+QString LocaleProvider::exportTxtSubtitle() const {
+    return pick(QStringLiteral("Raw unformatted text file"), QStringLiteral("プレーンテキスト形式"));
+}
+QString LocaleProvider::accentColorLabel() const {
+    return pick(QStringLiteral("Accent Color"), QStringLiteral("アクセントカラー"));
+}
+QString LocaleProvider::appearanceTab() const {
+    return pick(QStringLiteral("Appearance & Layout"), QStringLiteral("表示・レイアウト"));
+}
+QString LocaleProvider::backupDataBtn() const {
+    return pick(QStringLiteral("Export"), QStringLiteral("エクスポート"));
+}
+QString LocaleProvider::dataTab() const {
+    return pick(QStringLiteral("Data & Backup"), QStringLiteral("データ管理"));
+}
+QString LocaleProvider::defaultViewEdit() const {
+    return pick(QStringLiteral("Edit Mode (Default)"), QStringLiteral("編集モード (標準)"));
+}
+QString LocaleProvider::defaultViewEditDesc() const {
+    return pick(QStringLiteral("Open notes directly in editable Markdown text view"),
+                QStringLiteral("メモを開いた際に直接編集できるテキストエディタで表示します"));
+}
+QString LocaleProvider::defaultViewModeLabel() const {
+    return pick(QStringLiteral("Default Editor View Mode"), QStringLiteral("初期エディタ表示モード"));
+}
+QString LocaleProvider::defaultViewPreview() const {
+    return pick(QStringLiteral("Preview Mode"), QStringLiteral("プレビューモード"));
+}
+QString LocaleProvider::defaultViewPreviewDesc() const {
+    return pick(QStringLiteral("Open notes rendered as formatted Markdown preview"),
+                QStringLiteral("メモを開いた際にきれいなMarkdownレンダリング画面で表示します"));
+}
+QString LocaleProvider::languageLabel() const {
+    return pick(QStringLiteral("Display Language"), QStringLiteral("表示言語"));
+}
+QString LocaleProvider::noteCardStyleLabel() const {
+    return pick(QStringLiteral("Note List Display Style"), QStringLiteral("メモリストの表示形式"));
+}
+QString LocaleProvider::openFolderBtn() const {
+    return pick(QStringLiteral("Open Data Folder in Explorer"),
+                QStringLiteral("保存フォルダを開く (Explorer)"));
+}
+QString LocaleProvider::restoreDataBtn() const {
+    return pick(QStringLiteral("Import"), QStringLiteral("インポート"));
+}
+QString LocaleProvider::settingsTitle() const {
+    return pick(QStringLiteral("Settings"), QStringLiteral("設定"));
+}
+QString LocaleProvider::storageAppDataDesc() const {
+    return pick(
+        QStringLiteral("Saves data standard in AppData\\Roaming\\Zeltrova\\"),
+        QStringLiteral("ユーザーの AppData\\Roaming\\Zeltrova\\ に全ノート・画像・バックアップを保存"));
+}
+QString LocaleProvider::storageAppDataTitle() const {
+    return pick(QStringLiteral("AppData Mode"), QStringLiteral("AppDataモード"));
+}
+QString LocaleProvider::storageModeLabel() const {
+    return pick(QStringLiteral("Storage Location & Mode"),
+                QStringLiteral("データ保存場所・モード (Storage Location)"));
+}
+QString LocaleProvider::storagePortableDesc() const {
+    return pick(QStringLiteral("Saves data in data\\ inside app folder. Perfect for USB portable use"),
+                QStringLiteral(
+                    "アプリ実行フォルダ内の data\\ に全ノート・画像・バックアップを保存。USB持ち運びに最適"));
+}
+QString LocaleProvider::storagePortableTitle() const {
+    return pick(QStringLiteral("Portable Mode (Default & Recommended)"),
+                QStringLiteral("ポータブルモード (推奨・デフォルト)"));
+}
+QString LocaleProvider::styleCompactTitleOnly() const {
+    return pick(QStringLiteral("Compact / Title Only (Single-line)"),
+                QStringLiteral("タイトルのみ (1行表示)"));
+}
+QString LocaleProvider::styleCompactTitleOnlyDesc() const {
+    return pick(QStringLiteral("Show single-line titles to fit 2.5x more notes"),
+                QStringLiteral("タイトルと日付のみを1行で表示し、一覧性を高めます"));
+}
+QString LocaleProvider::styleDetailed() const {
+    return pick(QStringLiteral("Detailed Cards (Default)"), QStringLiteral("詳細カード (標準)"));
+}
+QString LocaleProvider::styleDetailedDesc() const {
+    return pick(QStringLiteral("Show title, text snippet, tags, and date"),
+                QStringLiteral("タイトル・本文プレビュー・タグ・日付を表示"));
+}
+QString LocaleProvider::themeColorsTab() const {
+    return pick(QStringLiteral("Theme & Colors"), QStringLiteral("テーマ・カラー"));
+}
+QString LocaleProvider::themeDark() const {
+    return pick(QStringLiteral("Dark"), QStringLiteral("ダーク"));
+}
+QString LocaleProvider::themeLight() const {
+    return pick(QStringLiteral("Light"), QStringLiteral("ライト"));
+}
+QString LocaleProvider::themeModeLabel() const {
+    return pick(QStringLiteral("Theme Mode"), QStringLiteral("テーマ"));
+}
