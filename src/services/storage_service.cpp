@@ -1,0 +1,418 @@
+#include "services/storage_service.h"
+
+#include "services/platform.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QMutex>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <algorithm>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Saves of every service instance share the one temporary file of the data file; this keeps two of them
+// (or a save and a storage switch) from running at the same time.
+QMutex& saveMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
+const QString kBackupsDirName = QStringLiteral("backups");
+constexpr int kKeptBackups = 7;
+
+bool syncFile(QFileDevice& file) {
+    return file.flush() && ::fsync(file.handle()) == 0;
+}
+
+// Makes renames, links and new entries inside `dir` survive a power cut.
+bool syncDirectory(const QString& dir) {
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+std::optional<QByteArray> readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// Replaces the file's content in place (the small settings files), synced to the device.
+bool writeInPlace(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(bytes) == bytes.size() && syncFile(file);
+}
+
+// Writes a whole new file that appears complete or not at all (backups, exports).
+bool writeAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    // A user may export into a directory where only the existing file is writable.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size() || !syncFile(file)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit())
+        return false;
+    syncDirectory(QFileInfo(path).absolutePath());
+    return true;
+}
+
+// Copies `from` to a new file `to`, replacing whatever is there. The old target is unlinked first rather
+// than overwritten: it may be a hard link shared with another file (a ".bak" made by a save).
+bool replaceWithCopy(const QString& from, const QString& to) {
+    if (QFileInfo(to).isFile() || QFileInfo(to).isSymLink())
+        QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+bool ensureDir(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).isDir())
+        return true;
+    return QDir().mkpath(path) && QFileInfo(path).isDir();
+}
+
+// A directory is usable when it exists or can be made and a file can really be created in it (the mode bits
+// say nothing for root, a read-only mount only shows on writing).
+bool isUsableDirectory(const QString& path) {
+    if (!ensureDir(path))
+        return false;
+    QTemporaryFile probe(path + QStringLiteral("/.zeltrova_probe_XXXXXX"));
+    return probe.open();
+}
+
+std::optional<QJsonObject> readJsonObject(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    const std::optional<QByteArray> bytes = readFile(path);
+    if (!bytes)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+
+std::optional<QString> stringMember(const std::optional<QJsonObject>& object, const QString& key) {
+    if (!object)
+        return std::nullopt;
+    const QJsonValue value = object->value(key);
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+QString dailyBackupName(const QDate& date) {
+    return QStringLiteral("zeltrova_backup_%1-%2-%3.json")
+        .arg(date.year())
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+bool isInside(const QString& path, const QString& dir) {
+    return path == dir || path.startsWith(dir + QLatin1Char('/'));
+}
+
+} // namespace
+
+StorageService::StorageService(StorageModeState* modeState, const PlatformPaths* paths, FileDialogs* dialogs,
+                               SystemOpener* opener)
+    : m_modeState(modeState), m_paths(paths), m_dialogs(dialogs), m_opener(opener) {}
+
+void StorageService::resolveStorageMode() {
+    m_modeState->resolveOnce([this] {
+        const QString appSupport = m_paths->applicationSupportDir();
+        if (!appSupport.isEmpty()) {
+            const std::optional<QJsonObject> config =
+                readJsonObject(appSupport + QLatin1Char('/') + configFileName);
+            if (stringMember(config, QStringLiteral("storageMode")) == QStringLiteral("appData"))
+                return StorageMode::appData;
+        }
+        // A portable directory that cannot be made or written (a read-only installation) would lose every
+        // change at exit; this run works in the application-support directory instead. The configuration
+        // file is left alone, so the next start tries the portable directory again.
+        if (!isUsableDirectory(directoryFor(StorageMode::portable)) && isUsableDirectory(appSupport))
+            return StorageMode::appData;
+        return StorageMode::portable;
+    });
+}
+
+StorageMode StorageService::activeStorageMode() {
+    resolveStorageMode();
+    return m_modeState->activeMode();
+}
+
+QString StorageService::directoryFor(StorageMode mode) const {
+    if (mode == StorageMode::appData)
+        return QDir::cleanPath(m_paths->applicationSupportDir());
+    const QString exeDir = m_paths->executableDir();
+    if (exeDir.isEmpty())
+        return {};
+    return QDir::cleanPath(exeDir + QStringLiteral("/data"));
+}
+
+std::optional<QString> StorageService::getWorkingDir() {
+    const QString dir = directoryFor(activeStorageMode());
+    if (!ensureDir(dir) || !QFileInfo(dir).isWritable())
+        return std::nullopt;
+    return dir;
+}
+
+std::optional<AppData> StorageService::loadData() {
+    const std::optional<QString> dir = getWorkingDir();
+    if (!dir)
+        return std::nullopt;
+    const QString path = *dir + QLatin1Char('/') + dataFileName;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return std::nullopt;
+
+    if (const std::optional<QByteArray> bytes = readFile(path)) {
+        if (std::optional<AppData> data = AppData::fromJson(*bytes))
+            return data;
+    }
+
+    // Keep the unreadable file byte for byte before the caller's next save replaces it.
+    if (QFileInfo(path).isFile()) {
+        qint64 stamp = QDateTime::currentMSecsSinceEpoch();
+        while (QFileInfo::exists(path + QStringLiteral(".corrupted_") + QString::number(stamp)))
+            ++stamp;
+        const QString copy = path + QStringLiteral(".corrupted_") + QString::number(stamp);
+        if (QFile::copy(path, copy)) {
+            QFile copied(copy);
+            if (copied.open(QIODevice::ReadOnly))
+                syncFile(copied);
+            syncDirectory(*dir);
+        }
+    }
+    return std::nullopt;
+}
+
+bool StorageService::saveData(const AppData& data) {
+    QMutexLocker lock(&saveMutex());
+
+    const std::optional<QString> dir = getWorkingDir();
+    if (!dir)
+        return false;
+    const QString path = *dir + QLatin1Char('/') + dataFileName;
+    const QString tmpPath = path + QStringLiteral(".tmp");
+    const QString bakPath = path + QStringLiteral(".bak");
+
+    {
+        const QByteArray bytes = data.toJson();
+        QFile tmp(tmpPath);
+        if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        if (tmp.write(bytes) != bytes.size() || !syncFile(tmp))
+            return false;
+    }
+
+    const QByteArray pathName = QFile::encodeName(path);
+    const QByteArray bakName = QFile::encodeName(bakPath);
+    const QFileInfo current(path);
+    if (current.exists()) {
+        if (!current.isFile())
+            return false;
+        // The old version becomes the backup without copying its bytes: a second name for the same file,
+        // which keeps it once the rename below gives the data file's name to the new version.
+        ::unlink(bakName.constData());
+        if (::link(pathName.constData(), bakName.constData()) != 0 && !replaceWithCopy(path, bakPath))
+            return false;
+    }
+
+    if (::rename(QFile::encodeName(tmpPath).constData(), pathName.constData()) != 0)
+        return false;
+    return syncDirectory(*dir);
+}
+
+void StorageService::performDailyBackup(const AppData& data) {
+    const std::optional<QString> dir = getWorkingDir();
+    if (!dir)
+        return;
+    const QString backupsDir = *dir + QLatin1Char('/') + kBackupsDirName;
+    if (!ensureDir(backupsDir))
+        return;
+
+    const QString today = backupsDir + QLatin1Char('/') + dailyBackupName(QDate::currentDate());
+    const QFileInfo todayInfo(today);
+    if (!todayInfo.exists() && !todayInfo.isSymLink()) {
+        if (!writeAtomically(today, data.toJson()))
+            return;
+    }
+
+    QFileInfoList backups;
+    const QFileInfoList entries =
+        QDir(backupsDir).entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (entry.fileName().endsWith(QStringLiteral(".json"), Qt::CaseSensitive))
+            backups.append(entry);
+    }
+    std::stable_sort(backups.begin(), backups.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        return a.lastModified() > b.lastModified();
+    });
+    for (qsizetype i = kKeptBackups; i < backups.size(); ++i) {
+        if (!QFile::remove(backups[i].absoluteFilePath()))
+            return;
+    }
+}
+
+std::optional<QJsonObject> StorageService::loadSettings() {
+    const std::optional<QString> dir = getWorkingDir();
+    if (!dir)
+        return std::nullopt;
+    return readJsonObject(*dir + QLatin1Char('/') + settingsFileName);
+}
+
+bool StorageService::saveSettings(const OrderedJsonObject& settings) {
+    const std::optional<QString> dir = getWorkingDir();
+    if (!dir)
+        return false;
+    return writeInPlace(*dir + QLatin1Char('/') + settingsFileName, toCompactJson(settings));
+}
+
+std::optional<QString> StorageService::loadThemeMode() {
+    const std::optional<QString> dir = getWorkingDir();
+    if (!dir)
+        return std::nullopt;
+    return stringMember(readJsonObject(*dir + QLatin1Char('/') + themeFileName), QStringLiteral("themeMode"));
+}
+
+bool StorageService::saveThemeMode(const QString& mode) {
+    const std::optional<QString> dir = getWorkingDir();
+    if (!dir)
+        return false;
+    return writeInPlace(*dir + QLatin1Char('/') + themeFileName,
+                        toCompactJson({{QStringLiteral("themeMode"), mode}}));
+}
+
+std::optional<QString> StorageService::loadLanguage() {
+    const std::optional<QString> dir = getWorkingDir();
+    if (!dir)
+        return std::nullopt;
+    return stringMember(readJsonObject(*dir + QLatin1Char('/') + languageFileName),
+                        QStringLiteral("language"));
+}
+
+bool StorageService::saveLanguage(const QString& language) {
+    const std::optional<QString> dir = getWorkingDir();
+    if (!dir)
+        return false;
+    return writeInPlace(*dir + QLatin1Char('/') + languageFileName,
+                        toCompactJson({{QStringLiteral("language"), language}}));
+}
+
+std::optional<QString> StorageService::exportData(const AppData& data) {
+    if (!m_dialogs)
+        return std::nullopt;
+    const QString suggested =
+        QStringLiteral("zeltrova_backup_%1.json").arg(QDateTime::currentMSecsSinceEpoch());
+    const std::optional<QString> path =
+        m_dialogs->saveFile(QStringLiteral("Zeltrova Data Export"), suggested, {QStringLiteral("json")});
+    if (!path || path->isEmpty())
+        return std::nullopt;
+    if (!writeAtomically(*path, data.toJson()))
+        return std::nullopt;
+    return path;
+}
+
+std::optional<AppData> StorageService::importData() {
+    if (!m_dialogs)
+        return std::nullopt;
+    const std::optional<QString> path = m_dialogs->openFile({QStringLiteral("json")});
+    if (!path || path->isEmpty())
+        return std::nullopt;
+    const std::optional<QByteArray> bytes = readFile(*path);
+    if (!bytes)
+        return std::nullopt;
+    return AppData::fromJson(*bytes);
+}
+
+bool StorageService::switchStorageMode(StorageMode mode) {
+    // Holding the save lock makes a save requested during the copy wait and then write to the new
+    // directory, so the copy never misses it.
+    QMutexLocker lock(&saveMutex());
+
+    const StorageMode current = activeStorageMode();
+    if (mode == current)
+        return true;
+
+    const QString oldDir = directoryFor(current);
+    const QString newDir = directoryFor(mode);
+    if (!ensureDir(newDir))
+        return false;
+
+    const QString oldCanonical = QFileInfo(oldDir).canonicalFilePath();
+    const QString newCanonical = QFileInfo(newDir).canonicalFilePath();
+    if (!oldCanonical.isEmpty() && QFileInfo(oldDir).isDir() && oldCanonical != newCanonical) {
+        // Listed before copying, so a target inside the old directory is never walked into.
+        QStringList entries;
+        QDirIterator it(oldDir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            entries.append(it.next());
+
+        const QDir old(oldDir);
+        // Set when the new directory lies inside the old one: its own entries are not copied into it again.
+        const QString newInsideOld = isInside(newCanonical, oldCanonical)
+                                         ? QDir(oldCanonical).relativeFilePath(newCanonical)
+                                         : QString();
+        for (const QString& entry : entries) {
+            const QFileInfo info(entry);
+            const QString relative = old.relativeFilePath(entry);
+            if (info.isSymLink() || (!newInsideOld.isEmpty() && isInside(relative, newInsideOld)))
+                continue;
+            const QString target = newDir + QLatin1Char('/') + relative;
+            if (info.isDir()) {
+                if (!ensureDir(target))
+                    return false;
+            } else if (info.isFile()) {
+                if (!ensureDir(QFileInfo(target).absolutePath()) || !replaceWithCopy(entry, target))
+                    return false;
+            }
+        }
+        syncDirectory(newDir);
+    }
+
+    const QString appSupport = directoryFor(StorageMode::appData);
+    if (!ensureDir(appSupport))
+        return false;
+    const QByteArray config = toCompactJson({{QStringLiteral("storageMode"), storageModeName(mode)}});
+    if (!writeInPlace(appSupport + QLatin1Char('/') + configFileName, config))
+        return false;
+
+    m_modeState->setActiveMode(mode);
+    return true;
+}
+
+void StorageService::openWorkingFolderInExplorer() {
+    const std::optional<QString> dir = getWorkingDir();
+    if (!dir || !m_opener)
+        return;
+    m_opener->open(*dir);
+}
