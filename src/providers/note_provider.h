@@ -1,0 +1,205 @@
+#pragma once
+
+#include "models/app_data.h"
+#include "models/folder.h"
+#include "models/note.h"
+#include "providers/auto_save_status.h"
+#include "providers/note_sort_order.h"
+#include "services/storage_service.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+struct StoredNote;
+struct SaveRequest;
+
+// The note store: every folder and note in memory, the current view (selected folder or virtual view,
+// selected note, search text, sort order), the folders unlocked in this run, and the save indicator.
+//
+// Memory changes synchronously on the calling (user-interface) thread; the store then notifies through
+// `changed()`. Writes of the whole database run one after another on a single background writer; when one
+// has finished the store notifies again and emits `saveFinished`. Operations that write return a future
+// that finishes once the store has taken the write's result in (it holds true when the write succeeded,
+// false when it failed or when the operation had nothing to do). Title and content edits instead restart a
+// 500 ms timer and write when it fires.
+//
+// A write that fails sets the status to `failed` and is retried about every two seconds, and with every
+// later change, until one succeeds.
+class NoteProvider final : public QObject {
+    Q_OBJECT
+
+public:
+    // The reserved view ids held in selectedFolderId in place of a folder id.
+    static inline const QString allViewId = QStringLiteral("all");
+    static inline const QString favoritesViewId = QStringLiteral("favorites");
+    static inline const QString trashViewId = QStringLiteral("trash");
+    // Folder id of a note created while no live folder exists.
+    static inline const QString defaultFolderId = QStringLiteral("default");
+
+    static constexpr int saveDebounceMs = 500;
+    static constexpr int saveRetryMs = 2000;
+
+    // Starts loading the data file (or seeding the default database) in the background at once.
+    explicit NoteProvider(StorageService storage, QObject* parent = nullptr);
+    // Waits for writes already handed to the writer; a debounced save still pending is not written here
+    // (call flush() first).
+    ~NoteProvider() override;
+
+    // True once the initial load (and, on a first start, the first save of the seeded database) is done.
+    bool isLoaded() const { return m_loaded; }
+
+    // --- State ---------------------------------------------------------------------------------------
+    AutoSaveStatus autoSaveStatus() const { return m_autoSaveStatus; }
+    QString selectedFolderId() const { return m_selectedFolderId; }
+    std::optional<QString> selectedNoteId() const { return m_selectedNoteId; }
+    QString searchQuery() const { return m_searchQuery; }
+    NoteSortOrder sortOrder() const { return m_sortOrder; }
+    QSet<QString> unlockedFolderIds() const { return m_unlockedFolderIds; }
+
+    // --- Views (computed on every read) --------------------------------------------------------------
+    // Live notes, store order.
+    QList<Note> notes() const;
+    // Notes in the trash (deleted themselves or in a deleted folder), store order.
+    QList<Note> trashNotes() const;
+    // Folders not in the trash, by orderIndex ascending.
+    QList<Folder> folders() const;
+    // The selected view after the lock rules, the search and the sort order, as the note list shows it.
+    QList<Note> filteredNotes() const;
+    // The selected note, unless it is unknown or its folder is locked.
+    std::optional<Note> selectedNote() const;
+    // The folder named by selectedFolderId (trash included); none for the reserved views.
+    std::optional<Folder> selectedFolder() const;
+    // Whether the id names a protected folder that is not unlocked in this run (false for the views).
+    bool isFolderLocked(const QString& folderOrViewId) const;
+
+    // The whole lists in store order, trash included (what a save writes).
+    QList<Note> allNotes() const;
+    QList<Folder> allFolders() const { return m_folders; }
+    // First note in store order with this id, trash and locked folders included.
+    std::optional<Note> noteById(const QString& id) const;
+
+    // --- Selection (synchronous, never written) ------------------------------------------------------
+    void selectFolder(const QString& folderOrViewId);
+    void selectNote(const QString& noteId);
+    void setSearchQuery(const QString& query);
+    void setSortOrder(NoteSortOrder order);
+
+    // --- Note operations -----------------------------------------------------------------------------
+    // Written at once; wait with whenWritten().
+    Note createNote();
+    // Debounced: status `saving` now, one write 500 ms after the last edit.
+    void updateNoteTitle(const QString& noteId, const QString& title);
+    void updateNoteContent(const QString& noteId, const QString& content);
+    QFuture<bool> toggleNoteFavorite(const QString& noteId);
+    QFuture<bool> toggleNotePin(const QString& noteId);
+    QFuture<bool> softDeleteNote(const QString& noteId);
+    QFuture<bool> deleteNote(const QString& noteId) { return softDeleteNote(noteId); }
+    QFuture<bool> restoreNote(const QString& noteId);
+    // Writes and notifies even when no note has the id.
+    QFuture<bool> permanentlyDeleteNote(const QString& noteId);
+    QFuture<bool> emptyTrash();
+    // The copy, or none for an unknown id; written at once (wait with whenWritten()).
+    std::optional<Note> duplicateNote(const QString& noteId);
+    // Indexes into filteredNotes(); the new index counts positions before the note is taken out.
+    QFuture<bool> reorderNotes(int oldIndex, int newIndex);
+    QFuture<bool> updateNoteFolder(const QString& noteId, const QString& folderId);
+
+    // --- Folder operations ---------------------------------------------------------------------------
+    QFuture<bool> createFolder(const QString& name, const QString& iconName, qint64 colorValue,
+                               bool isProtected, const std::optional<QString>& password = std::nullopt);
+    QFuture<bool> updateFolderDetails(const QString& folderId, const QString& name, const QString& iconName,
+                                      qint64 colorValue, bool isProtected,
+                                      const std::optional<QString>& password = std::nullopt);
+    // Indexes into folders().
+    QFuture<bool> reorderFolders(int oldIndex, int newIndex);
+    QFuture<bool> softDeleteFolder(const QString& folderId);
+    QFuture<bool> deleteFolder(const QString& folderId) { return softDeleteFolder(folderId); }
+    // Synchronous; nothing is written.
+    void lockFolder(const QString& folderId);
+    bool unlockFolder(const QString& folderId, const QString& typedPassword);
+
+    // --- Whole database ------------------------------------------------------------------------------
+    // Asks for a file and writes the whole database to it: the path written, or none (cancelled, failed).
+    std::optional<QString> exportData();
+    // Asks for a file and replaces the whole database with it: true when replaced (the write of the new
+    // database then runs in the background; wait with whenWritten()).
+    bool importData();
+
+    // Finishes when every write requested so far has finished and been taken in.
+    QFuture<bool> whenWritten() const;
+    // Writes a pending debounced save (or a pending retry) now and blocks until every write requested so
+    // far is on disk. True when the last write succeeded. For quitting: call it before the event loop ends.
+    bool flush();
+
+    // The password check value: SHA-256 of the UTF-8 bytes as 64 lower-case hexadecimal digits.
+    static QString passwordCheckValue(const QString& password);
+    // Whether a stored password value has the check-value form (otherwise it is a plain password).
+    static bool isPasswordCheckValue(QStringView stored);
+    // Whether typed text matches a stored value (check value, plain text, or none = only the empty text).
+    // Compares in constant time for equal-length inputs.
+    static bool passwordMatches(const std::optional<QString>& stored, const QString& typed);
+
+signals:
+    // Something visible changed: memory after an operation, or the save state after a write.
+    void changed();
+    // The initial load has been applied (emitted once).
+    void loaded();
+    // A write has finished (after changed()).
+    void saveFinished(bool ok);
+
+private:
+    using NotePtr = std::shared_ptr<const StoredNote>;
+    enum class SaveKind { immediate, debounced, retry };
+    struct ViewLookup;
+
+    // Loading and saving.
+    void startInitialLoad();
+    void applyLoaded(std::optional<AppData> data, QList<NotePtr> entries);
+    void createDefaultInitialData();
+    QFuture<bool> saveCurrentState(SaveKind kind = SaveKind::immediate);
+    void finishSave(SaveKind kind, bool ok, const std::shared_ptr<SaveRequest>& request);
+    void scheduleDebouncedSave();
+    QFuture<bool> nothingToSave() const;
+    AppData snapshot() const;
+
+    // Lookups.
+    int noteIndex(const QString& id) const;
+    int folderIndex(const QString& id) const;
+    ViewLookup buildLookup() const;
+    QList<int> filteredIndexes() const;
+    std::optional<QString> firstFilteredNoteId() const;
+    bool isInTrash(const Note& note) const;
+    void replaceNote(int index, Note note);
+    void setNotes(QList<NotePtr> notes);
+    void setAutoSaveStatus(AutoSaveStatus status);
+
+    StorageService m_storage;
+    QList<Folder> m_folders;
+    QList<NotePtr> m_notes;
+    // First index in m_notes of each id; rebuilt lazily after notes are inserted or removed.
+    mutable QHash<QString, int> m_noteIndex;
+    mutable bool m_noteIndexValid = false;
+    QSet<QString> m_unlockedFolderIds;
+    QString m_selectedFolderId = allViewId;
+    std::optional<QString> m_selectedNoteId;
+    QString m_searchQuery;
+    NoteSortOrder m_sortOrder = NoteSortOrder::updatedAtDesc;
+    AutoSaveStatus m_autoSaveStatus = AutoSaveStatus::idle;
+    bool m_loaded = false;
+
+    QTimer m_saveDebounceTimer;
+    QTimer m_retryTimer;
+    // The one writer: loads and saves run on it one after another, in the order requested.
+    QThreadPool m_writer;
+    std::shared_ptr<SaveRequest> m_lastRequest;
+    bool m_lastSaveOk = true;
+};
