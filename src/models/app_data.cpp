@@ -14,7 +14,9 @@ namespace {
 using simdjson::dom::element;
 using simdjson::dom::element_type;
 
-QString fromUtf8(std::string_view sv) { return QString::fromUtf8(sv.data(), qsizetype(sv.size())); }
+QString fromUtf8(std::string_view sv) {
+    return QString::fromUtf8(sv.data(), qsizetype(sv.size()));
+}
 
 // The fields of one JSON object picked by name. Later duplicates win, as in most JSON readers; null counts
 // as missing.
@@ -131,16 +133,28 @@ private:
         out.reserve(qsizetype(list.size()));
         for (element tag : list) {
             switch (tag.type()) {
-            case element_type::STRING: out.append(fromUtf8(tag.get_string().value_unsafe())); break;
-            case element_type::INT64: out.append(QString::number(tag.get_int64().value_unsafe())); break;
-            case element_type::UINT64: out.append(QString::number(tag.get_uint64().value_unsafe())); break;
-            case element_type::DOUBLE: out.append(numberText(tag.get_double().value_unsafe())); break;
+            case element_type::STRING:
+                out.append(fromUtf8(tag.get_string().value_unsafe()));
+                break;
+            case element_type::INT64:
+                out.append(QString::number(tag.get_int64().value_unsafe()));
+                break;
+            case element_type::UINT64:
+                out.append(QString::number(tag.get_uint64().value_unsafe()));
+                break;
+            case element_type::DOUBLE:
+                out.append(numberText(tag.get_double().value_unsafe()));
+                break;
             case element_type::BOOL:
                 out.append(tag.get_bool().value_unsafe() ? QStringLiteral("true") : QStringLiteral("false"));
                 break;
-            case element_type::NULL_VALUE: out.append(QStringLiteral("null")); break;
+            case element_type::NULL_VALUE:
+                out.append(QStringLiteral("null"));
+                break;
             case element_type::ARRAY:
-            case element_type::OBJECT: out.append(fromUtf8(simdjson::minify(tag))); break;
+            case element_type::OBJECT:
+                out.append(fromUtf8(simdjson::minify(tag)));
+                break;
             }
         }
         return true;
@@ -150,10 +164,22 @@ private:
         simdjson::dom::object object;
         if (e.get_object().get(object))
             return false;
-        enum { id, folderId, title, content, orderIndex, isFavorite, isPinned, isDeleted, deletedAt, tags,
-               createdAt, updatedAt };
-        const Fields<12> f(object, {"id", "folderId", "title", "content", "orderIndex", "isFavorite", "isPinned",
-                                    "isDeleted", "deletedAt", "tags", "createdAt", "updatedAt"});
+        enum {
+            id,
+            folderId,
+            title,
+            content,
+            orderIndex,
+            isFavorite,
+            isPinned,
+            isDeleted,
+            deletedAt,
+            tags,
+            createdAt,
+            updatedAt
+        };
+        const Fields<12> f(object, {"id", "folderId", "title", "content", "orderIndex", "isFavorite",
+                                    "isPinned", "isDeleted", "deletedAt", "tags", "createdAt", "updatedAt"});
         if (!f.has(id) || !readString(f.get(id), note.id))
             return false;
         if (!f.has(folderId) || !readString(f.get(folderId), note.folderId))

@@ -11,7 +11,7 @@ enum class FolderIcon { folder, work, idea, code, rocket, book, star, personal }
 
 // The icon keys in the order the folder edit dialog offers them.
 inline constexpr const char* kFolderIconKeys[] = {"folder", "work", "idea", "code",
-                                                   "rocket", "book", "star", "personal"};
+                                                  "rocket", "book", "star", "personal"};
 
 // The default folder colour, 0xFF5E6AD2.
 inline constexpr qint64 kDefaultFolderColor = 0xFF5E6AD2LL;

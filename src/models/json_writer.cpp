@@ -10,7 +10,9 @@
 
 namespace {
 
-bool needsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+bool needsEscape(unsigned char c) {
+    return c < 0x20 || c == '"' || c == '\\';
+}
 
 void appendEscapedUtf8(QByteArray& out, const char* data, qsizetype size) {
     out += '"';
@@ -22,13 +24,27 @@ void appendEscapedUtf8(QByteArray& out, const char* data, qsizetype size) {
         out.append(data + runStart, i - runStart);
         runStart = i + 1;
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\f': out += "\\f"; break;
-        case '\r': out += "\\r"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
         default: {
             static constexpr char hex[] = "0123456789abcdef";
             const char esc[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
@@ -138,8 +154,12 @@ void JsonWriter::nullValue() {
 void JsonWriter::value(const QJsonValue& json) {
     switch (json.type()) {
     case QJsonValue::Null:
-    case QJsonValue::Undefined: nullValue(); break;
-    case QJsonValue::Bool: value(json.toBool()); break;
+    case QJsonValue::Undefined:
+        nullValue();
+        break;
+    case QJsonValue::Bool:
+        value(json.toBool());
+        break;
     case QJsonValue::Double: {
         const double d = json.toDouble();
         if (d == double(qint64(d)) && std::abs(d) < 9.0e15) {
@@ -150,7 +170,9 @@ void JsonWriter::value(const QJsonValue& json) {
         }
         break;
     }
-    case QJsonValue::String: value(QStringView(json.toString())); break;
+    case QJsonValue::String:
+        value(QStringView(json.toString()));
+        break;
     case QJsonValue::Array: {
         beginArray();
         for (const QJsonValue& v : json.toArray())

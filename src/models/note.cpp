@@ -4,7 +4,9 @@ namespace {
 
 // Unicode white space: QChar::isSpace covers the separators (Zs, Zl, Zp), tab to carriage return, U+0085 and
 // U+00A0; the byte-order mark U+FEFF is white space too for a word count.
-bool isWhiteSpace(QChar c) { return c.isSpace() || c.unicode() == 0xFEFF; }
+bool isWhiteSpace(QChar c) {
+    return c.isSpace() || c.unicode() == 0xFEFF;
+}
 
 } // namespace
 
@@ -22,7 +24,9 @@ int countWords(QStringView text) {
     return words;
 }
 
-int Note::wordCount() const { return countWords(content); }
+int Note::wordCount() const {
+    return countWords(content);
+}
 
 Note Note::copyWith(const NoteChanges& changes) const {
     Note copy = *this;

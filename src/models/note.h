@@ -7,18 +7,17 @@
 
 #include <optional>
 
-
 // The changes of one `Note::copyWith`: every value left empty keeps the note's own.
 struct NoteChanges final {
-    std::optional<QString> title;
-    std::optional<QString> content;
-    std::optional<QString> folderId;
-    std::optional<bool> isFavorite;
-    std::optional<bool> isPinned;
-    std::optional<bool> isDeleted;
-    std::optional<Timestamp> deletedAt;
+    std::optional<QString> title = std::nullopt;
+    std::optional<QString> content = std::nullopt;
+    std::optional<QString> folderId = std::nullopt;
+    std::optional<bool> isFavorite = std::nullopt;
+    std::optional<bool> isPinned = std::nullopt;
+    std::optional<bool> isDeleted = std::nullopt;
+    std::optional<Timestamp> deletedAt = std::nullopt;
     // Left empty, the copy's updatedAt is the current time: every copy counts as a change.
-    std::optional<Timestamp> updatedAt;
+    std::optional<Timestamp> updatedAt = std::nullopt;
 };
 
 // One note. Notes are values: a change makes a new note through copyWith. Only orderIndex is changed in
@@ -32,7 +31,7 @@ public:
     bool isFavorite = false;
     bool isPinned = false;
     bool isDeleted = false;
-    std::optional<Timestamp> deletedAt;
+    std::optional<Timestamp> deletedAt = std::nullopt;
     QStringList tags;
     Timestamp createdAt = Timestamp::now();
     Timestamp updatedAt = createdAt;

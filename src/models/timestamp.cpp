@@ -40,7 +40,9 @@ constexpr Civil civilFromDays(qint64 z) {
     return {y + (m <= 2), m, d};
 }
 
-constexpr qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+constexpr qint64 floorDiv(qint64 a, qint64 b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 constexpr unsigned daysInMonth(qint64 year, unsigned month) {
     constexpr unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

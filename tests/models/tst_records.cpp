@@ -1,0 +1,349 @@
+#include "models/app_data.h"
+#include "models/json_writer.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+class RecordsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void write_producesTheExactDocument();
+    void write_emptyDatabaseUsesEmptyBrackets();
+    void compactWriter_keepsKeyOrderWithoutSpaces();
+    void readNote_defaultsForMissingOrNull();
+    void readNote_keepsGivenValues();
+    void readTags_anyJsonKindBecomesText();
+    void readFolder_defaults();
+    void readDocument_emptyObjectIsEmptyDatabase();
+    void read_failsTheWholeDocument_data();
+    void read_failsTheWholeDocument();
+    void read_roundTripsMicroseconds();
+    void copyWith_keepsOrChangesEachField();
+    void wordCount_data();
+    void wordCount();
+    void iconData_mapsKnownKeysOnly_data();
+    void iconData_mapsKnownKeysOnly();
+};
+
+namespace {
+
+Timestamp at(const char* text) {
+    return *Timestamp::parse(QString::fromLatin1(text));
+}
+
+std::optional<AppData> readNotes(const QByteArray& notesArray) {
+    return AppData::fromJson("{\"notes\":" + notesArray + "}");
+}
+
+QByteArray nested(int depth) {
+    return QByteArray(depth, '[') + QByteArray(depth, ']');
+}
+
+} // namespace
+
+void RecordsTest::write_producesTheExactDocument() {
+    AppData data;
+    data.exportedAt = at("2026-03-01T09:05:07.250431");
+    Folder folder;
+    folder.id = "f-1";
+    folder.name = "Arbeit \"Büro\" 📁";
+    folder.orderIndex = 2;
+    folder.iconName = "work";
+    folder.colorValue = 4284377810;
+    folder.isProtected = true;
+    folder.password = "abc";
+    folder.createdAt = at("2026-01-02T03:04:05.006");
+    Note note;
+    note.id = "n-1";
+    note.folderId = "f-1";
+    note.title = "日本語 ✓";
+    note.content = "line\\one\n\ttab\x01\r";
+    note.orderIndex = 7;
+    note.isPinned = true;
+    note.tags = {"a", "b"};
+    note.createdAt = at("2026-01-02T03:04:05.000");
+    note.updatedAt = at("2026-01-02T03:04:05.000001Z");
+    Note empty;
+    empty.id = "n-2";
+    empty.folderId = "default";
+    empty.createdAt = empty.updatedAt = at("2026-01-02T03:04:05.000");
+    empty.deletedAt = at("2026-02-02T00:00:00.000");
+    empty.isDeleted = true;
+    data.folders = {folder};
+    data.notes = {note, empty};
+
+    const QByteArray expected = R"({
+  "app": "Zeltrova",
+  "version": "1.0.0",
+  "exportedAt": "2026-03-01T09:05:07.250431",
+  "folders": [
+    {
+      "id": "f-1",
+      "name": "Arbeit \"Büro\" 📁",
+      "orderIndex": 2,
+      "iconName": "work",
+      "colorValue": 4284377810,
+      "isDeleted": false,
+      "isProtected": true,
+      "password": "abc",
+      "createdAt": "2026-01-02T03:04:05.006"
+    }
+  ],
+  "notes": [
+    {
+      "id": "n-1",
+      "folderId": "f-1",
+      "title": "日本語 ✓",
+      "content": "line\\one\n\ttab\u0001\r",
+      "orderIndex": 7,
+      "isFavorite": false,
+      "isPinned": true,
+      "isDeleted": false,
+      "deletedAt": null,
+      "tags": [
+        "a",
+        "b"
+      ],
+      "createdAt": "2026-01-02T03:04:05.000",
+      "updatedAt": "2026-01-02T03:04:05.000001Z"
+    },
+    {
+      "id": "n-2",
+      "folderId": "default",
+      "title": "",
+      "content": "",
+      "orderIndex": 0,
+      "isFavorite": false,
+      "isPinned": false,
+      "isDeleted": true,
+      "deletedAt": "2026-02-02T00:00:00.000",
+      "tags": [],
+      "createdAt": "2026-01-02T03:04:05.000",
+      "updatedAt": "2026-01-02T03:04:05.000"
+    }
+  ]
+})";
+    QCOMPARE(data.toJson(), expected);
+
+    const auto back = AppData::fromJson(data.toJson());
+    QVERIFY(back.has_value());
+    QCOMPARE(back->exportedAt, data.exportedAt);
+    QCOMPARE(back->folders, data.folders);
+    QCOMPARE(back->notes, data.notes);
+    QCOMPARE(back->toJson(), expected);
+}
+
+void RecordsTest::write_emptyDatabaseUsesEmptyBrackets() {
+    AppData data;
+    data.exportedAt = at("2026-03-01T00:00:00");
+    QCOMPARE(data.toJson(), QByteArray("{\n  \"app\": \"Zeltrova\",\n  \"version\": \"1.0.0\",\n"
+                                       "  \"exportedAt\": \"2026-03-01T00:00:00.000\",\n"
+                                       "  \"folders\": [],\n  \"notes\": []\n}"));
+}
+
+void RecordsTest::compactWriter_keepsKeyOrderWithoutSpaces() {
+    const OrderedJsonObject settings = {{"noteCardStyle", QJsonValue("detailed")},
+                                        {"defaultViewMode", QJsonValue("edit")},
+                                        {"count", QJsonValue(3)},
+                                        {"list", QJsonArray{1, "x", QJsonValue::Null}}};
+    QCOMPARE(
+        toCompactJson(settings),
+        QByteArray(R"({"noteCardStyle":"detailed","defaultViewMode":"edit","count":3,"list":[1,"x",null]})"));
+}
+
+void RecordsTest::readNote_defaultsForMissingOrNull() {
+    const Timestamp before = Timestamp::now();
+    const auto data = readNotes(R"([{"id":"n","folderId":"f","title":null,"tags":null,"createdAt":null}])");
+    const Timestamp after = Timestamp::now();
+    QVERIFY(data.has_value());
+    QCOMPARE(data->notes.size(), 1);
+    const Note& n = data->notes.first();
+    QCOMPARE(n.title, QString("Untitled Note"));
+    QCOMPARE(n.content, QString());
+    QCOMPARE(n.orderIndex, 0);
+    QVERIFY(!n.isFavorite && !n.isPinned && !n.isDeleted);
+    QVERIFY(!n.deletedAt.has_value());
+    QVERIFY(n.tags.isEmpty());
+    QVERIFY(before <= n.createdAt && n.createdAt <= after);
+    QVERIFY(before <= n.updatedAt && n.updatedAt <= after);
+    QCOMPARE(data->version, QString("1.0.0"));
+}
+
+void RecordsTest::readNote_keepsGivenValues() {
+    const auto data = readNotes(
+        R"([{"id":"n","folderId":"f","title":"","content":"x","orderIndex":-3,"isFavorite":true,"unknown":[1],
+             "deletedAt":"2026-03-01 10:00:00","createdAt":"2026-03-01","updatedAt":"2026-03-01T10:00:00.5+01:00"}])");
+    QVERIFY(data.has_value());
+    const Note& n = data->notes.first();
+    QCOMPARE(n.title, QString(""));
+    QCOMPARE(n.orderIndex, -3);
+    QVERIFY(n.isFavorite);
+    QCOMPARE(n.deletedAt->toString(), QString("2026-03-01T10:00:00.000"));
+    QCOMPARE(n.createdAt.toString(), QString("2026-03-01T00:00:00.000"));
+    QCOMPARE(n.updatedAt.toString(), QString("2026-03-01T09:00:00.500Z"));
+}
+
+void RecordsTest::readTags_anyJsonKindBecomesText() {
+    const auto data =
+        readNotes(R"([{"id":"n","folderId":"f","tags":[1,true,null,"x",-2,2.5,1.0,[1,2],{"a":1}]}])");
+    QVERIFY(data.has_value());
+    QCOMPARE(data->notes.first().tags,
+             QStringList({"1", "true", "null", "x", "-2", "2.5", "1.0", "[1,2]", R"({"a":1})"}));
+}
+
+void RecordsTest::readFolder_defaults() {
+    const auto data =
+        AppData::fromJson(R"({"app":"Other","folders":[{"id":"f","name":"N","password":null}]})");
+    QVERIFY(data.has_value());
+    const Folder& f = data->folders.first();
+    QCOMPARE(f.iconName, QString("folder"));
+    QCOMPARE(f.colorValue, qint64(0xFF5E6AD2));
+    QCOMPARE(f.orderIndex, 0);
+    QVERIFY(!f.password.has_value());
+    QVERIFY(!f.isDeleted && !f.isProtected);
+}
+
+void RecordsTest::readDocument_emptyObjectIsEmptyDatabase() {
+    const auto data = AppData::fromJson("{}");
+    QVERIFY(data.has_value());
+    QVERIFY(data->folders.isEmpty() && data->notes.isEmpty());
+    QCOMPARE(data->version, QString("1.0.0"));
+}
+
+void RecordsTest::read_failsTheWholeDocument_data() {
+    QTest::addColumn<QByteArray>("json");
+    const QByteArray goodNote = R"({"id":"a","folderId":"f"})";
+    auto notes = [&](const QByteArray& bad) { return "{\"notes\":[" + goodNote + "," + bad + "]}"; };
+    auto folders = [](const QByteArray& bad) { return "{\"folders\":[" + bad + "]}"; };
+    QTest::newRow("note without id") << notes(R"({"folderId":"f"})");
+    QTest::newRow("note id null") << notes(R"({"id":null,"folderId":"f"})");
+    QTest::newRow("note without folderId") << notes(R"({"id":"b"})");
+    QTest::newRow("id a number") << notes(R"({"id":1,"folderId":"f"})");
+    QTest::newRow("title a number") << notes(R"({"id":"b","folderId":"f","title":1})");
+    QTest::newRow("content a list") << notes(R"({"id":"b","folderId":"f","content":[]})");
+    QTest::newRow("orderIndex 2.0") << notes(R"({"id":"b","folderId":"f","orderIndex":2.0})");
+    QTest::newRow("orderIndex 1e2") << notes(R"({"id":"b","folderId":"f","orderIndex":1e2})");
+    QTest::newRow("orderIndex a string") << notes(R"({"id":"b","folderId":"f","orderIndex":"2"})");
+    QTest::newRow("orderIndex beyond 64 bits")
+        << notes(R"({"id":"b","folderId":"f","orderIndex":18446744073709551615})");
+    QTest::newRow("isPinned 1") << notes(R"({"id":"b","folderId":"f","isPinned":1})");
+    QTest::newRow("deletedAt a number") << notes(R"({"id":"b","folderId":"f","deletedAt":5})");
+    QTest::newRow("deletedAt not a date") << notes(R"({"id":"b","folderId":"f","deletedAt":"soon"})");
+    QTest::newRow("createdAt not a date") << notes(R"({"id":"b","folderId":"f","createdAt":"2026-02-30"})");
+    QTest::newRow("tags a string") << notes(R"({"id":"b","folderId":"f","tags":"x"})");
+    QTest::newRow("note a string") << notes(R"("note")");
+    QTest::newRow("folder without name") << folders(R"({"id":"f"})");
+    QTest::newRow("colorValue 1.5") << folders(R"({"id":"f","name":"n","colorValue":1.5})");
+    QTest::newRow("iconName false") << folders(R"({"id":"f","name":"n","iconName":false})");
+    QTest::newRow("password a number") << folders(R"({"id":"f","name":"n","password":123})");
+    QTest::newRow("folders an object") << QByteArray(R"({"folders":{}})");
+    QTest::newRow("notes hold a number") << QByteArray(R"({"notes":[1]})");
+    QTest::newRow("version a number") << QByteArray(R"({"version":1})");
+    QTest::newRow("exportedAt garbage") << QByteArray(R"({"exportedAt":"x"})");
+    QTest::newRow("top level array") << QByteArray("[]");
+    QTest::newRow("top level null") << QByteArray("null");
+    QTest::newRow("truncated") << notes(goodNote).chopped(3);
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("invalid UTF-8") << QByteArray("{\"notes\":[{\"id\":\"\xC3\x28\",\"folderId\":\"f\"}]}");
+    QTest::newRow("number out of range") << QByteArray(R"({"version":"1","x":1e999})");
+    QTest::newRow("nesting deeper than the parser allows") << "{\"x\":" + nested(5000) + "}";
+    QTest::newRow("trailing garbage") << QByteArray("{} {}");
+}
+void RecordsTest::read_failsTheWholeDocument() {
+    QFETCH(QByteArray, json);
+    QVERIFY(!AppData::fromJson(json).has_value());
+}
+
+void RecordsTest::read_roundTripsMicroseconds() {
+    AppData data;
+    Note note;
+    note.id = "n";
+    note.folderId = "f";
+    note.createdAt = Timestamp::fromLocalMicros(1'767'225'600'123'456);
+    note.updatedAt = Timestamp::fromLocalMicros(1'767'225'600'000'001);
+    data.notes = {note};
+    const auto back = AppData::fromJson(data.toJson());
+    QVERIFY(back.has_value());
+    QCOMPARE(back->notes.first().createdAt, note.createdAt);
+    QCOMPARE(back->notes.first().updatedAt, note.updatedAt);
+    QCOMPARE(back->exportedAt, data.exportedAt);
+}
+
+void RecordsTest::copyWith_keepsOrChangesEachField() {
+    Note n;
+    n.id = "n";
+    n.folderId = "f";
+    n.title = "t";
+    n.content = "c";
+    n.tags = {"x"};
+    n.orderIndex = 4;
+    n.createdAt = n.updatedAt = at("2020-01-01T00:00:00");
+    const Timestamp before = Timestamp::now();
+    const Note fav = n.copyWith({.isFavorite = true});
+    QVERIFY(fav.isFavorite);
+    QCOMPARE(fav.title, n.title);
+    QCOMPARE(fav.orderIndex, 4);
+    QCOMPARE(fav.createdAt, n.createdAt);
+    QCOMPARE(fav.tags, n.tags);
+    QVERIFY(fav.updatedAt >= before);
+
+    const Note moved = n.copyWith({.folderId = QString("g"),
+                                   .isDeleted = true,
+                                   .deletedAt = at("2021-01-01T00:00:00"),
+                                   .updatedAt = at("2022-01-01T00:00:00")});
+    QCOMPARE(moved.folderId, QString("g"));
+    QVERIFY(moved.isDeleted);
+    QCOMPARE(moved.deletedAt, std::optional(at("2021-01-01T00:00:00")));
+    QCOMPARE(moved.updatedAt, at("2022-01-01T00:00:00"));
+
+    // Absent deletedAt keeps the old one: copyWith cannot clear it.
+    QCOMPARE(moved.copyWith({.title = QString("x")}).deletedAt, moved.deletedAt);
+}
+
+void RecordsTest::wordCount_data() {
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("words");
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("white space only") << " \t\n\u3000\uFEFF" << 0;
+    QTest::newRow("two words padded") << "   hello    world  \n" << 2;
+    QTest::newRow("heading") << "# Title" << 2;
+    QTest::newRow("ideographic space") << "日本語\u3000テキスト" << 2;
+    QTest::newRow("no-break and narrow spaces") << "a\u00A0b\u202Fc\u2009d" << 4;
+    QTest::newRow("line and paragraph separators") << "a\u2028b\u2029c" << 3;
+    QTest::newRow("byte-order mark splits") << "a\uFEFFb" << 2;
+    QTest::newRow("no spaces in Japanese") << "これは一つの文です。" << 1;
+    QTest::newRow("zero-width space is not white space") << "a\u200Bb" << 1;
+}
+void RecordsTest::wordCount() {
+    QFETCH(QString, content);
+    QFETCH(int, words);
+    Note n;
+    n.content = content;
+    QCOMPARE(n.wordCount(), words);
+}
+
+void RecordsTest::iconData_mapsKnownKeysOnly_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("work") << "work" << int(FolderIcon::work);
+    QTest::newRow("idea") << "idea" << int(FolderIcon::idea);
+    QTest::newRow("code") << "code" << int(FolderIcon::code);
+    QTest::newRow("rocket") << "rocket" << int(FolderIcon::rocket);
+    QTest::newRow("book") << "book" << int(FolderIcon::book);
+    QTest::newRow("star") << "star" << int(FolderIcon::star);
+    QTest::newRow("personal") << "personal" << int(FolderIcon::personal);
+    QTest::newRow("folder") << "folder" << int(FolderIcon::folder);
+    QTest::newRow("case matters") << "Work" << int(FolderIcon::folder);
+    QTest::newRow("unknown") << "banana" << int(FolderIcon::folder);
+}
+void RecordsTest::iconData_mapsKnownKeysOnly() {
+    QFETCH(QString, key);
+    QFETCH(int, icon);
+    Folder f;
+    f.iconName = key;
+    QCOMPARE(int(f.iconData()), icon);
+}
+
+QTEST_GUILESS_MAIN(RecordsTest)
+#include "tst_records.moc"
