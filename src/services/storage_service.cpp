@@ -46,13 +46,34 @@ bool syncDirectory(const QString& dir) {
     return ok;
 }
 
+// Reads a whole file. The buffer keeps spare room behind the bytes so the JSON reader can parse them where
+// they are instead of copying a large database into a padded buffer first.
 std::optional<QByteArray> readFile(const QString& path) {
+    constexpr qsizetype kReaderPadding = 64;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = file.readAll();
+    const qint64 size = file.size();
+    QByteArray bytes;
+    bytes.resize(qsizetype(size) + kReaderPadding);
+    qint64 total = 0;
+    while (total < size) {
+        const qint64 n = file.read(bytes.data() + total, size - total);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        total += n;
+    }
+    bytes.resize(qsizetype(total));
+    // A file that grew while it was read, or one that reports no size.
+    const QByteArray rest = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
+    if (!rest.isEmpty()) {
+        bytes.append(rest);
+        bytes.reserve(bytes.size() + kReaderPadding);
+    }
     return bytes;
 }
 
