@@ -1,128 +1,204 @@
 #include "providers/note_provider.h"
 
-#include <QPromise>
+#include "providers/stored_note.h"
 
-// Work in progress: the operations are being filled in.
+#include <QCoreApplication>
+#include <QEvent>
 
-struct StoredNote {
-    Note note;
-};
+#include <algorithm>
 
-struct SaveRequest {
-    QPromise<bool> promise;
-};
+namespace {
 
-struct NoteProvider::ViewLookup {};
+// Live folders get the positions 0, 1, 2, ... in their current order; folders in the trash keep theirs.
+void renumberLiveFolders(QList<Folder>& folders) {
+    QList<int> live;
+    for (int i = 0; i < folders.size(); ++i) {
+        if (!folders[i].isDeleted)
+            live.append(i);
+    }
+    std::stable_sort(live.begin(), live.end(),
+                     [&](int a, int b) { return folders[a].orderIndex < folders[b].orderIndex; });
+    for (int position = 0; position < live.size(); ++position)
+        folders[live[position]].orderIndex = position;
+}
+
+} // namespace
+
+StoredNote::StoredNote(Note record, const StoredNote* previous)
+    : note(std::move(record)),
+      lowerTitle(previous && previous->note.title == note.title ? previous->lowerTitle
+                                                                : note.title.toLower()),
+      updatedKey(note.updatedAt.localMicros()), createdKey(note.createdAt.localMicros()) {
+    if (previous && previous->m_searchReady) {
+        const auto same = [](const QString& a, const QString& b) {
+            return a.constData() == b.constData() && a.size() == b.size();
+        };
+        if (same(previous->note.content, note.content) && previous->note.tags == note.tags) {
+            m_lowerContent = previous->m_lowerContent;
+            m_lowerTags = previous->m_lowerTags;
+            m_searchReady = true;
+        }
+    }
+}
+
+void StoredNote::prepareSearch() const {
+    if (m_searchReady)
+        return;
+    m_lowerContent = note.content.toLower();
+    m_lowerTags.clear();
+    m_lowerTags.reserve(note.tags.size());
+    for (const QString& tag : note.tags)
+        m_lowerTags.append(tag.toLower());
+    m_searchReady = true;
+}
+
+bool StoredNote::matches(const QString& lowerPattern) const {
+    if (lowerTitle.contains(lowerPattern))
+        return true;
+    prepareSearch();
+    if (m_lowerContent.contains(lowerPattern))
+        return true;
+    return std::any_of(m_lowerTags.cbegin(), m_lowerTags.cend(),
+                       [&](const QString& tag) { return tag.contains(lowerPattern); });
+}
+
+bool isReservedViewId(const QString& id) {
+    return id == NoteProvider::allViewId || id == NoteProvider::favoritesViewId ||
+           id == NoteProvider::trashViewId;
+}
 
 NoteProvider::NoteProvider(StorageService storage, QObject* parent) : QObject(parent), m_storage(storage) {
     m_writer.setMaxThreadCount(1);
+    m_saveDebounceTimer.setSingleShot(true);
+    m_saveDebounceTimer.setInterval(saveDebounceMs);
+    connect(&m_saveDebounceTimer, &QTimer::timeout, this, [this] { saveCurrentState(); });
+    m_retryTimer.setSingleShot(true);
+    m_retryTimer.setInterval(saveRetryMs);
+    connect(&m_retryTimer, &QTimer::timeout, this, [this] { saveCurrentState(); });
+    startInitialLoad();
 }
 
 NoteProvider::~NoteProvider() {
+    // Writes already handed over finish; their results have nobody left to report to.
     m_writer.waitForDone();
 }
 
-QList<Note> NoteProvider::notes() const {
-    return {};
+// --- Loading -----------------------------------------------------------------------------------------------
+
+void NoteProvider::startInitialLoad() {
+    // Screens created together with the store draw the empty store first.
+    QMetaObject::invokeMethod(this, &NoteProvider::changed, Qt::QueuedConnection);
+
+    ++m_pendingTasks;
+    StorageService storage = m_storage;
+    m_writer.start([this, storage]() mutable {
+        std::optional<AppData> data = storage.loadData();
+        QList<NotePtr> entries;
+        if (data && (!data->folders.isEmpty() || !data->notes.isEmpty())) {
+            renumberLiveFolders(data->folders);
+            storage.performDailyBackup(*data);
+            entries.reserve(data->notes.size());
+            for (const Note& note : std::as_const(data->notes)) {
+                auto entry = std::make_shared<const StoredNote>(note);
+                entry->prepareSearch();
+                entries.append(std::move(entry));
+            }
+        } else {
+            data.reset();
+        }
+        QMetaObject::invokeMethod(
+            this, [this, data, entries] { applyLoaded(data, entries); }, Qt::QueuedConnection);
+    });
 }
-QList<Note> NoteProvider::trashNotes() const {
-    return {};
+
+void NoteProvider::applyLoaded(std::optional<AppData> data, QList<NotePtr> entries) {
+    --m_pendingTasks;
+    if (data) {
+        m_folders = data->folders;
+        setNotes(std::move(entries));
+        chooseInitialNote();
+        m_loaded = true;
+        emit changed();
+        emit loaded();
+        return;
+    }
+    createDefaultInitialData();
+    chooseInitialNote();
+    emit changed();
+    saveCurrentState();
+    m_lastRequest->endsInitialLoad = true;
 }
-QList<Folder> NoteProvider::folders() const {
-    return {};
+
+void NoteProvider::chooseInitialNote() {
+    if (std::optional<QString> first = firstFilteredNoteId())
+        m_selectedNoteId = first;
+    else if (!m_notes.isEmpty())
+        m_selectedNoteId = m_notes.first()->note.id;
+    else
+        m_selectedNoteId.reset();
 }
-QList<Note> NoteProvider::filteredNotes() const {
-    return {};
+
+// --- Saving ------------------------------------------------------------------------------------------------
+
+AppData NoteProvider::snapshot() const {
+    AppData data;
+    data.folders = m_folders;
+    data.notes.reserve(m_notes.size());
+    for (const NotePtr& entry : m_notes)
+        data.notes.append(entry->note);
+    return data;
 }
-std::optional<Note> NoteProvider::selectedNote() const {
-    return std::nullopt;
+
+QFuture<bool> NoteProvider::saveCurrentState() {
+    auto request = std::make_shared<SaveRequest>();
+    request->promise.start();
+    m_lastRequest = request;
+    ++m_pendingTasks;
+
+    // Only pointers are copied here; the records are turned into the document on the writer.
+    const Timestamp exportedAt = Timestamp::now();
+    StorageService storage = m_storage;
+    m_writer.start([this, storage, exportedAt, request, folders = m_folders, notes = m_notes]() mutable {
+        AppData data;
+        data.exportedAt = exportedAt;
+        data.folders = folders;
+        data.notes.reserve(notes.size());
+        for (const NotePtr& entry : std::as_const(notes))
+            data.notes.append(entry->note);
+        const bool ok = storage.saveData(data);
+        QMetaObject::invokeMethod(
+            this, [this, ok, request] { finishSave(ok, request); }, Qt::QueuedConnection);
+    });
+    return request->promise.future();
 }
-std::optional<Folder> NoteProvider::selectedFolder() const {
-    return std::nullopt;
+
+void NoteProvider::finishSave(bool ok, const std::shared_ptr<SaveRequest>& request) {
+    --m_pendingTasks;
+    m_lastSaveOk = ok;
+    if (ok) {
+        m_retryTimer.stop();
+        // "Saved" only once nothing newer waits: no edit pending and no later write queued.
+        const bool everythingWritten = request == m_lastRequest && !m_saveDebounceTimer.isActive();
+        if (everythingWritten &&
+            (m_autoSaveStatus == AutoSaveStatus::saving || m_autoSaveStatus == AutoSaveStatus::failed))
+            setAutoSaveStatus(AutoSaveStatus::saved);
+    } else {
+        setAutoSaveStatus(AutoSaveStatus::failed);
+        m_retryTimer.start();
+    }
+    emit changed();
+    emit saveFinished(ok);
+    request->promise.addResult(ok);
+    request->promise.finish();
+    if (request->endsInitialLoad) {
+        m_loaded = true;
+        emit loaded();
+    }
 }
-bool NoteProvider::isFolderLocked(const QString&) const {
-    return false;
-}
-QList<Note> NoteProvider::allNotes() const {
-    return {};
-}
-std::optional<Note> NoteProvider::noteById(const QString&) const {
-    return std::nullopt;
-}
-void NoteProvider::selectFolder(const QString&) {}
-void NoteProvider::selectNote(const QString&) {}
-void NoteProvider::setSearchQuery(const QString&) {}
-void NoteProvider::setSortOrder(NoteSortOrder) {}
-Note NoteProvider::createNote() {
-    return {};
-}
-void NoteProvider::updateNoteTitle(const QString&, const QString&) {}
-void NoteProvider::updateNoteContent(const QString&, const QString&) {}
-QFuture<bool> NoteProvider::toggleNoteFavorite(const QString&) {
-    return nothingToSave();
-}
-QFuture<bool> NoteProvider::toggleNotePin(const QString&) {
-    return nothingToSave();
-}
-QFuture<bool> NoteProvider::softDeleteNote(const QString&) {
-    return nothingToSave();
-}
-QFuture<bool> NoteProvider::restoreNote(const QString&) {
-    return nothingToSave();
-}
-QFuture<bool> NoteProvider::permanentlyDeleteNote(const QString&) {
-    return nothingToSave();
-}
-QFuture<bool> NoteProvider::emptyTrash() {
-    return nothingToSave();
-}
-std::optional<Note> NoteProvider::duplicateNote(const QString&) {
-    return std::nullopt;
-}
-QFuture<bool> NoteProvider::reorderNotes(int, int) {
-    return nothingToSave();
-}
-QFuture<bool> NoteProvider::updateNoteFolder(const QString&, const QString&) {
-    return nothingToSave();
-}
-QFuture<bool> NoteProvider::createFolder(const QString&, const QString&, qint64, bool,
-                                         const std::optional<QString>&) {
-    return nothingToSave();
-}
-QFuture<bool> NoteProvider::updateFolderDetails(const QString&, const QString&, const QString&, qint64, bool,
-                                                const std::optional<QString>&) {
-    return nothingToSave();
-}
-QFuture<bool> NoteProvider::reorderFolders(int, int) {
-    return nothingToSave();
-}
-QFuture<bool> NoteProvider::softDeleteFolder(const QString&) {
-    return nothingToSave();
-}
-void NoteProvider::lockFolder(const QString&) {}
-bool NoteProvider::unlockFolder(const QString&, const QString&) {
-    return false;
-}
-std::optional<QString> NoteProvider::exportData() {
-    return std::nullopt;
-}
-bool NoteProvider::importData() {
-    return false;
-}
-QFuture<bool> NoteProvider::whenWritten() const {
-    return nothingToSave();
-}
-bool NoteProvider::flush() {
-    return m_lastSaveOk;
-}
-QString NoteProvider::passwordCheckValue(const QString&) {
-    return {};
-}
-bool NoteProvider::isPasswordCheckValue(QStringView) {
-    return false;
-}
-bool NoteProvider::passwordMatches(const std::optional<QString>&, const QString&) {
-    return false;
+
+void NoteProvider::scheduleDebouncedSave() {
+    setAutoSaveStatus(AutoSaveStatus::saving);
+    m_saveDebounceTimer.start();
 }
 
 QFuture<bool> NoteProvider::nothingToSave() const {
@@ -131,4 +207,104 @@ QFuture<bool> NoteProvider::nothingToSave() const {
     promise.addResult(false);
     promise.finish();
     return promise.future();
+}
+
+QFuture<bool> NoteProvider::whenWritten() const {
+    if (m_lastRequest)
+        return m_lastRequest->promise.future();
+    QPromise<bool> promise;
+    promise.start();
+    promise.addResult(true);
+    promise.finish();
+    return promise.future();
+}
+
+bool NoteProvider::flush() {
+    if (m_saveDebounceTimer.isActive() || m_retryTimer.isActive()) {
+        m_saveDebounceTimer.stop();
+        m_retryTimer.stop();
+        saveCurrentState();
+    }
+    // Taking a result in can queue more work (the first save of a seeded database after the load).
+    while (m_pendingTasks > 0) {
+        m_writer.waitForDone();
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
+    return m_lastSaveOk;
+}
+
+void NoteProvider::setAutoSaveStatus(AutoSaveStatus status) {
+    m_autoSaveStatus = status;
+}
+
+// --- Whole database ----------------------------------------------------------------------------------------
+
+std::optional<QString> NoteProvider::exportData() {
+    return m_storage.exportData(snapshot());
+}
+
+bool NoteProvider::importData() {
+    std::optional<AppData> data = m_storage.importData();
+    if (!data)
+        return false;
+    m_folders = data->folders;
+    QList<NotePtr> entries;
+    entries.reserve(data->notes.size());
+    for (const Note& note : std::as_const(data->notes))
+        entries.append(std::make_shared<const StoredNote>(note));
+    setNotes(std::move(entries));
+    if (!m_folders.isEmpty())
+        m_selectedFolderId = allViewId;
+    if (!m_notes.isEmpty())
+        m_selectedNoteId = m_notes.first()->note.id;
+    emit changed();
+    saveCurrentState();
+    return true;
+}
+
+// --- Lookups -----------------------------------------------------------------------------------------------
+
+void NoteProvider::setNotes(QList<NotePtr> notes) {
+    m_notes = std::move(notes);
+    rebuildNoteIndex();
+}
+
+void NoteProvider::rebuildNoteIndex() {
+    m_noteIndex.clear();
+    m_noteIndex.reserve(m_notes.size());
+    // Walking backwards leaves the first note in store order for a duplicated id.
+    for (int i = int(m_notes.size()) - 1; i >= 0; --i)
+        m_noteIndex.insert(m_notes[i]->note.id, i);
+}
+
+int NoteProvider::noteIndex(const QString& id) const {
+    return m_noteIndex.value(id, -1);
+}
+
+int NoteProvider::folderIndex(const QString& id) const {
+    for (int i = 0; i < m_folders.size(); ++i) {
+        if (m_folders[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
+void NoteProvider::replaceNote(int index, Note note) {
+    const NotePtr previous = m_notes[index];
+    m_notes[index] = std::make_shared<const StoredNote>(std::move(note), previous.get());
+}
+
+std::optional<Note> NoteProvider::noteById(const QString& id) const {
+    const int index = noteIndex(id);
+    if (index < 0)
+        return std::nullopt;
+    return m_notes[index]->note;
+}
+
+QList<Note> NoteProvider::allNotes() const {
+    QList<Note> result;
+    result.reserve(m_notes.size());
+    for (const NotePtr& entry : m_notes)
+        result.append(entry->note);
+    return result;
 }

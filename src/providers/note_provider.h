@@ -158,36 +158,38 @@ signals:
 
 private:
     using NotePtr = std::shared_ptr<const StoredNote>;
-    enum class SaveKind { immediate, debounced, retry };
     struct ViewLookup;
 
     // Loading and saving.
     void startInitialLoad();
     void applyLoaded(std::optional<AppData> data, QList<NotePtr> entries);
+    void chooseInitialNote();
     void createDefaultInitialData();
-    QFuture<bool> saveCurrentState(SaveKind kind = SaveKind::immediate);
-    void finishSave(SaveKind kind, bool ok, const std::shared_ptr<SaveRequest>& request);
+    QFuture<bool> saveCurrentState();
+    void finishSave(bool ok, const std::shared_ptr<SaveRequest>& request);
     void scheduleDebouncedSave();
     QFuture<bool> nothingToSave() const;
     AppData snapshot() const;
+    void setAutoSaveStatus(AutoSaveStatus status);
 
     // Lookups.
     int noteIndex(const QString& id) const;
     int folderIndex(const QString& id) const;
     ViewLookup buildLookup() const;
+    QList<int> liveFolderIndexes() const;
     QList<int> filteredIndexes() const;
     std::optional<QString> firstFilteredNoteId() const;
     bool isInTrash(const Note& note) const;
     void replaceNote(int index, Note note);
     void setNotes(QList<NotePtr> notes);
-    void setAutoSaveStatus(AutoSaveStatus status);
+    void rebuildNoteIndex();
 
     StorageService m_storage;
     QList<Folder> m_folders;
     QList<NotePtr> m_notes;
-    // First index in m_notes of each id; rebuilt lazily after notes are inserted or removed.
-    mutable QHash<QString, int> m_noteIndex;
-    mutable bool m_noteIndexValid = false;
+    // First index in m_notes of each id, rebuilt whenever notes are inserted or removed, so that an edit
+    // finds its note without walking the list.
+    QHash<QString, int> m_noteIndex;
     QSet<QString> m_unlockedFolderIds;
     QString m_selectedFolderId = allViewId;
     std::optional<QString> m_selectedNoteId;
@@ -201,5 +203,7 @@ private:
     // The one writer: loads and saves run on it one after another, in the order requested.
     QThreadPool m_writer;
     std::shared_ptr<SaveRequest> m_lastRequest;
+    // Loads and writes handed to the writer whose results have not been taken in yet.
+    int m_pendingTasks = 0;
     bool m_lastSaveOk = true;
 };

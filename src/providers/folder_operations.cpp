@@ -1,0 +1,158 @@
+// The note store's operations on folders, locks and password check values.
+
+#include "providers/note_provider.h"
+#include "providers/stored_note.h"
+
+#include <QCryptographicHash>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace {
+
+QByteArray sha256(const QString& text) {
+    return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256);
+}
+
+// Touches every byte whatever the contents, so the time taken does not tell how much of a guess was right.
+bool constantTimeEquals(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+} // namespace
+
+QString NoteProvider::passwordCheckValue(const QString& password) {
+    return QString::fromLatin1(sha256(password).toHex());
+}
+
+bool NoteProvider::isPasswordCheckValue(QStringView stored) {
+    return stored.size() == 64 && std::all_of(stored.begin(), stored.end(), [](QChar c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+           });
+}
+
+bool NoteProvider::passwordMatches(const std::optional<QString>& stored, const QString& typed) {
+    if (!stored)
+        return typed.isEmpty();
+    if (isPasswordCheckValue(*stored))
+        return constantTimeEquals(passwordCheckValue(typed).toLatin1(), stored->toLatin1());
+    // A password kept in plain text (older or hand-made files): comparing digests keeps the time
+    // independent of where the texts differ and of their lengths.
+    return constantTimeEquals(sha256(typed), sha256(*stored));
+}
+
+QFuture<bool> NoteProvider::createFolder(const QString& name, const QString& iconName, qint64 colorValue,
+                                         bool isProtected, const std::optional<QString>& password) {
+    qint64 highest = -1;
+    for (const Folder& folder : std::as_const(m_folders)) {
+        if (!folder.isDeleted)
+            highest = std::max(highest, folder.orderIndex);
+    }
+
+    Folder folder;
+    folder.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    folder.name = name.isEmpty() ? QStringLiteral("New Folder") : name;
+    folder.orderIndex = highest + 1;
+    folder.iconName = iconName;
+    folder.colorValue = colorValue;
+    folder.isProtected = isProtected;
+    if (isProtected)
+        folder.password = passwordCheckValue(password.value_or(QString()));
+
+    m_folders.append(folder);
+    // Whoever just chose the password is not asked for it again in this run.
+    if (isProtected)
+        m_unlockedFolderIds.insert(folder.id);
+    m_selectedFolderId = folder.id;
+    emit changed();
+    return saveCurrentState();
+}
+
+QFuture<bool> NoteProvider::updateFolderDetails(const QString& folderId, const QString& name,
+                                                const QString& iconName, qint64 colorValue, bool isProtected,
+                                                const std::optional<QString>& password) {
+    const int index = folderIndex(folderId);
+    if (index < 0)
+        return nothingToSave();
+    // Decided before anything changes: protection can only be changed from an unlocked folder.
+    const bool locked = isFolderLocked(folderId);
+    Folder& folder = m_folders[index];
+    const QString trimmed = name.trimmed();
+    folder.name = trimmed.isEmpty() ? QStringLiteral("Folder") : trimmed;
+    folder.iconName = iconName;
+    folder.colorValue = colorValue;
+
+    if (!locked) {
+        folder.isProtected = isProtected;
+        if (isProtected) {
+            if (password && !password->isEmpty())
+                folder.password = passwordCheckValue(*password);
+            else if (!folder.password)
+                folder.password = passwordCheckValue(QString());
+            m_unlockedFolderIds.insert(folderId);
+        } else {
+            folder.password.reset();
+        }
+    }
+    emit changed();
+    return saveCurrentState();
+}
+
+QFuture<bool> NoteProvider::reorderFolders(int oldIndex, int newIndex) {
+    QList<int> live = liveFolderIndexes();
+    const int length = int(live.size());
+    if (oldIndex < 0 || oldIndex >= length)
+        return nothingToSave();
+    if (oldIndex < newIndex)
+        --newIndex;
+    if (newIndex < 0 || newIndex >= length)
+        return nothingToSave();
+
+    live.move(oldIndex, newIndex);
+    for (int position = 0; position < length; ++position)
+        m_folders[live[position]].orderIndex = position;
+    emit changed();
+    return saveCurrentState();
+}
+
+QFuture<bool> NoteProvider::softDeleteFolder(const QString& folderId) {
+    const int index = folderIndex(folderId);
+    if (index < 0)
+        return nothingToSave();
+    m_folders[index].isDeleted = true;
+
+    const Timestamp now = Timestamp::now();
+    for (int i = 0; i < m_notes.size(); ++i) {
+        const Note& note = m_notes[i]->note;
+        if (note.folderId == folderId)
+            replaceNote(i, note.copyWith({.isDeleted = true, .deletedAt = now, .updatedAt = now}));
+    }
+    if (m_selectedFolderId == folderId)
+        m_selectedFolderId = allViewId;
+    emit changed();
+    return saveCurrentState();
+}
+
+void NoteProvider::lockFolder(const QString& folderId) {
+    m_unlockedFolderIds.remove(folderId);
+    if (m_selectedFolderId == folderId)
+        m_selectedNoteId.reset();
+    emit changed();
+}
+
+bool NoteProvider::unlockFolder(const QString& folderId, const QString& typedPassword) {
+    const int index = folderIndex(folderId);
+    if (index < 0)
+        return false;
+    const Folder& folder = m_folders[index];
+    if (folder.isProtected && !passwordMatches(folder.password, typedPassword))
+        return false;
+    m_unlockedFolderIds.insert(folderId);
+    emit changed();
+    return true;
+}

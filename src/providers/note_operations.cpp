@@ -1,0 +1,185 @@
+// The note store's operations on notes.
+
+#include "providers/note_provider.h"
+#include "providers/stored_note.h"
+
+#include <QUuid>
+
+namespace {
+
+QString newId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+} // namespace
+
+Note NoteProvider::createNote() {
+    QString folderId;
+    if (!isReservedViewId(m_selectedFolderId)) {
+        folderId = m_selectedFolderId;
+    } else {
+        const QList<int> live = liveFolderIndexes();
+        folderId = live.isEmpty() ? defaultFolderId : m_folders[live.first()].id;
+    }
+
+    Note note;
+    note.id = newId();
+    note.folderId = folderId;
+    note.title = QStringLiteral("Untitled Note");
+
+    m_notes.prepend(std::make_shared<const StoredNote>(note));
+    rebuildNoteIndex();
+    m_selectedNoteId = note.id;
+    emit changed();
+    saveCurrentState();
+    return note;
+}
+
+void NoteProvider::updateNoteTitle(const QString& noteId, const QString& title) {
+    const int index = noteIndex(noteId);
+    if (index < 0)
+        return;
+    replaceNote(index, m_notes[index]->note.copyWith({.title = title}));
+    scheduleDebouncedSave();
+    emit changed();
+}
+
+void NoteProvider::updateNoteContent(const QString& noteId, const QString& content) {
+    const int index = noteIndex(noteId);
+    if (index < 0)
+        return;
+    replaceNote(index, m_notes[index]->note.copyWith({.content = content}));
+    scheduleDebouncedSave();
+    emit changed();
+}
+
+QFuture<bool> NoteProvider::toggleNoteFavorite(const QString& noteId) {
+    const int index = noteIndex(noteId);
+    if (index < 0)
+        return nothingToSave();
+    const Note& note = m_notes[index]->note;
+    replaceNote(index, note.copyWith({.isFavorite = !note.isFavorite}));
+    emit changed();
+    return saveCurrentState();
+}
+
+QFuture<bool> NoteProvider::toggleNotePin(const QString& noteId) {
+    const int index = noteIndex(noteId);
+    if (index < 0)
+        return nothingToSave();
+    const Note& note = m_notes[index]->note;
+    replaceNote(index, note.copyWith({.isPinned = !note.isPinned}));
+    emit changed();
+    return saveCurrentState();
+}
+
+QFuture<bool> NoteProvider::softDeleteNote(const QString& noteId) {
+    const int index = noteIndex(noteId);
+    if (index < 0)
+        return nothingToSave();
+    replaceNote(index, m_notes[index]->note.copyWith({.isDeleted = true, .deletedAt = Timestamp::now()}));
+    if (m_selectedNoteId == noteId)
+        m_selectedNoteId = firstFilteredNoteId();
+    emit changed();
+    return saveCurrentState();
+}
+
+QFuture<bool> NoteProvider::restoreNote(const QString& noteId) {
+    const int index = noteIndex(noteId);
+    if (index < 0)
+        return nothingToSave();
+    const Note& note = m_notes[index]->note;
+
+    QString folderId = note.folderId;
+    const int folder = folderIndex(folderId);
+    if (folder >= 0) {
+        // Only this note comes back with its folder; the folder's other notes stay in the trash.
+        m_folders[folder].isDeleted = false;
+    } else {
+        const QList<int> live = liveFolderIndexes();
+        if (!live.isEmpty())
+            folderId = m_folders[live.first()].id;
+    }
+
+    Note restored = note.copyWith({.folderId = folderId, .isDeleted = false});
+    restored.deletedAt.reset();
+    replaceNote(index, std::move(restored));
+    m_selectedNoteId = noteId;
+    emit changed();
+    return saveCurrentState();
+}
+
+QFuture<bool> NoteProvider::permanentlyDeleteNote(const QString& noteId) {
+    m_notes.removeIf([&](const NotePtr& entry) { return entry->note.id == noteId; });
+    rebuildNoteIndex();
+    if (m_selectedNoteId == noteId)
+        m_selectedNoteId = firstFilteredNoteId();
+    emit changed();
+    return saveCurrentState();
+}
+
+QFuture<bool> NoteProvider::emptyTrash() {
+    const ViewLookup lookup = buildLookup();
+    m_notes.removeIf([&](const NotePtr& entry) { return lookup.inTrash(entry->note); });
+    rebuildNoteIndex();
+    m_folders.removeIf([](const Folder& folder) { return folder.isDeleted; });
+    if (m_selectedFolderId == trashViewId)
+        m_selectedNoteId.reset();
+    emit changed();
+    return saveCurrentState();
+}
+
+std::optional<Note> NoteProvider::duplicateNote(const QString& noteId) {
+    const int index = noteIndex(noteId);
+    if (index < 0)
+        return std::nullopt;
+    const Note& source = m_notes[index]->note;
+
+    Note copy;
+    copy.id = newId();
+    copy.folderId = source.folderId;
+    copy.title = source.title + QStringLiteral(" (Copy)");
+    copy.content = source.content;
+    copy.isFavorite = source.isFavorite;
+    copy.tags = source.tags;
+    copy.tags.detach();
+
+    m_notes.insert(index + 1, std::make_shared<const StoredNote>(copy));
+    rebuildNoteIndex();
+    m_selectedNoteId = copy.id;
+    emit changed();
+    saveCurrentState();
+    return copy;
+}
+
+QFuture<bool> NoteProvider::reorderNotes(int oldIndex, int newIndex) {
+    QList<int> listed = filteredIndexes();
+    const int length = int(listed.size());
+    if (oldIndex < 0 || oldIndex >= length)
+        return nothingToSave();
+    if (oldIndex < newIndex)
+        --newIndex;
+    if (newIndex < 0 || newIndex >= length)
+        return nothingToSave();
+
+    listed.move(oldIndex, newIndex);
+    for (int position = 0; position < length; ++position) {
+        const int index = listed[position];
+        // orderIndex is the one field changed in place: the record keeps its update time.
+        Note note = m_notes[index]->note;
+        note.orderIndex = position;
+        replaceNote(index, std::move(note));
+    }
+    m_sortOrder = NoteSortOrder::manual;
+    emit changed();
+    return saveCurrentState();
+}
+
+QFuture<bool> NoteProvider::updateNoteFolder(const QString& noteId, const QString& folderId) {
+    const int index = noteIndex(noteId);
+    if (index < 0)
+        return nothingToSave();
+    replaceNote(index, m_notes[index]->note.copyWith({.folderId = folderId}));
+    emit changed();
+    return saveCurrentState();
+}
