@@ -38,6 +38,8 @@ public:
     // a request while another switch runs answers false. While switching, isSwitchingStorage() is true
     // (notified on entry and exit); on success the fields follow the new directory and the settings file
     // is written there before the answer arrives. On failure every other field is unchanged.
+    // The answer is delivered through the event loop: wait for it with a watcher, never by blocking the
+    // user-interface thread.
     QFuture<bool> setStorageMode(StorageMode mode);
     // Shows the working directory in the system's file manager.
     QFuture<void> openWorkingFolder();

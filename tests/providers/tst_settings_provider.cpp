@@ -1,0 +1,275 @@
+#include "preference_sandbox.h"
+#include "providers/locale_provider.h"
+#include "providers/settings_provider.h"
+#include "providers/theme_provider.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QByteArray defaultSettingsJson =
+    R"({"noteCardStyle":"detailed","defaultViewMode":"edit","storageMode":"portable"})";
+
+template <typename Provider> std::unique_ptr<Provider> loaded(PreferenceSandbox& box) {
+    auto provider = std::make_unique<Provider>(box.storage());
+    if (!provider->isLoaded())
+        QSignalSpy(provider.get(), &Provider::loaded).wait(5000);
+    return provider;
+}
+
+} // namespace
+
+class TestSettingsProvider : public QObject {
+    Q_OBJECT
+
+private slots:
+    void load_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<NoteCardStyle>("expectedStyle");
+        QTest::addColumn<DefaultViewMode>("expectedView");
+
+        const auto d = NoteCardStyle::detailed;
+        const auto c = NoteCardStyle::compactTitleOnly;
+        const auto e = DefaultViewMode::edit;
+        const auto p = DefaultViewMode::preview;
+        QTest::newRow("no file") << QByteArray() << d << e;
+        QTest::newRow("both set")
+            << QByteArray(
+                   R"({"noteCardStyle":"compactTitleOnly","defaultViewMode":"preview","storageMode":"portable"})")
+            << c << p;
+        QTest::newRow("explicit defaults") << defaultSettingsJson << d << e;
+        QTest::newRow("only style") << QByteArray(R"({"noteCardStyle":"compactTitleOnly"})") << c << e;
+        QTest::newRow("only view") << QByteArray(R"({"defaultViewMode":"preview"})") << d << p;
+        QTest::newRow("other words") << QByteArray(R"({"noteCardStyle":"compact","defaultViewMode":"edit2"})")
+                                     << d << e;
+        QTest::newRow("other case")
+            << QByteArray(R"({"noteCardStyle":"CompactTitleOnly","defaultViewMode":"Preview"})") << d << e;
+        QTest::newRow("numbers") << QByteArray(R"({"noteCardStyle":1,"defaultViewMode":2})") << d << e;
+        QTest::newRow("nulls") << QByteArray(R"({"noteCardStyle":null,"defaultViewMode":null})") << d << e;
+        QTest::newRow("nested") << QByteArray(R"({"noteCardStyle":["compactTitleOnly"]})") << d << e;
+        QTest::newRow("array") << QByteArray(R"([{"noteCardStyle":"compactTitleOnly"}])") << d << e;
+        QTest::newRow("json null") << QByteArray("null") << d << e;
+        QTest::newRow("not json") << QByteArray(R"({"noteCardStyle":"compactTitleOnly")") << d << e;
+    }
+
+    void load() {
+        QFETCH(QByteArray, content);
+        QFETCH(NoteCardStyle, expectedStyle);
+        QFETCH(DefaultViewMode, expectedView);
+
+        PreferenceSandbox box;
+        if (!content.isEmpty())
+            PreferenceSandbox::write(box.portableFile(StorageService::settingsFileName), content);
+
+        SettingsProvider provider(box.storage());
+        QSignalSpy changed(&provider, &SettingsProvider::changed);
+        QSignalSpy loadedSpy(&provider, &SettingsProvider::loaded);
+        QCOMPARE(provider.workingDirPath(), QString());
+        QVERIFY(loadedSpy.wait(5000));
+
+        QCOMPARE(provider.noteCardStyle(), expectedStyle);
+        QCOMPARE(provider.defaultViewMode(), expectedView);
+        QCOMPARE(provider.storageMode(), StorageMode::portable);
+        QCOMPARE(QDir(provider.workingDirPath()), QDir(box.portableDir()));
+        QCOMPARE(provider.isSwitchingStorage(), false);
+        // A resolved working directory is announced even when the file gave nothing.
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void load_takesModeFromConfigurationNotSettingsFile() {
+        PreferenceSandbox box;
+        PreferenceSandbox::write(box.supportDir() + u'/' + StorageService::configFileName,
+                                 R"({"storageMode":"appData"})");
+        PreferenceSandbox::write(box.supportDir() + u'/' + StorageService::settingsFileName,
+                                 R"({"noteCardStyle":"compactTitleOnly","storageMode":"portable"})");
+        // The portable directory's file must not be the one read.
+        PreferenceSandbox::write(box.portableFile(StorageService::settingsFileName),
+                                 R"({"defaultViewMode":"preview","storageMode":"portable"})");
+
+        auto provider = loaded<SettingsProvider>(box);
+        QCOMPARE(provider->storageMode(), StorageMode::appData);
+        QCOMPARE(QDir(provider->workingDirPath()), QDir(box.supportDir()));
+        QCOMPARE(provider->noteCardStyle(), NoteCardStyle::compactTitleOnly);
+        QCOMPARE(provider->defaultViewMode(), DefaultViewMode::edit);
+    }
+
+    void load_unusableWorkingDir_keepsDefaultsSilently() {
+        PreferenceSandbox box;
+        // Files where both candidate directories should be: no working directory can be made.
+        QVERIFY(QDir(box.paths.executable).removeRecursively());
+        PreferenceSandbox::write(box.paths.executable, "not a directory");
+        PreferenceSandbox::write(box.supportDir(), "not a directory");
+
+        SettingsProvider provider(box.storage());
+        QSignalSpy changed(&provider, &SettingsProvider::changed);
+        QSignalSpy loadedSpy(&provider, &SettingsProvider::loaded);
+        QVERIFY(loadedSpy.wait(5000));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(provider.workingDirPath(), QString());
+        QCOMPARE(provider.noteCardStyle(), NoteCardStyle::detailed);
+        QCOMPARE(provider.defaultViewMode(), DefaultViewMode::edit);
+    }
+
+    void firstStartWithoutChanges_createsNoPreferenceFiles() {
+        PreferenceSandbox box;
+        auto settings = loaded<SettingsProvider>(box);
+        auto theme = loaded<ThemeProvider>(box);
+        auto locale = loaded<LocaleProvider>(box);
+        settings.reset();
+        theme.reset();
+        locale.reset();
+        QCOMPARE(QDir(box.portableDir()).entryList(QDir::Files), QStringList());
+    }
+
+    void setters_writeAllSettingsInOrder() {
+        PreferenceSandbox box;
+        auto provider = loaded<SettingsProvider>(box);
+        QSignalSpy changed(provider.get(), &SettingsProvider::changed);
+        const QString file = box.portableFile(StorageService::settingsFileName);
+
+        provider->setNoteCardStyle(NoteCardStyle::compactTitleOnly);
+        QCOMPARE(provider->noteCardStyle(), NoteCardStyle::compactTitleOnly);
+        QCOMPARE(changed.count(), 1);
+        provider->lastWrite().waitForFinished();
+        QVERIFY(provider->lastWrite().result());
+        QCOMPARE(
+            PreferenceSandbox::read(file),
+            QByteArray(
+                R"({"noteCardStyle":"compactTitleOnly","defaultViewMode":"edit","storageMode":"portable"})"));
+
+        provider->setDefaultViewMode(DefaultViewMode::preview);
+        QCOMPARE(changed.count(), 2);
+        provider->lastWrite().waitForFinished();
+        QCOMPARE(
+            PreferenceSandbox::read(file),
+            QByteArray(
+                R"({"noteCardStyle":"compactTitleOnly","defaultViewMode":"preview","storageMode":"portable"})"));
+
+        provider->setNoteCardStyle(NoteCardStyle::detailed);
+        provider->setDefaultViewMode(DefaultViewMode::edit);
+        QCOMPARE(changed.count(), 4);
+        provider->lastWrite().waitForFinished();
+        QCOMPARE(PreferenceSandbox::read(file), defaultSettingsJson);
+    }
+
+    void settingCurrentValue_writesNothing() {
+        PreferenceSandbox box;
+        const QString file = box.portableFile(StorageService::settingsFileName);
+        PreferenceSandbox::write(file, R"({"noteCardStyle":"compactTitleOnly","defaultViewMode":"preview"})");
+        auto provider = loaded<SettingsProvider>(box);
+        QSignalSpy changed(provider.get(), &SettingsProvider::changed);
+        QSignalSpy written(provider.get(), &SettingsProvider::written);
+
+        provider->setNoteCardStyle(NoteCardStyle::compactTitleOnly);
+        provider->setDefaultViewMode(DefaultViewMode::preview);
+        QCOMPARE(changed.count(), 0);
+        // The store's destruction waits for every queued write, so an unwanted one would show on disk.
+        provider.reset();
+        QCOMPARE(written.count(), 0);
+        QCOMPARE(PreferenceSandbox::read(file),
+                 QByteArray(R"({"noteCardStyle":"compactTitleOnly","defaultViewMode":"preview"})"));
+    }
+
+    void setStorageMode_currentMode_answersTrueAtOnce() {
+        PreferenceSandbox box;
+        auto provider = loaded<SettingsProvider>(box);
+        QSignalSpy changed(provider.get(), &SettingsProvider::changed);
+
+        QFuture<bool> answer = provider->setStorageMode(StorageMode::portable);
+        QVERIFY(answer.isFinished());
+        QCOMPARE(answer.result(), true);
+        QCOMPARE(provider->isSwitchingStorage(), false);
+        provider.reset();
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!QFileInfo::exists(box.supportDir()));
+        QCOMPARE(QDir(box.portableDir()).entryList(QDir::Files), QStringList());
+    }
+
+    void setStorageMode_switch_marksBusyAndWritesSettingsInNewDirectory() {
+        PreferenceSandbox box;
+        PreferenceSandbox::write(box.portableFile(StorageService::themeFileName), R"({"themeMode":"light"})");
+        auto provider = loaded<SettingsProvider>(box);
+        provider->setNoteCardStyle(NoteCardStyle::compactTitleOnly);
+        QList<bool> busyWhenNotified;
+        connect(provider.get(), &SettingsProvider::changed, this,
+                [&] { busyWhenNotified << provider->isSwitchingStorage(); });
+
+        QFuture<bool> answer = provider->setStorageMode(StorageMode::appData);
+        QCOMPARE(provider->isSwitchingStorage(), true);
+        // A second request while one runs is refused.
+        QFuture<bool> second = provider->setStorageMode(StorageMode::portable);
+        QVERIFY(second.isFinished());
+        QCOMPARE(second.result(), false);
+
+        QTRY_VERIFY(answer.isFinished());
+        QCOMPARE(answer.result(), true);
+        QCOMPARE(busyWhenNotified, (QList<bool>{true, false}));
+        QCOMPARE(provider->isSwitchingStorage(), false);
+        QCOMPARE(provider->storageMode(), StorageMode::appData);
+        QCOMPARE(QDir(provider->workingDirPath()), QDir(box.supportDir()));
+        QCOMPARE(
+            PreferenceSandbox::read(box.supportDir() + u'/' + StorageService::settingsFileName),
+            QByteArray(
+                R"({"noteCardStyle":"compactTitleOnly","defaultViewMode":"edit","storageMode":"appData"})"));
+        QCOMPARE(PreferenceSandbox::read(box.supportDir() + u'/' + StorageService::themeFileName),
+                 QByteArray(R"({"themeMode":"light"})"));
+        // The old directory keeps its own record.
+        QCOMPARE(
+            PreferenceSandbox::read(box.portableFile(StorageService::settingsFileName)),
+            QByteArray(
+                R"({"noteCardStyle":"compactTitleOnly","defaultViewMode":"edit","storageMode":"portable"})"));
+
+        // Later changes go to the new directory; switching back to the mode now in force does nothing.
+        provider->setDefaultViewMode(DefaultViewMode::preview);
+        provider->lastWrite().waitForFinished();
+        QCOMPARE(
+            PreferenceSandbox::read(box.supportDir() + u'/' + StorageService::settingsFileName),
+            QByteArray(
+                R"({"noteCardStyle":"compactTitleOnly","defaultViewMode":"preview","storageMode":"appData"})"));
+        QVERIFY(provider->setStorageMode(StorageMode::appData).isFinished());
+
+        // A new process starts in the recorded mode.
+        provider.reset();
+        box.restart();
+        provider = loaded<SettingsProvider>(box);
+        QCOMPARE(provider->storageMode(), StorageMode::appData);
+        QCOMPARE(provider->defaultViewMode(), DefaultViewMode::preview);
+    }
+
+    void setStorageMode_failure_answersFalseAndKeepsFields() {
+        PreferenceSandbox box;
+        // A file where the application-support directory should be: the target cannot be made.
+        PreferenceSandbox::write(box.supportDir(), "not a directory");
+        auto provider = loaded<SettingsProvider>(box);
+        const QString dirBefore = provider->workingDirPath();
+        QList<bool> busyWhenNotified;
+        connect(provider.get(), &SettingsProvider::changed, this,
+                [&] { busyWhenNotified << provider->isSwitchingStorage(); });
+        QSignalSpy written(provider.get(), &SettingsProvider::written);
+
+        QFuture<bool> answer = provider->setStorageMode(StorageMode::appData);
+        QTRY_VERIFY(answer.isFinished());
+        QCOMPARE(answer.result(), false);
+        QCOMPARE(busyWhenNotified, (QList<bool>{true, false}));
+        QCOMPARE(provider->storageMode(), StorageMode::portable);
+        QCOMPARE(provider->workingDirPath(), dirBefore);
+        provider.reset();
+        QCOMPARE(written.count(), 0);
+        QCOMPARE(QDir(box.portableDir()).entryList(QDir::Files), QStringList());
+    }
+
+    void openWorkingFolder_opensWorkingDirectory() {
+        PreferenceSandbox box;
+        auto provider = loaded<SettingsProvider>(box);
+        QFuture<void> done = provider->openWorkingFolder();
+        QTRY_VERIFY(done.isFinished());
+        QCOMPARE(box.opener.opened.size(), 1);
+        QCOMPARE(QDir(box.opener.opened.first()), QDir(box.portableDir()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsProvider)
+#include "tst_settings_provider.moc"
