@@ -32,7 +32,10 @@ public:
     static inline const QString themeFileName = QStringLiteral("zeltrova_theme.json");
     static inline const QString languageFileName = QStringLiteral("zeltrova_lang.json");
 
-    // Resolves the storage mode once per process (waiting if another caller is resolving it).
+    // Resolves the storage mode once per process (waiting if another caller is resolving it). When the
+    // configuration asks for no application-support storage but the portable directory cannot be created or
+    // written (a read-only installation), this run uses the application-support directory and the active
+    // mode is appData; the configuration file is not touched.
     void resolveStorageMode();
     StorageMode activeStorageMode();
 
@@ -43,7 +46,8 @@ public:
     // The data file, or none when it is missing or unreadable (an unreadable one is first copied aside to
     // "<data file>.corrupted_<milliseconds>").
     std::optional<AppData> loadData();
-    // Writes through "<data file>.tmp" (synced), keeps the previous file as ".bak", renames into place.
+    // Writes through "<data file>.tmp" (synced), keeps the previous file as ".bak", renames into place and
+    // syncs the directory. Saves from any thread or instance run one at a time.
     bool saveData(const AppData& data);
     // Writes today's backup once and keeps the seven newest ".json" files in "backups".
     void performDailyBackup(const AppData& data);
@@ -61,7 +65,8 @@ public:
     std::optional<AppData> importData();
 
     // Copies the working directory to the other mode's directory and records the mode. True when `mode` is
-    // in force afterwards; on failure false, with the active mode unchanged.
+    // in force afterwards; on failure false, with the active mode unchanged. Saves wait while it copies, so
+    // none is written to the old directory after its copy was taken.
     bool switchStorageMode(StorageMode mode);
     // The working directory a mode uses (not created).
     QString directoryFor(StorageMode mode) const;
