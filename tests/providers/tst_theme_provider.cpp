@@ -94,7 +94,7 @@ private slots:
     void manyQueuedToggles_fileEndsWithLastMode() {
         PreferenceSandbox box;
         auto provider = loadedProvider(box);
-        for (int i = 0; i < 21; ++i)
+        for (int i = 0; i < 201; ++i)
             provider->toggleTheme();
         QCOMPARE(provider->themeMode(), ThemeMode::light);
         provider->lastWrite().waitForFinished();
