@@ -239,6 +239,21 @@ private slots:
         QCOMPARE(provider->defaultViewMode(), DefaultViewMode::preview);
     }
 
+    void setStorageMode_beforeLoadArrives_endsInRequestedMode() {
+        PreferenceSandbox box;
+        SettingsProvider provider(box.storage());
+        QFuture<bool> answer = provider.setStorageMode(StorageMode::appData);
+        QTRY_VERIFY(answer.isFinished());
+        QCOMPARE(answer.result(), true);
+        QVERIFY(provider.isLoaded());
+        // The load's result arrives first and must not undo the switch.
+        QCOMPARE(provider.storageMode(), StorageMode::appData);
+        QCOMPARE(QDir(provider.workingDirPath()), QDir(box.supportDir()));
+        QCOMPARE(
+            PreferenceSandbox::read(box.supportDir() + u'/' + StorageService::settingsFileName),
+            QByteArray(R"({"noteCardStyle":"detailed","defaultViewMode":"edit","storageMode":"appData"})"));
+    }
+
     void setStorageMode_failure_answersFalseAndKeepsFields() {
         PreferenceSandbox box;
         // A file where the application-support directory should be: the target cannot be made.
