@@ -15,7 +15,7 @@ LocaleProvider::~LocaleProvider() {
 void LocaleProvider::loadSavedLanguage() {
     // The load runs on the writer thread ahead of any write, so it reads what an earlier run saved; its
     // outcome still applies when the user picked a language before it arrived.
-    runThen(
+    preferences::runThen(
         &m_writer, this, [storage = m_storage]() mutable { return storage.loadLanguage(); },
         [this](const std::optional<QString>& saved) {
             m_loaded = true;
@@ -33,7 +33,7 @@ void LocaleProvider::loadSavedLanguage() {
 void LocaleProvider::setLanguage(AppLanguage language) {
     m_language = language;
     emit changed();
-    m_lastWrite = runThen(
+    m_lastWrite = preferences::runThen(
         &m_writer, this,
         [storage = m_storage, name = appLanguageName(language)]() mutable {
             return storage.saveLanguage(name);

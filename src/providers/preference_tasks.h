@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace preferences {
+
 // Runs `work` on `pool` (the store's single thread, so file work keeps its order) and hands its result to
 // `apply` on `context`'s thread. The watcher is a child of `context`: when the store goes first, `apply`
 // is simply never called.
@@ -35,3 +37,5 @@ auto runThen(QThreadPool* pool, QObject* context, Work&& work, Apply&& apply) {
     else
         return future.then([](Result result) { return result; });
 }
+
+} // namespace preferences

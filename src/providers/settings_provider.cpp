@@ -42,7 +42,7 @@ SettingsProvider::~SettingsProvider() {
 }
 
 void SettingsProvider::loadSavedSettings() {
-    runThen(
+    preferences::runThen(
         &m_worker, this,
         [storage = m_storage]() mutable {
             LoadedSettings loaded;
@@ -101,7 +101,7 @@ QFuture<bool> SettingsProvider::saveAllSettings() {
         {QStringLiteral("defaultViewMode"), defaultViewModeName(m_defaultViewMode)},
         {QStringLiteral("storageMode"), storageModeName(m_storageMode)},
     };
-    m_lastWrite = runThen(
+    m_lastWrite = preferences::runThen(
         &m_worker, this, [storage = m_storage, settings]() mutable { return storage.saveSettings(settings); },
         [this](bool ok) { emit written(ok); });
     return m_lastWrite;
@@ -127,7 +127,7 @@ QFuture<bool> SettingsProvider::setStorageMode(StorageMode mode) {
         promise->finish();
     };
 
-    runThen(
+    preferences::runThen(
         &m_worker, this,
         [storage = m_storage, mode]() mutable {
             // Only reached before the load has resolved the mode; the service decides then.
@@ -165,6 +165,6 @@ QFuture<bool> SettingsProvider::setStorageMode(StorageMode mode) {
 }
 
 QFuture<void> SettingsProvider::openWorkingFolder() {
-    return runThen(
+    return preferences::runThen(
         &m_worker, this, [storage = m_storage]() mutable { storage.openWorkingFolderInExplorer(); }, [] {});
 }

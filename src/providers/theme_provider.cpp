@@ -14,7 +14,7 @@ ThemeProvider::~ThemeProvider() {
 
 void ThemeProvider::loadSavedTheme() {
     // The load runs on the writer thread ahead of any write, so it always reads what an earlier run saved.
-    runThen(
+    preferences::runThen(
         &m_writer, this, [storage = m_storage]() mutable { return storage.loadThemeMode(); },
         [this](const std::optional<QString>& saved) {
             m_loaded = true;
@@ -32,7 +32,7 @@ void ThemeProvider::loadSavedTheme() {
 void ThemeProvider::toggleTheme() {
     m_themeMode = m_themeMode == ThemeMode::dark ? ThemeMode::light : ThemeMode::dark;
     emit changed();
-    m_lastWrite = runThen(
+    m_lastWrite = preferences::runThen(
         &m_writer, this,
         [storage = m_storage, mode = themeModeName(m_themeMode)]() mutable {
             return storage.saveThemeMode(mode);
