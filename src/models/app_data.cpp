@@ -6,7 +6,12 @@
 
 #include <QLocale>
 
+#include <QIODevice>
+#include <QStringEncoder>
+
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -238,79 +243,190 @@ private:
     Timestamp m_now;
 };
 
-void writeStamp(JsonWriter& w, const Timestamp& t) {
-    QString text;
-    text.reserve(27);
-    t.appendTo(text);
-    w.value(QStringView(text));
-}
+// Writes the document in its pretty form. The layout is fixed (records at the third level), so each record is
+// written from constant fragments: a large database serialises at close to memory speed.
+class DocumentWriter {
+public:
+    DocumentWriter(QIODevice* sink, JsonStringCache* cache) : m_sink(sink), m_cache(cache) {
+        if (m_sink)
+            m_out.reserve(2 * kChunk);
+        if (m_cache)
+            m_cache->beginGeneration();
+    }
 
-void writeFolder(JsonWriter& w, const Folder& f) {
-    w.beginObject();
-    w.key("id"), w.value(QStringView(f.id));
-    w.key("name"), w.value(QStringView(f.name));
-    w.key("orderIndex"), w.value(f.orderIndex);
-    w.key("iconName"), w.value(QStringView(f.iconName));
-    w.key("colorValue"), w.value(f.colorValue);
-    w.key("isDeleted"), w.value(f.isDeleted);
-    w.key("isProtected"), w.value(f.isProtected);
-    w.key("password");
-    if (f.password)
-        w.value(QStringView(*f.password));
-    else
-        w.nullValue();
-    w.key("createdAt"), writeStamp(w, f.createdAt);
-    w.endObject();
-}
+    void reserve(qsizetype size) { m_out.reserve(size); }
 
-void writeNote(JsonWriter& w, const Note& n) {
-    w.beginObject();
-    w.key("id"), w.value(QStringView(n.id));
-    w.key("folderId"), w.value(QStringView(n.folderId));
-    w.key("title"), w.value(QStringView(n.title));
-    w.key("content"), w.value(QStringView(n.content));
-    w.key("orderIndex"), w.value(n.orderIndex);
-    w.key("isFavorite"), w.value(n.isFavorite);
-    w.key("isPinned"), w.value(n.isPinned);
-    w.key("isDeleted"), w.value(n.isDeleted);
-    w.key("deletedAt");
-    if (n.deletedAt)
-        writeStamp(w, *n.deletedAt);
-    else
-        w.nullValue();
-    w.key("tags");
-    w.beginArray();
-    for (const QString& tag : n.tags)
-        w.value(QStringView(tag));
-    w.endArray();
-    w.key("createdAt"), writeStamp(w, n.createdAt);
-    w.key("updatedAt"), writeStamp(w, n.updatedAt);
-    w.endObject();
-}
+    void write(const AppData& data) {
+        lit("{\n  \"app\": \"Zeltrova\",\n  \"version\": ");
+        str(data.version);
+        lit(",\n  \"exportedAt\": ");
+        stamp(data.exportedAt);
+        lit(",\n  \"folders\": [");
+        for (qsizetype i = 0; i < data.folders.size(); ++i) {
+            lit(i ? ",\n    {\n      \"id\": " : "\n    {\n      \"id\": ");
+            folder(data.folders[i]);
+            lit("\n    }");
+            maybeFlush();
+        }
+        lit(data.folders.isEmpty() ? "],\n  \"notes\": [" : "\n  ],\n  \"notes\": [");
+        for (qsizetype i = 0; i < data.notes.size(); ++i) {
+            lit(i ? ",\n    {\n      \"id\": " : "\n    {\n      \"id\": ");
+            note(data.notes[i]);
+            lit("\n    }");
+            maybeFlush();
+        }
+        lit(data.notes.isEmpty() ? "]\n}" : "\n  ]\n}");
+    }
+
+    QByteArray take() { return std::move(m_out); }
+
+    bool finish() {
+        if (!m_failed && !m_out.isEmpty() && m_sink->write(m_out) != m_out.size())
+            m_failed = true;
+        m_out.resize(0);
+        return !m_failed;
+    }
+
+private:
+    static constexpr qsizetype kChunk = 1 << 20;
+
+    template <size_t N> void lit(const char (&text)[N]) { m_out.append(text, qsizetype(N - 1)); }
+    void lit(const char* text) { m_out.append(text); }
+
+    void str(const QString& text) {
+        const qsizetype need = m_encoder.requiredSpace(text.size());
+        if (m_scratch.size() < need)
+            m_scratch.resize(std::max(need, qsizetype(4096)));
+        char* end = m_encoder.appendToBuffer(m_scratch.data(), text);
+        appendJsonString(m_out, m_scratch.constData(), end - m_scratch.constData());
+    }
+
+    void longStr(const QString& text) {
+        if (!m_cache || text.size() < JsonStringCache::minLength) {
+            str(text);
+            return;
+        }
+        if (const QByteArray* hit = m_cache->find(text)) {
+            m_out.append(*hit);
+            return;
+        }
+        const qsizetype start = m_out.size();
+        str(text);
+        m_cache->insert(text, m_out.sliced(start));
+    }
+
+    void stamp(const Timestamp& t) {
+        char buffer[Timestamp::maxTextLength + 2];
+        buffer[0] = '"';
+        const int n = t.formatTo(buffer + 1);
+        buffer[n + 1] = '"';
+        m_out.append(buffer, n + 2);
+    }
+
+    void optionalStamp(const std::optional<Timestamp>& t) {
+        if (t)
+            stamp(*t);
+        else
+            lit("null");
+    }
+
+    void number(qint64 value) {
+        char buffer[24];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+        Q_UNUSED(ec);
+        m_out.append(buffer, end - buffer);
+    }
+
+    void flag(bool value) { value ? lit("true") : lit("false"); }
+
+    void folder(const Folder& f) {
+        str(f.id);
+        lit(",\n      \"name\": ");
+        str(f.name);
+        lit(",\n      \"orderIndex\": ");
+        number(f.orderIndex);
+        lit(",\n      \"iconName\": ");
+        str(f.iconName);
+        lit(",\n      \"colorValue\": ");
+        number(f.colorValue);
+        lit(",\n      \"isDeleted\": ");
+        flag(f.isDeleted);
+        lit(",\n      \"isProtected\": ");
+        flag(f.isProtected);
+        lit(",\n      \"password\": ");
+        if (f.password)
+            str(*f.password);
+        else
+            lit("null");
+        lit(",\n      \"createdAt\": ");
+        stamp(f.createdAt);
+    }
+
+    void note(const Note& n) {
+        str(n.id);
+        lit(",\n      \"folderId\": ");
+        str(n.folderId);
+        lit(",\n      \"title\": ");
+        str(n.title);
+        lit(",\n      \"content\": ");
+        longStr(n.content);
+        lit(",\n      \"orderIndex\": ");
+        number(n.orderIndex);
+        lit(",\n      \"isFavorite\": ");
+        flag(n.isFavorite);
+        lit(",\n      \"isPinned\": ");
+        flag(n.isPinned);
+        lit(",\n      \"isDeleted\": ");
+        flag(n.isDeleted);
+        lit(",\n      \"deletedAt\": ");
+        optionalStamp(n.deletedAt);
+        if (n.tags.isEmpty()) {
+            lit(",\n      \"tags\": [],\n      \"createdAt\": ");
+        } else {
+            lit(",\n      \"tags\": [");
+            for (qsizetype i = 0; i < n.tags.size(); ++i) {
+                lit(i ? ",\n        " : "\n        ");
+                str(n.tags[i]);
+            }
+            lit("\n      ],\n      \"createdAt\": ");
+        }
+        stamp(n.createdAt);
+        lit(",\n      \"updatedAt\": ");
+        stamp(n.updatedAt);
+    }
+
+    void maybeFlush() {
+        if (!m_sink || m_out.size() < kChunk)
+            return;
+        if (!m_failed && m_sink->write(m_out) != m_out.size())
+            m_failed = true;
+        m_out.resize(0);
+    }
+
+    QByteArray m_out;
+    QByteArray m_scratch;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    QIODevice* m_sink;
+    JsonStringCache* m_cache;
+    bool m_failed = false;
+};
 
 } // namespace
 
 QByteArray AppData::toJson() const {
     qsizetype estimate = 256 + folders.size() * 320;
     for (const Note& n : notes)
-        estimate += 420 + n.title.size() * 3 + n.content.size() * 3 / 2;
-    JsonWriter w(JsonWriter::Style::pretty, estimate);
-    w.beginObject();
-    w.key("app"), w.value("Zeltrova");
-    w.key("version"), w.value(QStringView(version));
-    w.key("exportedAt"), writeStamp(w, exportedAt);
-    w.key("folders");
-    w.beginArray();
-    for (const Folder& f : folders)
-        writeFolder(w, f);
-    w.endArray();
-    w.key("notes");
-    w.beginArray();
-    for (const Note& n : notes)
-        writeNote(w, n);
-    w.endArray();
-    w.endObject();
+        estimate += 420 + n.title.size() * 3 + n.content.size() * 3;
+    DocumentWriter w(nullptr, nullptr);
+    w.reserve(estimate);
+    w.write(*this);
     return w.take();
+}
+
+bool AppData::writeJson(QIODevice* device, JsonStringCache* cache) const {
+    DocumentWriter w(device, cache);
+    w.write(*this);
+    return w.finish();
 }
 
 std::optional<AppData> AppData::fromJson(const QByteArray& utf8) {

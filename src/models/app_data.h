@@ -9,6 +9,9 @@
 
 #include <optional>
 
+class QIODevice;
+class JsonStringCache;
+
 // The whole database: every folder and every note, including those in the trash, in store order.
 class AppData final {
 public:
@@ -19,6 +22,9 @@ public:
 
     // The document in its two-space pretty form, UTF-8, no line break after the closing brace.
     QByteArray toJson() const;
+    // The same text streamed to a device; false when a write failed. With a cache, the escaped form of long
+    // strings unchanged since the cache's previous write is reused.
+    bool writeJson(QIODevice* device, JsonStringCache* cache = nullptr) const;
 
     // Reads a document; any failure anywhere (bad UTF-8, not JSON, not an object, one bad record)
     // gives none. Missing time stamps become the time of reading.

@@ -1,10 +1,16 @@
 #include "models/json_writer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <QLocale>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -14,53 +20,98 @@ bool needsEscape(unsigned char c) {
     return c < 0x20 || c == '"' || c == '\\';
 }
 
-void appendEscapedUtf8(QByteArray& out, const char* data, qsizetype size) {
-    out += '"';
-    qsizetype runStart = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(data[i]);
-        if (!needsEscape(c))
-            continue;
-        out.append(data + runStart, i - runStart);
-        runStart = i + 1;
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default: {
-            static constexpr char hex[] = "0123456789abcdef";
-            const char esc[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
-            out.append(esc, 6);
-        }
-        }
+// Length of the leading run of bytes that need no escape.
+qsizetype plainRun(const char* data, qsizetype size) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i controlMax = _mm_set1_epi8(0x1F);
+    for (; i + 16 <= size; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)),
+                         _mm_cmpeq_epi8(_mm_min_epu8(x, controlMax), x));
+        if (const int mask = _mm_movemask_epi8(special))
+            return i + std::countr_zero(unsigned(mask));
     }
-    out.append(data + runStart, size - runStart);
-    out += '"';
+#endif
+    while (i < size && !needsEscape(static_cast<unsigned char>(data[i])))
+        ++i;
+    return i;
 }
 
 } // namespace
 
+void appendJsonString(QByteArray& out, const char* data, qsizetype size) {
+    // Room for the worst case (every byte a six-byte escape), trimmed afterwards; the capacity stays.
+    const qsizetype start = out.size();
+    const qsizetype worst = start + size * 6 + 2;
+    if (out.capacity() < worst)
+        out.reserve(std::max(worst, out.capacity() * 2));
+    out.resize(worst);
+    char* p = out.data() + start;
+    *p++ = '"';
+    qsizetype i = 0;
+    while (i < size) {
+        const qsizetype run = plainRun(data + i, size - i);
+        std::memcpy(p, data + i, size_t(run));
+        p += run;
+        i += run;
+        if (i == size)
+            break;
+        const auto c = static_cast<unsigned char>(data[i++]);
+        *p++ = '\\';
+        switch (c) {
+        case '"':
+            *p++ = '"';
+            break;
+        case '\\':
+            *p++ = '\\';
+            break;
+        case '\b':
+            *p++ = 'b';
+            break;
+        case '\t':
+            *p++ = 't';
+            break;
+        case '\n':
+            *p++ = 'n';
+            break;
+        case '\f':
+            *p++ = 'f';
+            break;
+        case '\r':
+            *p++ = 'r';
+            break;
+        default: {
+            static constexpr char hex[] = "0123456789abcdef";
+            *p++ = 'u';
+            *p++ = '0';
+            *p++ = '0';
+            *p++ = hex[c >> 4];
+            *p++ = hex[c & 0xF];
+        }
+        }
+    }
+    *p++ = '"';
+    out.resize(p - out.constData());
+}
+
+namespace {} // namespace
+
 JsonWriter::JsonWriter(Style style, qsizetype reserve) : m_style(style) {
     if (reserve > 0)
         m_out.reserve(reserve);
+}
+
+void JsonWriter::appendString(QStringView text) {
+    // Encode into a reused scratch buffer, then copy with escapes: no allocation per string.
+    const qsizetype need = m_encoder.requiredSpace(text.size());
+    if (m_scratch.size() < need)
+        m_scratch.resize(std::max(need, qsizetype(4096)));
+    char* end = m_encoder.appendToBuffer(m_scratch.data(), text);
+    appendJsonString(m_out, m_scratch.constData(), end - m_scratch.constData());
 }
 
 void JsonWriter::newline() {
@@ -112,28 +163,26 @@ void JsonWriter::endArray() {
 
 void JsonWriter::key(QStringView name) {
     beforeValue();
-    const QByteArray utf8 = name.toUtf8();
-    appendEscapedUtf8(m_out, utf8.constData(), utf8.size());
+    appendString(name);
     m_out += m_style == Style::pretty ? ": " : ":";
     m_afterKey = true;
 }
 
 void JsonWriter::key(const char* latin1Name) {
     beforeValue();
-    appendEscapedUtf8(m_out, latin1Name, qsizetype(std::strlen(latin1Name)));
+    appendJsonString(m_out, latin1Name, qsizetype(std::strlen(latin1Name)));
     m_out += m_style == Style::pretty ? ": " : ":";
     m_afterKey = true;
 }
 
 void JsonWriter::value(QStringView text) {
     beforeValue();
-    const QByteArray utf8 = text.toUtf8();
-    appendEscapedUtf8(m_out, utf8.constData(), utf8.size());
+    appendString(text);
 }
 
 void JsonWriter::value(const char* latin1Text) {
     beforeValue();
-    appendEscapedUtf8(m_out, latin1Text, qsizetype(std::strlen(latin1Text)));
+    appendJsonString(m_out, latin1Text, qsizetype(std::strlen(latin1Text)));
 }
 
 void JsonWriter::value(qint64 number) {
@@ -190,6 +239,29 @@ void JsonWriter::value(const QJsonValue& json) {
         endObject();
         break;
     }
+    }
+}
+
+const QByteArray* JsonStringCache::find(const QString& text) const {
+    const auto it = m_entries.find(text.constData());
+    if (it == m_entries.end() || it->keepAlive.size() != text.size())
+        return nullptr;
+    const_cast<Entry&>(*it).used = true;
+    return &it->escaped;
+}
+
+void JsonStringCache::insert(const QString& text, QByteArray escaped) {
+    m_entries.insert(text.constData(), Entry{text, std::move(escaped), true});
+}
+
+void JsonStringCache::beginGeneration() {
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (!it->used) {
+            it = m_entries.erase(it);
+        } else {
+            it->used = false;
+            ++it;
+        }
     }
 }
 

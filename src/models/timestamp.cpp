@@ -178,17 +178,18 @@ template <typename Char> std::optional<Timestamp> parseIso(const Char* begin, co
     return Timestamp::fromLocalMicros(wall);
 }
 
-void appendPadded(QString& out, qint64 value, int width) {
-    char buf[24];
+char* putPadded(char* p, qint64 value, int width) {
+    char digits[24];
     int n = 0;
     do {
-        buf[n++] = char('0' + value % 10);
+        digits[n++] = char('0' + value % 10);
         value /= 10;
     } while (value > 0);
     for (int i = n; i < width; ++i)
-        out += QLatin1Char('0');
+        *p++ = '0';
     while (n > 0)
-        out += QLatin1Char(buf[--n]);
+        *p++ = digits[--n];
+    return p;
 }
 
 } // namespace
@@ -215,34 +216,41 @@ std::optional<Timestamp> Timestamp::parseUtf8(std::string_view text) {
     return parseIso(text.data(), text.data() + text.size());
 }
 
-void Timestamp::appendTo(QString& out) const {
+int Timestamp::formatTo(char* buffer) const {
     const qint64 days = floorDiv(m_micros, kMicrosPerDay);
     const qint64 inDay = m_micros - days * kMicrosPerDay;
     const Civil c = civilFromDays(days);
+    char* p = buffer;
     if (c.year >= 0 && c.year <= 9999) {
-        appendPadded(out, c.year, 4);
+        p = putPadded(p, c.year, 4);
     } else {
-        out += QLatin1Char(c.year < 0 ? '-' : '+');
-        appendPadded(out, c.year < 0 ? -c.year : c.year, 6);
+        *p++ = c.year < 0 ? '-' : '+';
+        p = putPadded(p, c.year < 0 ? -c.year : c.year, 6);
     }
-    out += QLatin1Char('-');
-    appendPadded(out, c.month, 2);
-    out += QLatin1Char('-');
-    appendPadded(out, c.day, 2);
-    out += QLatin1Char('T');
+    *p++ = '-';
+    p = putPadded(p, c.month, 2);
+    *p++ = '-';
+    p = putPadded(p, c.day, 2);
+    *p++ = 'T';
     const qint64 secs = inDay / kMicrosPerSecond;
-    appendPadded(out, secs / 3600, 2);
-    out += QLatin1Char(':');
-    appendPadded(out, secs / 60 % 60, 2);
-    out += QLatin1Char(':');
-    appendPadded(out, secs % 60, 2);
-    out += QLatin1Char('.');
+    p = putPadded(p, secs / 3600, 2);
+    *p++ = ':';
+    p = putPadded(p, secs / 60 % 60, 2);
+    *p++ = ':';
+    p = putPadded(p, secs % 60, 2);
+    *p++ = '.';
     const qint64 frac = inDay % kMicrosPerSecond;
-    appendPadded(out, frac / 1000, 3);
+    p = putPadded(p, frac / 1000, 3);
     if (frac % 1000 != 0)
-        appendPadded(out, frac % 1000, 3);
+        p = putPadded(p, frac % 1000, 3);
     if (m_utc)
-        out += QLatin1Char('Z');
+        *p++ = 'Z';
+    return int(p - buffer);
+}
+
+void Timestamp::appendTo(QString& out) const {
+    char buffer[maxTextLength];
+    out += QLatin1StringView(buffer, formatTo(buffer));
 }
 
 QString Timestamp::toString() const {

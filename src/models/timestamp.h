@@ -33,6 +33,9 @@ public:
     // and "Z" for a UTC stamp.
     QString toString() const;
     void appendTo(QString& out) const;
+    // The same text as ASCII into `buffer` (at least maxTextLength bytes); answers its length.
+    static constexpr int maxTextLength = 40;
+    int formatTo(char* buffer) const;
 
     qint64 micros() const { return m_micros; }
     bool isUtc() const { return m_utc; }
