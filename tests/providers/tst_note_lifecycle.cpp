@@ -1,0 +1,420 @@
+// The note store's start (load, seed, renumber, daily backup), its two kinds of save with the save
+// indicator, failed saves and their retry, the flush before quitting, and whole-database export and import.
+
+#include "tst_note_fixture.h"
+
+#include <QDate>
+#include <QSignalSpy>
+#include <QUuid>
+
+Q_DECLARE_METATYPE(AppData)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class TestNoteLifecycle : public QObject {
+    Q_OBJECT
+
+private:
+    static QString backupPath(const NoteSandbox& sandbox) {
+        const QDate today = QDate::currentDate();
+        return sandbox.workDir() + QStringLiteral("/backups/zeltrova_backup_%1-%2-%3.json")
+                                       .arg(today.year())
+                                       .arg(today.month(), 2, 10, QLatin1Char('0'))
+                                       .arg(today.day(), 2, 10, QLatin1Char('0'));
+    }
+
+private slots:
+    // --- Start -------------------------------------------------------------------------------------------
+
+    void firstStart_seedsTheDefaultDatabase() {
+        NoteSandbox sandbox;
+        auto store = sandbox.start();
+        QVERIFY(store);
+
+        const QList<Folder> folders = store->allFolders();
+        QCOMPARE(folders.size(), 3);
+        const QStringList names{"Work", "Ideas", "Code Snippets"};
+        const QStringList icons{"work", "idea", "code"};
+        const QList<qint64> colors{0xFF5E6AD2LL, 0xFF10B981LL, 0xFFF59E0BLL};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(folders[i].name, names[i]);
+            QCOMPARE(folders[i].iconName, icons[i]);
+            QCOMPARE(folders[i].colorValue, colors[i]);
+            QCOMPARE(folders[i].orderIndex, i);
+            QVERIFY(!folders[i].isDeleted && !folders[i].isProtected && !folders[i].password);
+            QVERIFY(!QUuid::fromString(folders[i].id).isNull());
+        }
+        QCOMPARE(idsOf(store->folders()), idsOf(folders));
+
+        const QList<Note> notes = store->allNotes();
+        QCOMPARE(notes.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(notes[i].folderId, folders[i].id);
+            QCOMPARE(notes[i].orderIndex, 0);
+            QVERIFY(!notes[i].isDeleted && !notes[i].deletedAt);
+            QVERIFY(!notes[i].content.endsWith('\n'));
+            QCOMPARE(notes[i].id.size(), 36);
+        }
+
+        const Note& welcome = notes[0];
+        QCOMPARE(welcome.title, QString("🧠 Welcome to Zeltrova Knowledge Hub"));
+        QVERIFY(welcome.isFavorite && welcome.isPinned);
+        QCOMPARE(welcome.tags, (QStringList{"Zeltrova", "Guide", "AI"}));
+        const QStringList lines = welcome.content.split('\n');
+        QCOMPARE(lines.size(), 13);
+        QCOMPARE(lines[0], QString("# Welcome to Zeltrova!"));
+        QCOMPARE(lines[1], QString());
+        QVERIFY(lines[2].contains("Zeltrova") && lines[2].contains("local-first"));
+        QCOMPARE(lines[3], QString());
+        QCOMPARE(lines[4], QString("### 🌟 Zeltrova Key Features"));
+        QCOMPARE(lines[5],
+                 QString("- **Smart Knowledge Command Palette**: Press `Ctrl+K` to search across all "
+                         "notes and tags instantly."));
+        QCOMPARE(lines[6], QString("- **3-Column Desktop Layout**: Folders sidebar with **drag & drop "
+                                   "reordering**, note search cards, and Markdown editor."));
+        QCOMPARE(lines[7],
+                 QString("- **Image & Screenshot Processing**: Insert screenshots via toolbar `📷` and "
+                         "click to view, zoom, or open in system image editors."));
+        QCOMPARE(lines[8],
+                 QString("- **Keyboard Power Shortcuts**: Press `Ctrl+/` for full shortcut cheat sheet."));
+        QCOMPARE(lines[9],
+                 QString("- **Data Export & Import**: Backup & restore full JSON database anytime."));
+        QCOMPARE(lines[10], QString());
+        QCOMPARE(lines[11], QString("---"));
+        QVERIFY(lines[12].size() > 2 && lines[12].startsWith('*') && lines[12].endsWith('*') &&
+                lines[12].contains("Zeltrova"));
+
+        const Note& ideas = notes[1];
+        QCOMPARE(ideas.title, QString("💡 App Architecture & Ideas"));
+        QVERIFY(!ideas.isFavorite && !ideas.isPinned);
+        QCOMPARE(ideas.tags, (QStringList{"Planning", "Feature"}));
+        QCOMPARE(ideas.content, QString("# Future Feature Ideas\n"
+                                        "\n"
+                                        "- [x] Drag & Drop Folder Reordering\n"
+                                        "- [x] Dark & Light Theme Switcher\n"
+                                        "- [x] JSON Data Import/Export\n"
+                                        "- [ ] Tag filtering\n"
+                                        "- [ ] Cloud sync extension\n"
+                                        "\n"
+                                        "> *\"Simplicity is prerequisite for reliability.\"*"));
+
+        const Note& snippets = notes[2];
+        QVERIFY(snippets.title.startsWith("⚡"));
+        QVERIFY(snippets.title.endsWith("Shortcuts & Snippets"));
+        QVERIFY(!snippets.isFavorite && !snippets.isPinned);
+        QCOMPARE(snippets.tags.size(), 2);
+        // One fenced block with a language label, and nothing around it.
+        QVERIFY(snippets.content.startsWith("```") && snippets.content.size() > 3 &&
+                snippets.content[3] != '\n');
+        QVERIFY(snippets.content.endsWith("\n```"));
+        QCOMPARE(snippets.content.count("```"), 2);
+        QVERIFY(snippets.content.contains("ThemeProvider") && snippets.content.contains("NoteProvider"));
+
+        QCOMPARE(store->selectedNoteId(), std::optional<QString>(welcome.id));
+        QCOMPARE(store->selectedFolderId(), QString("all"));
+        // Written at once; no daily backup for a seeded database.
+        const std::optional<AppData> disk = sandbox.readData();
+        QVERIFY(disk);
+        QCOMPARE(disk->notes, notes);
+        QCOMPARE(disk->folders, folders);
+        QVERIFY(!QFileInfo::exists(backupPath(sandbox)));
+        QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::idle);
+    }
+
+    void load_data() {
+        QTest::addColumn<AppData>("data");
+        QTest::addColumn<bool>("seeded");
+        AppData notesOnly;
+        notesOnly.notes = {noteRecord("a", "gone", "orphan", 1)};
+        QTest::newRow("no folders, some notes: loaded") << notesOnly << false;
+        QTest::newRow("both lists empty: seeded") << AppData() << true;
+        AppData foldersOnly;
+        foldersOnly.folders = {folderRecord("f1", "Alpha", 0)};
+        QTest::newRow("folders, no notes: loaded") << foldersOnly << false;
+    }
+    void load() {
+        QFETCH(AppData, data);
+        QFETCH(bool, seeded);
+        NoteSandbox sandbox;
+        sandbox.writeData(data);
+        auto store = sandbox.start();
+        QVERIFY(store);
+        if (seeded) {
+            QCOMPARE(store->allFolders().size(), 3);
+            QCOMPARE(sandbox.readData()->notes.size(), 3);
+        } else {
+            QCOMPARE(idsOf(store->allNotes()), idsOf(data.notes));
+            QCOMPARE(idsOf(store->allFolders()), idsOf(data.folders));
+            QCOMPARE(sandbox.readBytes(sandbox.dataPath()), data.toJson());
+            QVERIFY(QFileInfo::exists(backupPath(sandbox)));
+        }
+    }
+
+    void load_damagedFile_isKeptAsideAndSeeded() {
+        NoteSandbox sandbox;
+        sandbox.writeBytes(sandbox.dataPath(), "{\"notes\": [");
+        auto store = sandbox.start();
+        QVERIFY(store);
+        QCOMPARE(store->allNotes().size(), 3);
+        QCOMPARE(sandbox.readData()->notes.size(), 3);
+        const QStringList aside =
+            QDir(sandbox.workDir()).entryList({"zeltrova_data.json.corrupted_*"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+    }
+
+    void load_renumbersLiveFoldersAndBacksUpTheRenumberedDocument() {
+        AppData data;
+        data.folders = {folderRecord("a", "A", 5), folderRecord("b", "B", 2), folderRecord("t", "T", 7, true),
+                        folderRecord("c", "C", 9)};
+        data.notes = {noteRecord("n", "a", "note", 1)};
+        NoteSandbox sandbox;
+        sandbox.writeData(data);
+        auto store = sandbox.start();
+        QVERIFY(store);
+        QCOMPARE(idsOf(store->folders()), (QStringList{"b", "a", "c"}));
+        QList<qint64> order;
+        for (const Folder& folder : store->allFolders())
+            order << folder.orderIndex;
+        QCOMPARE(order, (QList<qint64>{1, 0, 7, 2}));
+        // Not written until the next save; the day's backup already has the new numbers.
+        QCOMPARE(sandbox.readBytes(sandbox.dataPath()), data.toJson());
+        const std::optional<AppData> backup = AppData::fromJson(sandbox.readBytes(backupPath(sandbox)));
+        QVERIFY(backup);
+        QCOMPARE(backup->folders, store->allFolders());
+        QCOMPARE(backup->exportedAt, data.exportedAt);
+    }
+
+    // --- Saving --------------------------------------------------------------------------------------------
+
+    void typingWithShortPauses_writesOnceAfterTheLastKeystroke() {
+        NoteSandbox sandbox;
+        sandbox.writeData(sampleDatabase());
+        auto store = sandbox.start();
+        QVERIFY(store);
+        QSignalSpy saved(store.get(), &NoteProvider::saveFinished);
+        QString text;
+        for (int i = 0; i < 10; ++i) {
+            text += QChar('a' + i);
+            store->updateNoteContent("n1", text);
+            QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::saving);
+            QTest::qWait(100);
+        }
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::saving);
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 5000);
+        QCOMPARE(saved.first().first().toBool(), true);
+        QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::saved);
+        QCOMPARE(findNote(sandbox.readData()->notes, "n1")->content, text);
+        QTest::qWait(700);
+        QCOMPARE(saved.count(), 1);
+    }
+
+    void immediateSaveDuringTypingPause_leavesStatusAndPendingSave() {
+        NoteSandbox sandbox;
+        sandbox.writeData(sampleDatabase());
+        auto store = sandbox.start();
+        QVERIFY(store);
+        QSignalSpy saved(store.get(), &NoteProvider::saveFinished);
+        store->updateNoteTitle("n1", "typed");
+        QFuture<bool> toggle = store->toggleNoteFavorite("n2");
+        QVERIFY(waitFor(toggle));
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::saving);
+        QVERIFY(findNote(sandbox.readData()->notes, "n2")->isFavorite);
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 2, 5000);
+        QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::saved);
+        QCOMPARE(findNote(sandbox.readData()->notes, "n1")->title, QString("typed"));
+    }
+
+    // Closing the window with a debounced save pending must not lose the last edits.
+    void flush_writesAPendingEditAtOnce() {
+        NoteSandbox sandbox;
+        sandbox.writeData(sampleDatabase());
+        auto store = sandbox.start();
+        QVERIFY(store);
+        store->updateNoteContent("n1", "last words");
+        QVERIFY(store->flush());
+        // Checked without returning to the event loop: the write is on disk now.
+        QCOMPARE(findNote(sandbox.readData()->notes, "n1")->content, QString("last words"));
+        QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::saved);
+        QTest::qWait(700);
+        QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::saved);
+    }
+
+    void flush_waitsForWritesInFlight() {
+        NoteSandbox sandbox;
+        sandbox.writeData(sampleDatabase());
+        auto store = sandbox.start();
+        QVERIFY(store);
+        store->toggleNotePin("n6");
+        QVERIFY(store->flush());
+        QVERIFY(findNote(sandbox.readData()->notes, "n6")->isPinned);
+        QVERIFY(store->whenWritten().isFinished());
+    }
+
+    // --- Failed saves --------------------------------------------------------------------------------------
+
+    void failedDebouncedSave_isReportedAndRetriedUntilWritten() {
+        NoteSandbox sandbox;
+        sandbox.writeData(sampleDatabase());
+        auto store = sandbox.start();
+        QVERIFY(store);
+        QVERIFY(sandbox.breakWorkDir());
+        QSignalSpy saved(store.get(), &NoteProvider::saveFinished);
+
+        store->updateNoteContent("n1", "unsaved edit");
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 5000);
+        QCOMPARE(saved.first().first().toBool(), false);
+        QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::failed);
+        // Still failing: the retry does not turn into "saved".
+        QTRY_VERIFY_WITH_TIMEOUT(saved.count() >= 2, 6000);
+        QCOMPARE(saved.last().first().toBool(), false);
+        QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::failed);
+
+        QVERIFY(sandbox.repairWorkDir());
+        QTRY_COMPARE_WITH_TIMEOUT(store->autoSaveStatus(), AutoSaveStatus::saved, 6000);
+        QCOMPARE(saved.last().first().toBool(), true);
+        QCOMPARE(findNote(sandbox.readData()->notes, "n1")->content, QString("unsaved edit"));
+        const int writes = saved.count();
+        QTest::qWait(2500);
+        QCOMPARE(saved.count(), writes);
+    }
+
+    void failedImmediateSave_setsFailedAndTheNextChangeRecovers() {
+        NoteSandbox sandbox;
+        sandbox.writeData(sampleDatabase());
+        auto store = sandbox.start();
+        QVERIFY(store);
+        QVERIFY(sandbox.breakWorkDir());
+        QFuture<bool> toggle = store->toggleNoteFavorite("n6");
+        QVERIFY(waitFor(toggle));
+        QCOMPARE(toggle.result(), false);
+        QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::failed);
+
+        QVERIFY(sandbox.repairWorkDir());
+        QFuture<bool> pin = store->toggleNotePin("n6");
+        QVERIFY(waitFor(pin));
+        QVERIFY(pin.result());
+        QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::saved);
+        const Note* onDisk = findNote(sandbox.readData()->notes, "n6");
+        QVERIFY(onDisk->isFavorite && onDisk->isPinned);
+    }
+
+    void firstStartInAnUnwritableDirectory_runsOnAndReportsFailure() {
+        NoteSandbox sandbox;
+        QVERIFY(sandbox.breakEveryDir());
+        auto store = sandbox.start();
+        QVERIFY(store);
+        QCOMPARE(store->allNotes().size(), 3);
+        QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::failed);
+        QVERIFY(!store->flush());
+    }
+
+    // --- Export and import ---------------------------------------------------------------------------------
+
+    void exportData_writesTheWholeDatabase() {
+        NoteSandbox sandbox;
+        sandbox.writeData(sampleDatabase());
+        auto store = sandbox.start();
+        QVERIFY(store);
+        const QString target = sandbox.tmp.filePath("export/out.json");
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        sandbox.dialogs.answer = target;
+        QSignalSpy changed(store.get(), &NoteProvider::changed);
+        QCOMPARE(store->exportData(), std::optional<QString>(target));
+        const std::optional<AppData> exported = AppData::fromJson(sandbox.readBytes(target));
+        QVERIFY(exported);
+        QCOMPARE(exported->notes, store->allNotes());
+        QCOMPARE(exported->folders, store->allFolders());
+        QCOMPARE(exported->version, QString("1.0.0"));
+        QCOMPARE(changed.count(), 0);
+
+        sandbox.dialogs.answer.reset();
+        QVERIFY(!store->exportData());
+    }
+
+    void importData_replacesEverythingAndWrites() {
+        NoteSandbox sandbox;
+        sandbox.writeData(sampleDatabase());
+        auto store = sandbox.start();
+        QVERIFY(store);
+        QVERIFY(store->unlockFolder("f2", "secret"));
+        store->selectFolder("f1");
+        store->setSearchQuery("q");
+        store->setSortOrder(NoteSortOrder::titleAsc);
+
+        AppData incoming;
+        incoming.version = "0.9";
+        incoming.folders = {folderRecord("g1", "Imported", 4)};
+        incoming.notes = {noteRecord("m2", "g1", "second", 1), noteRecord("m1", "g1", "first", 2)};
+        const QString source = sandbox.tmp.filePath("incoming.json");
+        sandbox.writeBytes(source, incoming.toJson());
+        sandbox.dialogs.answer = source;
+
+        QVERIFY(store->importData());
+        QCOMPARE(idsOf(store->allNotes()), (QStringList{"m2", "m1"}));
+        QCOMPARE(idsOf(store->allFolders()), QStringList{"g1"});
+        QCOMPARE(store->allFolders().first().orderIndex, 4);
+        QCOMPARE(store->selectedFolderId(), QString("all"));
+        QCOMPARE(store->selectedNoteId(), std::optional<QString>("m2"));
+        QCOMPARE(store->searchQuery(), QString("q"));
+        QCOMPARE(store->sortOrder(), NoteSortOrder::titleAsc);
+        QCOMPARE(store->unlockedFolderIds(), QSet<QString>{"f2"});
+
+        QVERIFY(waitFor(store->whenWritten()));
+        const std::optional<AppData> disk = sandbox.readData();
+        QCOMPARE(idsOf(disk->notes), (QStringList{"m2", "m1"}));
+        QCOMPARE(disk->version, QString("1.0.0"));
+        // The database before the import survives as the backup copy.
+        const std::optional<AppData> previous =
+            AppData::fromJson(sandbox.readBytes(sandbox.dataPath() + ".bak"));
+        QCOMPARE(idsOf(previous->notes), idsOf(sampleDatabase().notes));
+    }
+
+    void importData_withoutFolders_keepsTheView() {
+        NoteSandbox sandbox;
+        sandbox.writeData(sampleDatabase());
+        auto store = sandbox.start();
+        QVERIFY(store);
+        store->selectFolder("f1");
+        AppData incoming;
+        incoming.notes = {noteRecord("m1", "g1", "first", 2)};
+        const QString source = sandbox.tmp.filePath("incoming.json");
+        sandbox.writeBytes(source, incoming.toJson());
+        sandbox.dialogs.answer = source;
+        QVERIFY(store->importData());
+        QCOMPARE(store->selectedFolderId(), QString("f1"));
+        QCOMPARE(store->selectedNoteId(), std::optional<QString>("m1"));
+        QVERIFY(store->filteredNotes().isEmpty());
+    }
+
+    void importData_failureChangesNothing_data() {
+        QTest::addColumn<QByteArray>("file"); // empty: the dialog is cancelled
+        QTest::newRow("cancelled") << QByteArray();
+        QTest::newRow("one bad note")
+            << QByteArray(R"({"notes": [{"id": "a", "folderId": "f"}, {"id": "b"}]})");
+        QTest::newRow("not JSON") << QByteArray("{]");
+        QTest::newRow("not an object") << QByteArray("[]");
+    }
+    void importData_failureChangesNothing() {
+        QFETCH(QByteArray, file);
+        NoteSandbox sandbox;
+        sandbox.writeData(sampleDatabase());
+        auto store = sandbox.start();
+        QVERIFY(store);
+        if (!file.isEmpty()) {
+            sandbox.dialogs.answer = sandbox.tmp.filePath("bad.json");
+            sandbox.writeBytes(*sandbox.dialogs.answer, file);
+        }
+        const QByteArray before = sandbox.readBytes(sandbox.dataPath());
+        QSignalSpy changed(store.get(), &NoteProvider::changed);
+        QVERIFY(!store->importData());
+        QCOMPARE(sandbox.dialogs.asked, 1);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(store->allNotes().size(), 7);
+        QTest::qWait(100);
+        QCOMPARE(sandbox.readBytes(sandbox.dataPath()), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNoteLifecycle)
+#include "tst_note_lifecycle.moc"
