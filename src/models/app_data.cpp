@@ -6,8 +6,11 @@
 
 #include <QLocale>
 
+#include <QFuture>
 #include <QIODevice>
 #include <QStringEncoder>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <array>
@@ -77,16 +80,40 @@ public:
             simdjson::dom::array list;
             if (f.get(notes).get_array().get(list))
                 return false;
-            out.notes.reserve(qsizetype(list.size()));
-            for (element e : list) {
-                if (!readNote(e, out.notes.emplace_back()))
-                    return false;
-            }
+            return readNotes(list, out.notes);
         }
         return true;
     }
 
 private:
+    // Large databases are read on two threads: turning the text into strings, not the parse, is most of the
+    // work, and the parsed document is only read.
+    bool readNotes(simdjson::dom::array list, QList<Note>& notes) const {
+        const auto count = qsizetype(list.size());
+        notes.resize(count);
+        Note* target = notes.data();
+        constexpr qsizetype parallelFrom = 4096;
+        auto it = list.begin();
+        if (count < parallelFrom || QThreadPool::globalInstance()->maxThreadCount() < 2)
+            return readRange(it, 0, count, target);
+        const qsizetype half = count / 2;
+        auto second = it;
+        for (qsizetype i = 0; i < half; ++i)
+            ++second;
+        QFuture<bool> other = QtConcurrent::run(
+            [this, second, half, count, target] { return readRange(second, half, count, target); });
+        const bool firstOk = readRange(it, 0, half, target);
+        return other.result() && firstOk;
+    }
+
+    bool readRange(simdjson::dom::array::iterator it, qsizetype from, qsizetype to, Note* target) const {
+        for (qsizetype i = from; i < to; ++i, ++it) {
+            if (!readNote(*it, target[i]))
+                return false;
+        }
+        return true;
+    }
+
     static bool readString(element e, QString& out) {
         std::string_view sv;
         if (e.get_string().get(sv))

@@ -19,6 +19,7 @@ private slots:
     void read_failsTheWholeDocument_data();
     void read_failsTheWholeDocument();
     void read_roundTripsMicroseconds();
+    void read_largeDatabaseKeepsOrderAndFailsAsAWhole();
     void copyWith_keepsOrChangesEachField();
     void wordCount_data();
     void wordCount();
@@ -268,6 +269,31 @@ void RecordsTest::read_roundTripsMicroseconds() {
     QCOMPARE(back->notes.first().createdAt, note.createdAt);
     QCOMPARE(back->notes.first().updatedAt, note.updatedAt);
     QCOMPARE(back->exportedAt, data.exportedAt);
+}
+
+void RecordsTest::read_largeDatabaseKeepsOrderAndFailsAsAWhole() {
+    // Large databases are read on more than one thread: order and failure must not depend on that.
+    AppData data;
+    for (int i = 0; i < 9000; ++i) {
+        Note n;
+        n.id = QString::number(i);
+        n.folderId = "f";
+        n.content = QString("Inhalt %1 日本語 🚀").arg(i);
+        n.orderIndex = i;
+        data.notes.append(n);
+    }
+    const QByteArray json = data.toJson();
+    const auto back = AppData::fromJson(json);
+    QVERIFY(back.has_value());
+    QCOMPARE(back->notes, data.notes);
+
+    for (const QByteArray& target : {QByteArray("\"id\": \"100\""), QByteArray("\"id\": \"8999\"")}) {
+        QByteArray broken = json;
+        const qsizetype at = broken.indexOf(target);
+        QVERIFY(at > 0);
+        broken.replace(at, target.size(), "\"id\": 5");
+        QVERIFY2(!AppData::fromJson(broken).has_value(), target.constData());
+    }
 }
 
 void RecordsTest::copyWith_keepsOrChangesEachField() {
