@@ -1,0 +1,205 @@
+#include "main/main_3_column_screen.h"
+
+#include "main/resize_divider.h"
+#include "providers/note_provider.h"
+#include "providers/theme_provider.h"
+#include "shortcuts/shortcut_dispatcher.h"
+#include "theme/tamsel_theme.h"
+#include "widgets/app_scope.h"
+#include "widgets/custom_title_bar.h"
+#include "widgets/modal_dialog.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+// A column's surface in its theme colour, until the column's own screen takes its place.
+class ColumnSurface final : public QWidget {
+public:
+    using Role = QRgb TamselPalette::*;
+
+    ColumnSurface(const QString& name, Role role, QWidget* parent = nullptr) : QWidget(parent), m_role(role) {
+        setObjectName(name);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor::fromRgba(TamselTheme::paletteOf(this).*m_role));
+    }
+
+private:
+    Role m_role;
+};
+
+QVariantAnimation* makeColumnAnimation(QObject* parent, int durationMs) {
+    auto* animation = new QVariantAnimation(parent);
+    animation->setDuration(durationMs);
+    animation->setEasingCurve(QEasingCurve::InOutCubic);
+    return animation;
+}
+
+} // namespace
+
+Main3ColumnScreen::Main3ColumnScreen(AppScope* scope, QWidget* parent)
+    : QWidget(parent), m_scope(scope), m_titleBar(new CustomTitleBar(&scope->locale(), this)),
+      m_row(new QWidget(this)),
+      m_sidebarColumn(new ClippedColumn(
+          new ColumnSurface(QStringLiteral("folderSidebar"), &TamselPalette::sidePanel), m_row)),
+      m_noteListColumn(new ClippedColumn(
+          new ColumnSurface(QStringLiteral("noteListPanel"), &TamselPalette::windowBackground), m_row)),
+      m_editorColumn(new ColumnSurface(QStringLiteral("noteEditorPanel"), &TamselPalette::editorArea, m_row)),
+      m_sidebarDivider(new ResizeDivider(m_row)), m_noteListDivider(new ResizeDivider(m_row)),
+      m_sidebarAnimation(makeColumnAnimation(this, columnAnimationMs)),
+      m_noteListAnimation(makeColumnAnimation(this, columnAnimationMs)),
+      m_shortcuts(new ShortcutDispatcher(this)) {
+    setObjectName(QStringLiteral("main3ColumnScreen"));
+    setAutoFillBackground(true);
+    // The note store is looked up while the screen is built, so its load starts with the first frame.
+    scope->notes();
+
+    m_sidebarColumn->setObjectName(QStringLiteral("sidebarColumn"));
+    m_noteListColumn->setObjectName(QStringLiteral("noteListColumn"));
+    m_editorColumn->setParent(m_row);
+    m_sidebarDivider->setObjectName(QStringLiteral("sidebarDivider"));
+    m_noteListDivider->setObjectName(QStringLiteral("noteListDivider"));
+    m_row->setObjectName(QStringLiteral("columnRow"));
+    m_row->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_titleBar);
+    layout->addWidget(m_row, 1);
+
+    connect(m_titleBar, &CustomTitleBar::toggleFocusModeRequested, this, &Main3ColumnScreen::toggleFocusMode);
+    connect(m_titleBar, &CustomTitleBar::showHelpRequested, this, &Main3ColumnScreen::showHelpGuide);
+    connect(m_titleBar, &CustomTitleBar::showSettingsRequested, this, &Main3ColumnScreen::showSettingsDialog);
+    connect(m_sidebarDivider, &ResizeDivider::dragged, this, &Main3ColumnScreen::dragSidebar);
+    connect(m_noteListDivider, &ResizeDivider::dragged, this, &Main3ColumnScreen::dragNoteList);
+    connect(m_sidebarAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_visibleSidebar = value.toReal();
+        layoutRow();
+    });
+    connect(m_noteListAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_visibleNoteList = value.toReal();
+        layoutRow();
+    });
+
+    bindShortcuts();
+    layoutRow();
+}
+
+Main3ColumnScreen::~Main3ColumnScreen() = default;
+
+void Main3ColumnScreen::bindShortcuts() {
+    m_shortcuts->setBlockedWhen([this] { return ModalDialog::isOpenIn(this); });
+    m_shortcuts->setAction<CreateNoteIntent>(
+        [this](const CreateNoteIntent&) { m_scope->notes().createNote(); });
+    m_shortcuts->setAction<ToggleFocusModeIntent>(
+        [this](const ToggleFocusModeIntent&) { toggleFocusMode(); });
+    m_shortcuts->setAction<ToggleThemeIntent>(
+        [this](const ToggleThemeIntent&) { m_scope->theme().toggleTheme(); });
+    m_shortcuts->setAction<ToggleFavoriteIntent>([this](const ToggleFavoriteIntent&) {
+        NoteProvider& notes = m_scope->notes();
+        if (const auto note = notes.selectedNote())
+            notes.toggleNoteFavorite(note->id);
+    });
+    m_shortcuts->setAction<TogglePinIntent>([this](const TogglePinIntent&) {
+        NoteProvider& notes = m_scope->notes();
+        if (const auto note = notes.selectedNote())
+            notes.toggleNotePin(note->id);
+    });
+    m_shortcuts->setAction<DeleteNoteIntent>([this](const DeleteNoteIntent&) {
+        NoteProvider& notes = m_scope->notes();
+        if (const auto note = notes.selectedNote())
+            notes.deleteNote(note->id);
+    });
+}
+
+void Main3ColumnScreen::toggleFocusMode() {
+    m_isFocusMode = !m_isFocusMode;
+    m_titleBar->setFocusMode(m_isFocusMode);
+    animateColumns();
+    layoutRow(); // the dividers appear or disappear at once
+}
+
+void Main3ColumnScreen::showSettingsDialog() {
+    // The settings dialog is not part of the window yet; the button stays without effect until it is.
+}
+
+void Main3ColumnScreen::showHelpGuide() {
+    // The help guide is not part of the window yet; the button stays without effect until it is.
+}
+
+void Main3ColumnScreen::dragSidebar(qreal dx) {
+    // Clamped at every update, so movement past a bound is not remembered.
+    m_sidebarWidth = qBound(minSidebarWidth, m_sidebarWidth + dx, maxSidebarWidth);
+    animateColumns();
+}
+
+void Main3ColumnScreen::dragNoteList(qreal dx) {
+    m_noteListWidth = qBound(minNoteListWidth, m_noteListWidth + dx, maxNoteListWidth);
+    animateColumns();
+}
+
+void Main3ColumnScreen::animateColumns() {
+    const auto animateTo = [](QVariantAnimation* animation, qreal current, qreal target) {
+        if (animation->state() == QAbstractAnimation::Running && animation->endValue().toReal() == target)
+            return;
+        animation->stop();
+        if (current == target)
+            return;
+        animation->setStartValue(current);
+        animation->setEndValue(target);
+        animation->start();
+    };
+    animateTo(m_sidebarAnimation, m_visibleSidebar, m_isFocusMode ? 0.0 : m_sidebarWidth);
+    animateTo(m_noteListAnimation, m_visibleNoteList, m_isFocusMode ? 0.0 : m_noteListWidth);
+    layoutRow(); // the content takes its new full width at once
+}
+
+void Main3ColumnScreen::layoutRow() {
+    const int height = m_row->height();
+    const int sidebar = qRound(m_visibleSidebar);
+    const int noteList = qRound(m_visibleNoteList);
+    int x = 0;
+
+    m_sidebarColumn->setGeometry(0, 0, sidebar, height);
+    m_sidebarColumn->setContentWidth(qRound(m_sidebarWidth));
+    m_sidebarColumn->setVisible(sidebar > 0);
+    x += sidebar;
+    m_sidebarDivider->setVisible(!m_isFocusMode);
+    if (!m_isFocusMode) {
+        m_sidebarDivider->setGeometry(x, 0, ResizeDivider::stripWidth, height);
+        x += ResizeDivider::stripWidth;
+    }
+
+    m_noteListColumn->setGeometry(x, 0, noteList, height);
+    m_noteListColumn->setContentWidth(qRound(m_noteListWidth));
+    m_noteListColumn->setVisible(noteList > 0);
+    x += noteList;
+    m_noteListDivider->setVisible(!m_isFocusMode);
+    if (!m_isFocusMode) {
+        m_noteListDivider->setGeometry(x, 0, ResizeDivider::stripWidth, height);
+        x += ResizeDivider::stripWidth;
+    }
+
+    // Narrower than the columns need: the editor shrinks to nothing and the row clips the rest.
+    m_editorColumn->setGeometry(x, 0, qMax(0, m_row->width() - x), height);
+}
+
+bool Main3ColumnScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_row && event->type() == QEvent::Resize)
+        layoutRow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Main3ColumnScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange)
+        update();
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,63 @@
+#include "main/tamsel_notes_app.h"
+
+#include "main/main_3_column_screen.h"
+#include "main/window_options.h"
+#include "providers/note_provider.h"
+#include "providers/theme_provider.h"
+#include "theme/tamsel_theme.h"
+#include "widgets/app_scope.h"
+#include "widgets/frameless_window.h"
+#include "widgets/theme_cross_fade.h"
+
+#include <QGuiApplication>
+#include <QSessionManager>
+
+TamselNotesApp::TamselNotesApp(StorageModeState* modeState, const PlatformPaths* paths, FileDialogs* dialogs,
+                               SystemOpener* opener, QObject* parent)
+    : QObject(parent), m_scope(std::make_unique<AppScope>(modeState, paths, dialogs, opener)) {
+    // The theme store first: the theme must be in force before anything is built.
+    ThemeProvider& theme = m_scope->theme();
+    applyTheme(false);
+    connect(&theme, &ThemeProvider::changed, this, [this] { applyTheme(true); });
+
+    m_window = new FramelessWindow();
+    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    WindowOptions::apply(*m_window);
+    m_screen = new Main3ColumnScreen(m_scope.get());
+    m_window->setContent(m_screen);
+
+    connect(m_window, &FramelessWindow::closing, this, &TamselNotesApp::flushPendingSaves);
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QCoreApplication::aboutToQuit, this, &TamselNotesApp::flushPendingSaves);
+        // A desktop session that ends (log out, shut down) may never deliver a close to the window.
+        connect(
+            app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { flushPendingSaves(); },
+            Qt::DirectConnection);
+    }
+}
+
+TamselNotesApp::~TamselNotesApp() {
+    flushPendingSaves();
+    delete m_window.data();
+}
+
+void TamselNotesApp::flushPendingSaves() {
+    if (m_scope->hasNotes())
+        m_scope->notes().flush();
+}
+
+void TamselNotesApp::applyTheme(bool animated) {
+    const ThemeProvider& theme = m_scope->theme();
+    const QRgb accent = theme.accentColor();
+    // Both descriptions are built on every change; the mode picks the one in force.
+    const TamselThemeData light = TamselTheme::getLightTheme(accent);
+    const TamselThemeData dark = TamselTheme::getDarkTheme(accent);
+    const TamselThemeData& chosen = theme.isDark() ? dark : light;
+    if (QGuiApplication::palette() == chosen.toPalette())
+        return; // a load that confirmed the mode already in force
+    const auto change = [&chosen] { TamselTheme::apply(chosen); };
+    if (animated && m_window)
+        ThemeCrossFade::run(m_window, change);
+    else
+        change();
+}

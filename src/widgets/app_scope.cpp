@@ -1,0 +1,36 @@
+#include "widgets/app_scope.h"
+
+#include "providers/locale_provider.h"
+#include "providers/note_provider.h"
+#include "providers/settings_provider.h"
+#include "providers/theme_provider.h"
+
+AppScope::AppScope(StorageModeState* modeState, const PlatformPaths* paths, FileDialogs* dialogs,
+                   SystemOpener* opener)
+    : m_modeState(modeState), m_paths(paths), m_dialogs(dialogs), m_opener(opener) {}
+
+AppScope::~AppScope() = default;
+
+ThemeProvider& AppScope::theme() {
+    if (!m_theme)
+        m_theme = std::make_unique<ThemeProvider>(makeStorage());
+    return *m_theme;
+}
+
+NoteProvider& AppScope::notes() {
+    if (!m_notes)
+        m_notes = std::make_unique<NoteProvider>(makeStorage());
+    return *m_notes;
+}
+
+LocaleProvider& AppScope::locale() {
+    if (!m_locale)
+        m_locale = std::make_unique<LocaleProvider>(makeStorage());
+    return *m_locale;
+}
+
+SettingsProvider& AppScope::settings() {
+    if (!m_settings)
+        m_settings = std::make_unique<SettingsProvider>(makeStorage());
+    return *m_settings;
+}

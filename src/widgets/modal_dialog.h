@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QFrame;
+
+// A modal dialog inside the window: a dimming barrier over the whole window with a rounded panel in the
+// middle. A click on the barrier outside the panel or Escape closes it; the keyboard focus stays inside
+// the panel while it is open and returns to where it was when it closes. open() never blocks: the owner
+// reacts to closed() or to the dialog's own signals.
+//
+// Subclasses (or callers) fill panel() with a layout and content. The dialog deletes itself once closed.
+class ModalDialog : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ModalDialog(QWidget* anyWidgetInWindow);
+    ~ModalDialog() override;
+
+    QFrame* panel() const { return m_panel; }
+    // Whether a click outside or Escape closes the dialog (default true).
+    void setDismissible(bool dismissible) { m_dismissible = dismissible; }
+
+    void open();
+    // Closes the dialog (emitting closed()) and schedules its deletion.
+    void dismiss();
+    bool isOpen() const { return m_open; }
+
+    // The dialog open in the window that holds `widget`, if any.
+    static ModalDialog* openIn(const QWidget* widget);
+    static bool isOpenIn(const QWidget* widget) { return openIn(widget) != nullptr; }
+
+    // Called with every dialog right after it opened; tests use it to answer or close dialogs.
+    using OpenHook = std::function<void(ModalDialog*)>;
+    static void setOpenHook(OpenHook hook);
+
+signals:
+    void closed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void place();
+    void restyle();
+
+    QFrame* m_panel;
+    QPointer<QWidget> m_previousFocus;
+    bool m_dismissible = true;
+    bool m_open = false;
+};

@@ -1,0 +1,387 @@
+#include "theme/app_fonts.h"
+#include "theme/material_icons.h"
+#include "theme/tamsel_palette.h"
+#include "theme/tamsel_theme.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QRawFont>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+#include <QToolTip>
+#include <QWidget>
+
+#include <functional>
+
+using ThemeField = std::function<QRgb(const TamselThemeData&)>;
+using PaletteField = QRgb TamselPalette::*;
+
+Q_DECLARE_METATYPE(ThemeField)
+Q_DECLARE_METATYPE(PaletteField)
+
+class TamselThemeTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void themeColors_matchTable_data();
+    void themeColors_matchTable();
+    void sharedPalette_matchesTable_data();
+    void sharedPalette_matchesTable();
+    void typography_rolesUseInterWithTableSizesWeightsAndColors_data();
+    void typography_rolesUseInterWithTableSizesWeightsAndColors();
+    void accent_onlyRecolorsPrimary();
+    void accentList_twelveInDisplayOrder();
+    void tooltips_styledInDarkOnly();
+    void apply_carriesBrightnessAndAccentToWidgets();
+    void fonts_bundledInterAndIconsAreAvailable();
+    void icons_everyNamedGlyphExistsInTheFont();
+};
+
+void TamselThemeTest::initTestCase() {
+    QVERIFY(AppFonts::ensureLoaded());
+}
+
+void TamselThemeTest::themeColors_matchTable_data() {
+    QTest::addColumn<ThemeField>("field");
+    QTest::addColumn<uint>("light");
+    QTest::addColumn<uint>("dark");
+    const auto row = [](const char* name, ThemeField field, uint light, uint dark) {
+        QTest::newRow(name) << field << light << dark;
+    };
+    row(
+        "onPrimary", [](const TamselThemeData& t) { return t.onPrimary; }, 0xFFFFFFFF, 0xFF000000);
+    row(
+        "secondary", [](const TamselThemeData& t) { return t.secondary; }, 0xFF03DAC6, 0xFF03DAC6);
+    row(
+        "onSecondary", [](const TamselThemeData& t) { return t.onSecondary; }, 0xFF000000, 0xFF000000);
+    row(
+        "error", [](const TamselThemeData& t) { return t.error; }, 0xFFB00020, 0xFFCF6679);
+    row(
+        "onError", [](const TamselThemeData& t) { return t.onError; }, 0xFFFFFFFF, 0xFF000000);
+    row(
+        "surface", [](const TamselThemeData& t) { return t.surface; }, 0xFFFFFFFF, 0xFF1B1C22);
+    row(
+        "onSurface", [](const TamselThemeData& t) { return t.onSurface; }, 0xFF111827, 0xFFF3F4F6);
+    row(
+        "highestContainer", [](const TamselThemeData& t) { return t.surfaceContainerHighest; }, 0xFFF0F1F5,
+        0xFF15161A);
+    row(
+        "outline", [](const TamselThemeData& t) { return t.outline; }, 0xFFE2E4EA, 0xFF262831);
+    row(
+        "background", [](const TamselThemeData& t) { return t.background; }, 0xFFFFFFFF, 0xFF121212);
+    row(
+        "onBackground", [](const TamselThemeData& t) { return t.onBackground; }, 0xFF000000, 0xFFFFFFFF);
+    row(
+        "windowBackground", [](const TamselThemeData& t) { return t.windowBackground; }, 0xFFF7F8FA,
+        0xFF0E0F12);
+    row(
+        "divider", [](const TamselThemeData& t) { return t.dividerColor; }, 0xFFE2E4EA, 0xFF262831);
+    row(
+        "card", [](const TamselThemeData& t) { return t.cardColor; }, 0xFFFFFFFF, 0xFF1B1C22);
+    row(
+        "cardBorder", [](const TamselThemeData& t) { return t.cardBorder; }, 0xFFE2E4EA, 0xFF262831);
+    row(
+        "dialog", [](const TamselThemeData& t) { return t.dialogBackground; }, 0xFFFFFFFF, 0xFF15161A);
+    row(
+        "dialogBorder", [](const TamselThemeData& t) { return t.dialogBorder; }, 0xFFE2E4EA, 0xFF262831);
+}
+
+void TamselThemeTest::themeColors_matchTable() {
+    QFETCH(ThemeField, field);
+    QFETCH(uint, light);
+    QFETCH(uint, dark);
+    QCOMPARE(field(TamselTheme::getLightTheme(TamselTheme::defaultAccent)), light);
+    QCOMPARE(field(TamselTheme::getDarkTheme(TamselTheme::defaultAccent)), dark);
+
+    const TamselThemeData l = TamselTheme::getLightTheme(TamselTheme::defaultAccent);
+    const TamselThemeData d = TamselTheme::getDarkTheme(TamselTheme::defaultAccent);
+    QVERIFY(!l.dark);
+    QVERIFY(d.dark);
+    for (const TamselThemeData* t : {&l, &d}) {
+        QCOMPARE(t->dividerThickness, 1);
+        QCOMPARE(t->dividerSpace, 1);
+        QCOMPARE(t->cardElevation, 0);
+        QCOMPARE(t->cardRadius, 8);
+        QCOMPARE(t->dialogRadius, 10);
+    }
+}
+
+void TamselThemeTest::sharedPalette_matchesTable_data() {
+    QTest::addColumn<PaletteField>("field");
+    QTest::addColumn<uint>("light");
+    QTest::addColumn<uint>("dark");
+    QTest::newRow("window") << &TamselPalette::windowBackground << 0xFFF7F8FAu << 0xFF0E0F12u;
+    QTest::newRow("editor") << &TamselPalette::editorArea << 0xFFFFFFFFu << 0xFF0E0F12u;
+    QTest::newRow("panel") << &TamselPalette::panel << 0xFFFFFFFFu << 0xFF15161Au;
+    QTest::newRow("sidePanel") << &TamselPalette::sidePanel << 0xFFF0F1F5u << 0xFF15161Au;
+    QTest::newRow("surface") << &TamselPalette::surface << 0xFFFFFFFFu << 0xFF1B1C22u;
+    QTest::newRow("optionTile") << &TamselPalette::optionTile << 0xFFF7F8FAu << 0xFF1C1D24u;
+    QTest::newRow("inputField") << &TamselPalette::inputField << 0xFFFFFFFFu << 0xFF131418u;
+    QTest::newRow("border") << &TamselPalette::border << 0xFFE2E4EAu << 0xFF262831u;
+    QTest::newRow("hover") << &TamselPalette::hoverBackground << 0xFFE5E7EBu << 0xFF262831u;
+    QTest::newRow("textPrimary") << &TamselPalette::textPrimary << 0xFF111827u << 0xFFF3F4F6u;
+    QTest::newRow("textSecondary") << &TamselPalette::textSecondary << 0xFF4B5563u << 0xFF9CA3AFu;
+    QTest::newRow("textMuted") << &TamselPalette::textMuted << 0xFF5A6270u << 0xFF8E96A4u;
+    QTest::newRow("hint") << &TamselPalette::hintGrey << 0xFF9CA3AFu << 0xFF6B7280u;
+    QTest::newRow("idleIcon") << &TamselPalette::idleIcon << 0xFF6B7280u << 0xFF9CA3AFu;
+    QTest::newRow("badgeFill") << &TamselPalette::keyBadgeFill << 0xFFE2E4EAu << 0xFF262831u;
+    QTest::newRow("badgeBorder") << &TamselPalette::keyBadgeBorder << 0xFFCBD0DDu << 0xFF333642u;
+}
+
+void TamselThemeTest::sharedPalette_matchesTable() {
+    QFETCH(PaletteField, field);
+    QFETCH(uint, light);
+    QFETCH(uint, dark);
+    QCOMPARE(TamselPalette::light().*field, light);
+    QCOMPARE(TamselPalette::dark().*field, dark);
+    QCOMPARE(TamselPalette::forBrightness(false).*field, light);
+    QCOMPARE(TamselPalette::forBrightness(true).*field, dark);
+}
+
+void TamselThemeTest::typography_rolesUseInterWithTableSizesWeightsAndColors_data() {
+    QTest::addColumn<int>("role");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<uint>("light");
+    QTest::addColumn<uint>("dark");
+    QTest::newRow("titleLarge") << 0 << 20 << 600 << 0xFF111827u << 0xFFF3F4F6u;
+    QTest::newRow("titleMedium") << 1 << 15 << 600 << 0xFF111827u << 0xFFF3F4F6u;
+    QTest::newRow("bodyLarge") << 2 << 14 << 400 << 0xFF111827u << 0xFFF3F4F6u;
+    QTest::newRow("bodyMedium") << 3 << 13 << 400 << 0xFF4B5563u << 0xFF9CA3AFu;
+    QTest::newRow("bodySmall") << 4 << 11 << 400 << 0xFF5A6270u << 0xFF8E96A4u;
+}
+
+void TamselThemeTest::typography_rolesUseInterWithTableSizesWeightsAndColors() {
+    QFETCH(int, role);
+    QFETCH(int, size);
+    QFETCH(int, weight);
+    QFETCH(uint, light);
+    QFETCH(uint, dark);
+    const auto pick = [role](const TamselThemeData& t) -> const TextStyle& {
+        const TextStyle* roles[] = {&t.titleLarge, &t.titleMedium, &t.bodyLarge, &t.bodyMedium, &t.bodySmall};
+        return *roles[role];
+    };
+    const TamselThemeData l = TamselTheme::getLightTheme(0xFF10B981);
+    const TamselThemeData d = TamselTheme::getDarkTheme(0xFF10B981);
+    for (const TextStyle* style : {&pick(l), &pick(d)}) {
+        QCOMPARE(style->font.family(), QStringLiteral("Inter"));
+        QCOMPARE(style->font.pixelSize(), size);
+        QCOMPARE(int(style->font.weight()), weight);
+        QCOMPARE(QFontInfo(style->font).family(), QStringLiteral("Inter"));
+    }
+    QCOMPARE(pick(l).color, light);
+    QCOMPARE(pick(d).color, dark);
+}
+
+void TamselThemeTest::accent_onlyRecolorsPrimary() {
+    for (bool dark : {false, true}) {
+        const auto build = [dark](QRgb accent) {
+            return dark ? TamselTheme::getDarkTheme(accent) : TamselTheme::getLightTheme(accent);
+        };
+        const TamselThemeData indigo = build(0xFF5E6AD2);
+        const TamselThemeData other = build(0x80123456); // not in the list, with its own alpha
+        QCOMPARE(indigo.primary, 0xFF5E6AD2u);
+        QCOMPARE(other.primary, 0x80123456u);
+        QCOMPARE(other.toPalette().color(QPalette::Link).rgba(), 0x80123456u);
+        // Everything but the accent-derived roles is the same.
+        QPalette a = indigo.toPalette();
+        QPalette b = other.toPalette();
+        for (auto role : {QPalette::Link, QPalette::LinkVisited, QPalette::Highlight}) {
+            a.setColor(role, Qt::black);
+            b.setColor(role, Qt::black);
+        }
+        QVERIFY(a == b);
+        QCOMPARE(indigo.windowBackground, other.windowBackground);
+        QCOMPARE(indigo.styleSheet(), other.styleSheet());
+        // Pure: the same accent gives the same description.
+        QVERIFY(build(0xFF5E6AD2).toPalette() == indigo.toPalette());
+    }
+}
+
+void TamselThemeTest::accentList_twelveInDisplayOrder() {
+    const QList<ThemeOptionColor>& accents = TamselTheme::accentColors();
+    const QList<QPair<QString, QRgb>> expected{
+        {"Tamsel Indigo", 0xFF5E6AD2}, {"Emerald Green", 0xFF10B981},   {"Cyber Cyan", 0xFF06B6D4},
+        {"Sunset Orange", 0xFFF97316}, {"Neon Purple", 0xFF8B5CF6},     {"Rose Pink", 0xFFF43F5E},
+        {"Ruby Red", 0xFFEF4444},      {"Ocean Blue", 0xFF3B82F6},      {"Amber Gold", 0xFFF59E0B},
+        {"Mint Teal", 0xFF14B8A6},     {"Electric Violet", 0xFF7C3AED}, {"Slate Mono", 0xFF64748B},
+    };
+    QCOMPARE(accents.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        QCOMPARE(accents[i].name, expected[i].first);
+        QCOMPARE(accents[i].color, expected[i].second);
+    }
+    QCOMPARE(accents.first().color, TamselTheme::defaultAccent);
+}
+
+void TamselThemeTest::tooltips_styledInDarkOnly() {
+    const TamselThemeData dark = TamselTheme::getDarkTheme(TamselTheme::defaultAccent);
+    const TamselThemeData light = TamselTheme::getLightTheme(TamselTheme::defaultAccent);
+    QVERIFY(dark.styledTooltips);
+    QCOMPARE(dark.tooltipBackground, 0xFF1B1C22u);
+    QCOMPARE(dark.tooltipBorder, 0xFF262831u);
+    QCOMPARE(dark.tooltipRadius, 6);
+    QCOMPARE(dark.tooltipTextSize, 12);
+    QCOMPARE(dark.tooltipText, 0xFFF3F4F6u);
+    const QString css = dark.styleSheet();
+    QVERIFY(css.contains("QToolTip"));
+    QVERIFY(css.contains("#ff1b1c22"));
+    QVERIFY(css.contains("border-radius: 6px"));
+    QVERIFY(css.contains("font-size: 12px"));
+    QCOMPARE(dark.toPalette().color(QPalette::ToolTipBase).rgba(), 0xFF1B1C22u);
+
+    QVERIFY(!light.styledTooltips);
+    QVERIFY(light.styleSheet().isEmpty());
+    // The toolkit's own tooltip colours.
+    const QPalette standard = QApplication::style()->standardPalette();
+    QCOMPARE(light.toPalette().color(QPalette::ToolTipBase), standard.color(QPalette::ToolTipBase));
+    QCOMPARE(light.toPalette().color(QPalette::ToolTipText), standard.color(QPalette::ToolTipText));
+}
+
+void TamselThemeTest::apply_carriesBrightnessAndAccentToWidgets() {
+    QWidget parent;
+    QWidget child(&parent);
+    TamselTheme::apply(TamselTheme::getLightTheme(0xFFF97316));
+    QVERIFY(!TamselTheme::isDark(&child));
+    QCOMPARE(TamselTheme::accentOf(&child).rgba(), 0xFFF97316u);
+    QCOMPARE(&TamselTheme::paletteOf(&child), &TamselPalette::light());
+    QCOMPARE(child.palette().color(QPalette::Window).rgba(), 0xFFF7F8FAu);
+    // Plain text: body medium, 13 pixels in the secondary grey.
+    QCOMPARE(QApplication::font().pixelSize(), 13);
+    QCOMPARE(QApplication::font().family(), QStringLiteral("Inter"));
+    QCOMPARE(child.palette().color(QPalette::WindowText).rgba(), 0xFF4B5563u);
+    QVERIFY(qApp->styleSheet().isEmpty());
+
+    TamselTheme::apply(TamselTheme::getDarkTheme(0xFF14B8A6));
+    QVERIFY(TamselTheme::isDark(&child));
+    QCOMPARE(TamselTheme::accentOf(&child).rgba(), 0xFF14B8A6u);
+    QCOMPARE(child.palette().color(QPalette::Window).rgba(), 0xFF0E0F12u);
+    QCOMPARE(child.palette().color(QPalette::WindowText).rgba(), 0xFF9CA3AFu);
+    QVERIFY(qApp->styleSheet().contains("QToolTip"));
+}
+
+void TamselThemeTest::fonts_bundledInterAndIconsAreAvailable() {
+    for (int weight : {400, 500, 600, 700}) {
+        const QFontInfo info(AppFonts::inter(13, weight));
+        QCOMPARE(info.family(), QStringLiteral("Inter"));
+        QCOMPARE(int(info.weight()), weight);
+    }
+    QCOMPARE(QFontInfo(MaterialIcons::font(16)).family(), QStringLiteral("Material Icons"));
+}
+
+void TamselThemeTest::icons_everyNamedGlyphExistsInTheFont() {
+    const QRawFont raw = QRawFont::fromFont(MaterialIcons::font(24));
+    QVERIFY(raw.isValid());
+    const QList<MaterialIcon> icons{
+        MaterialIcon::appMark,
+        MaterialIcon::visibility,
+        MaterialIcon::visibilityOff,
+        MaterialIcon::helpOutline,
+        MaterialIcon::settings,
+        MaterialIcon::minimize,
+        MaterialIcon::cropSquare,
+        MaterialIcon::filterNone,
+        MaterialIcon::close,
+        MaterialIcon::search,
+        MaterialIcon::add,
+        MaterialIcon::addCircleOutline,
+        MaterialIcon::check,
+        MaterialIcon::checkCircle,
+        MaterialIcon::undo,
+        MaterialIcon::sort,
+        MaterialIcon::filterList,
+        MaterialIcon::dragIndicator,
+        MaterialIcon::expandMore,
+        MaterialIcon::arrowForward,
+        MaterialIcon::keyboardReturn,
+        MaterialIcon::infoOutline,
+        MaterialIcon::errorOutline,
+        MaterialIcon::tag,
+        MaterialIcon::highlight,
+        MaterialIcon::swapHoriz,
+        MaterialIcon::palette,
+        MaterialIcon::menuBook,
+        MaterialIcon::article,
+        MaterialIcon::description,
+        MaterialIcon::note,
+        MaterialIcon::editNote,
+        MaterialIcon::star,
+        MaterialIcon::starOutline,
+        MaterialIcon::pushPin,
+        MaterialIcon::deleteIcon,
+        MaterialIcon::deleteOutline,
+        MaterialIcon::deleteForever,
+        MaterialIcon::restore,
+        MaterialIcon::contentCopy,
+        MaterialIcon::copyAll,
+        MaterialIcon::edit,
+        MaterialIcon::lock,
+        MaterialIcon::lockOpen,
+        MaterialIcon::lockOutline,
+        MaterialIcon::key,
+        MaterialIcon::folder,
+        MaterialIcon::folderOpen,
+        MaterialIcon::folderSpecial,
+        MaterialIcon::workOutline,
+        MaterialIcon::lightbulbOutline,
+        MaterialIcon::code,
+        MaterialIcon::rocketLaunch,
+        MaterialIcon::book,
+        MaterialIcon::personOutline,
+        MaterialIcon::formatBold,
+        MaterialIcon::formatItalic,
+        MaterialIcon::title,
+        MaterialIcon::formatListBulleted,
+        MaterialIcon::checkBox,
+        MaterialIcon::checkBoxOutlineBlank,
+        MaterialIcon::formatQuote,
+        MaterialIcon::link,
+        MaterialIcon::image,
+        MaterialIcon::addPhotoAlternate,
+        MaterialIcon::uploadFile,
+        MaterialIcon::fileUpload,
+        MaterialIcon::share,
+        MaterialIcon::html,
+        MaterialIcon::insertDriveFile,
+        MaterialIcon::zoomIn,
+        MaterialIcon::zoomOut,
+        MaterialIcon::viewCompact,
+        MaterialIcon::viewAgenda,
+        MaterialIcon::viewHeadline,
+        MaterialIcon::autoAwesomeMosaic,
+        MaterialIcon::language,
+        MaterialIcon::publicIcon,
+        MaterialIcon::storage,
+        MaterialIcon::usb,
+        MaterialIcon::launch,
+        MaterialIcon::openInNew,
+        MaterialIcon::upload,
+        MaterialIcon::download,
+        MaterialIcon::darkMode,
+        MaterialIcon::lightMode,
+        MaterialIcon::archive,
+    };
+    for (MaterialIcon icon : icons) {
+        const auto code = static_cast<char16_t>(icon);
+        QVERIFY2(raw.supportsCharacter(QChar(code)), qPrintable(QString::number(code, 16)));
+    }
+    // Drawn, a glyph leaves ink in the requested colour.
+    const QImage image = MaterialIcons::pixmap(MaterialIcon::close, 24, QColor(0xFF, 0x52, 0x52)).toImage();
+    bool inked = false;
+    for (int y = 0; y < image.height() && !inked; ++y)
+        for (int x = 0; x < image.width() && !inked; ++x)
+            inked = image.pixelColor(x, y).alpha() == 255 && image.pixelColor(x, y).red() == 0xFF;
+    QVERIFY(inked);
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    TamselThemeTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_tamsel_theme.moc"
