@@ -57,15 +57,9 @@ void ModalDialog::open() {
     place();
     show();
     raise();
-    // Focus the first control of the panel that takes keyboard focus, else the panel itself.
-    m_panel->setFocusPolicy(Qt::StrongFocus);
-    QWidget* first = m_panel->nextInFocusChain();
-    while (first && first != m_panel &&
-           !(m_panel->isAncestorOf(first) && (first->focusPolicy() & Qt::TabFocus) &&
-             first->isVisibleTo(m_panel) && first->isEnabled()))
-        first = first->nextInFocusChain();
-    (first && first != m_panel && m_panel->isAncestorOf(first) ? first : m_panel)
-        ->setFocus(Qt::PopupFocusReason);
+    // The first control of the panel that takes keyboard focus, else the panel itself.
+    m_panel->setFocus(Qt::PopupFocusReason);
+    focusNextPrevChild(true);
     if (openHook())
         openHook()(this);
 }
@@ -129,14 +123,16 @@ void ModalDialog::keyPressEvent(QKeyEvent* event) {
 
 bool ModalDialog::focusNextPrevChild(bool next) {
     // Tab cycles through the panel's controls only.
-    QWidget* current = QApplication::focusWidget();
+    QWidget* current = window()->focusWidget();
+    if (!current || (current != m_panel && !m_panel->isAncestorOf(current)))
+        current = m_panel;
     QWidget* candidate = current;
     for (int guard = 0; guard < 1000; ++guard) {
         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
         if (!candidate || candidate == current)
             break;
         if (m_panel->isAncestorOf(candidate) && (candidate->focusPolicy() & Qt::TabFocus) &&
-            candidate->isVisible() && candidate->isEnabled()) {
+            candidate->isVisibleTo(m_panel) && candidate->isEnabled()) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

@@ -4,6 +4,7 @@
 #include "theme/tamsel_theme.h"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,7 +115,7 @@ void TamselIconButton::paintEvent(QPaintEvent*) {
         splash.setAlphaF(0.12f);
         painter.fillPath(box, splash);
     }
-    if (hasFocus()) {
+    if (hasFocus() && m_keyboardFocus) {
         QColor ring = TamselTheme::accentOf(this);
         painter.setPen(QPen(ring, 1.5));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), kButtonRadius,
@@ -142,6 +143,13 @@ void TamselIconButton::enterEvent(QEnterEvent* event) {
 void TamselIconButton::leaveEvent(QEvent* event) {
     setHovered(false);
     QAbstractButton::leaveEvent(event);
+}
+
+void TamselIconButton::focusInEvent(QFocusEvent* event) {
+    // The focus ring is for keyboard navigation only, not for the focus a window hands out on activation.
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+                      event->reason() == Qt::ShortcutFocusReason;
+    QAbstractButton::focusInEvent(event);
 }
 
 void TamselIconButton::changeEvent(QEvent* event) {

@@ -47,6 +47,7 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void setHovered(bool hovered);
@@ -55,6 +56,7 @@ private:
     int m_size;
     std::optional<QColor> m_color;
     bool m_hovered = false;
+    bool m_keyboardFocus = false;
     qreal m_hoverAmount = 0.0; // 0 = transparent, 1 = full hover background
     QVariantAnimation* m_hoverAnimation;
 };

@@ -1,0 +1,63 @@
+#pragma once
+
+// An isolated installation for the window's tests: the executable's and the application-support
+// directories in one temporary directory, a fresh process-wide storage mode, and the store scope over them.
+
+#include "providers/locale_provider.h"
+#include "providers/note_provider.h"
+#include "providers/theme_provider.h"
+#include "services/platform.h"
+#include "services/storage_mode_state.h"
+#include "theme/tamsel_theme.h"
+#include "widgets/app_scope.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class UiSandboxPaths final : public PlatformPaths {
+public:
+    QString support;
+    QString executable;
+    QString applicationSupportDir() const override { return support; }
+    QString executableDir() const override { return executable; }
+};
+
+class UiSandbox {
+public:
+    UiSandbox() {
+        paths.support = tmp.filePath(QStringLiteral("support"));
+        paths.executable = tmp.filePath(QStringLiteral("app"));
+        QDir().mkpath(paths.executable);
+        scope = std::make_unique<AppScope>(&state, &paths, nullptr, nullptr);
+    }
+
+    QString workDir() const { return paths.executable + QStringLiteral("/data"); }
+
+    // Looks the stores up as the window does and waits for their loads.
+    bool loadStores() {
+        scope->theme();
+        scope->notes();
+        scope->locale();
+        return QTest::qWaitFor([this] {
+            return scope->theme().isLoaded() && scope->notes().isLoaded() && scope->locale().isLoaded();
+        }, 10000);
+    }
+
+    QTemporaryDir tmp;
+    UiSandboxPaths paths;
+    StorageModeState state;
+    std::unique_ptr<AppScope> scope;
+};
+
+// Every GUI test runs with the application's style and a theme in force.
+inline void useAppStyle(bool dark = true, QRgb accent = TamselTheme::defaultAccent) {
+    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    TamselTheme::apply(dark ? TamselTheme::getDarkTheme(accent) : TamselTheme::getLightTheme(accent));
+}
