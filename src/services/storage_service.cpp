@@ -86,13 +86,13 @@ bool writeInPlace(const QString& path, const QByteArray& bytes) {
 }
 
 // Writes a whole new file that appears complete or not at all (backups, exports).
-bool writeAtomically(const QString& path, const QByteArray& bytes) {
+bool writeAtomically(const QString& path, const AppData& data) {
     QSaveFile file(path);
     // A user may export into a directory where only the existing file is writable.
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size() || !syncFile(file)) {
+    if (!data.writeJson(&file) || !syncFile(file)) {
         file.cancelWriting();
         return false;
     }
@@ -246,11 +246,12 @@ bool StorageService::saveData(const AppData& data) {
     const QString bakPath = path + QStringLiteral(".bak");
 
     {
-        const QByteArray bytes = data.toJson();
+        // Saves follow each other with mostly unchanged notes: their escaped text is kept between saves.
+        static JsonStringCache cache;
         QFile tmp(tmpPath);
-        if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
             return false;
-        if (tmp.write(bytes) != bytes.size() || !syncFile(tmp))
+        if (!data.writeJson(&tmp, &cache) || !syncFile(tmp))
             return false;
     }
 
@@ -283,7 +284,7 @@ void StorageService::performDailyBackup(const AppData& data) {
     const QString today = backupsDir + QLatin1Char('/') + dailyBackupName(QDate::currentDate());
     const QFileInfo todayInfo(today);
     if (!todayInfo.exists() && !todayInfo.isSymLink()) {
-        if (!writeAtomically(today, data.toJson()))
+        if (!writeAtomically(today, data))
             return;
     }
 
@@ -357,7 +358,7 @@ std::optional<QString> StorageService::exportData(const AppData& data) {
         m_dialogs->saveFile(QStringLiteral("Zeltrova Data Export"), suggested, {QStringLiteral("json")});
     if (!path || path->isEmpty())
         return std::nullopt;
-    if (!writeAtomically(*path, data.toJson()))
+    if (!writeAtomically(*path, data))
         return std::nullopt;
     return path;
 }

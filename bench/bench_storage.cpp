@@ -1,0 +1,154 @@
+// Load and save of the data file against the floor the hardware and the parser set: loadData against a bare
+// simdjson parse of the same bytes, saveData against writing the same bytes with fsync and a rename.
+//
+//   bench_storage [directory]   (the files go to a temporary directory there; default: the current one)
+
+#include "services/platform.h"
+#include "services/storage_mode_state.h"
+#include "services/storage_service.h"
+#include "synthetic_db.h"
+
+#include <simdjson.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+class BenchPaths final : public PlatformPaths {
+public:
+    explicit BenchPaths(QString root) : m_root(std::move(root)) {}
+    QString applicationSupportDir() const override { return m_root + "/support"; }
+    QString executableDir() const override { return m_root + "/bin"; }
+
+private:
+    QString m_root;
+};
+
+double medianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+template <typename Fn> double timeMs(Fn&& fn) {
+    QElapsedTimer timer;
+    timer.start();
+    fn();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+bool syncDirectory(const QString& dir) {
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool rawWrite(const QString& dir, const QByteArray& bytes, bool syncDir) {
+    const QString tmp = dir + "/raw.json.tmp";
+    QFile file(tmp);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    if (file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0)
+        return false;
+    file.close();
+    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(dir + "/raw.json").constData()) != 0)
+        return false;
+    return !syncDir || syncDirectory(dir);
+}
+
+bool runSize(const QString& root, int noteCount, int runs) {
+    QTemporaryDir tmp(root + "/bench_storage_XXXXXX");
+    if (!tmp.isValid()) {
+        std::fprintf(stderr, "cannot create a temporary directory in %s\n", qPrintable(root));
+        return false;
+    }
+    BenchPaths paths(tmp.path());
+    StorageModeState state;
+    StorageService service(&state, &paths);
+
+    const AppData data = makeSyntheticData(noteCount);
+    const QByteArray bytes = data.toJson();
+    const QString dir = *service.getWorkingDir();
+    if (!service.saveData(data)) {
+        std::fprintf(stderr, "saveData failed\n");
+        return false;
+    }
+
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(bytes.constData(), size_t(bytes.size()));
+    std::vector<double> load, parse, save, raw, rawDir;
+    size_t checksum = 0;
+    // One warm-up round first, then the runs; each round measures both sides back to back.
+    for (int i = 0; i <= runs; ++i) {
+        std::optional<AppData> loaded;
+        const double tLoad = timeMs([&] { loaded = service.loadData(); });
+        if (!loaded || loaded->notes.size() != data.notes.size()) {
+            std::fprintf(stderr, "loadData failed\n");
+            return false;
+        }
+        loaded.reset();
+        const double tParse = timeMs([&] {
+            simdjson::dom::element root;
+            if (parser.parse(padded).get(root) == simdjson::SUCCESS)
+                checksum += root["notes"].get_array().size();
+        });
+        const double tSave = timeMs([&] {
+            if (!service.saveData(data))
+                std::fprintf(stderr, "saveData failed\n");
+        });
+        const double tRaw = timeMs([&] {
+            if (!rawWrite(dir, bytes, false))
+                std::fprintf(stderr, "raw write failed\n");
+        });
+        const double tRawDir = timeMs([&] {
+            if (!rawWrite(dir, bytes, true))
+                std::fprintf(stderr, "raw write failed\n");
+        });
+        if (i == 0)
+            continue;
+        load.push_back(tLoad);
+        parse.push_back(tParse);
+        save.push_back(tSave);
+        raw.push_back(tRaw);
+        rawDir.push_back(tRawDir);
+    }
+
+    const double mLoad = medianOf(load), mParse = medianOf(parse), mSave = medianOf(save),
+                 mRaw = medianOf(raw);
+    std::printf("%d notes, %.1f MB, %d runs (medians)\n", noteCount, double(bytes.size()) / 1e6, runs);
+    std::printf("  loadData %8.1f ms   bare simdjson parse %8.1f ms   ratio %.2f  (target <= 2.5: %s)\n",
+                mLoad, mParse, mLoad / mParse, mLoad / mParse <= 2.5 ? "met" : "MISSED");
+    std::printf("  saveData %8.1f ms   raw write+fsync+rename %5.1f ms   ratio %.2f  (target <= 1.5: %s)\n",
+                mSave, mRaw, mSave / mRaw, mSave / mRaw <= 1.5 ? "met" : "MISSED");
+    // The data file's save also syncs the directory after the rename; this shows what that step costs.
+    std::printf("  (raw write+fsync+rename+directory fsync %.1f ms: saveData ratio %.2f against it)\n",
+                medianOf(rawDir), mSave / medianOf(rawDir));
+    std::fflush(stdout);
+    return checksum > 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    const int runs = 7;
+    bool ok = true;
+    for (int notes : {10000, 50000})
+        ok = runSize(root, notes, runs) && ok;
+    return ok ? 0 : 1;
+}
