@@ -7,14 +7,12 @@
 #include "widgets/qt_file_dialogs.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 #include <QTimer>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppConfig::appName);
     QApplication::setApplicationDisplayName(AppConfig::appName);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     AppFonts::ensureLoaded();
 
     // The platform services the stores use: file dialogs, the application-support directory and the

@@ -1,19 +1,20 @@
 #include "theme/tamsel_theme.h"
 
 #include "theme/app_fonts.h"
+#include "theme/tamsel_style.h"
 
 #include <QApplication>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QToolTip>
 #include <QWidget>
+
+#include <memory>
 
 namespace {
 
 TextStyle style(int pixelSize, int weight, QRgb color) {
     return {AppFonts::inter(pixelSize, weight), color};
-}
-
-QString css(QRgb color) {
-    return QColor::fromRgba(color).name(QColor::HexArgb);
 }
 
 // Everything that does not depend on brightness-specific numbers of the table.
@@ -136,24 +137,18 @@ QPalette TamselThemeData::toPalette() const {
     return pal;
 }
 
-QString TamselThemeData::styleSheet() const {
-    if (!styledTooltips)
-        return {};
-    return QStringLiteral("QToolTip { background-color: %1; color: %2; border: 1px solid %3; "
-                          "border-radius: %4px; padding: 4px 8px; font-family: \"%5\"; font-size: %6px; }")
-        .arg(css(tooltipBackground), css(tooltipText), css(tooltipBorder))
-        .arg(tooltipRadius)
-        .arg(AppFonts::interFamily())
-        .arg(tooltipTextSize);
-}
-
 void TamselTheme::apply(const TamselThemeData& theme) {
     AppFonts::ensureLoaded();
+    auto* style = qobject_cast<TamselStyle*>(QApplication::style());
+    if (!style) {
+        style = new TamselStyle;
+        QApplication::setStyle(style); // the application takes ownership
+    }
+    style->setTooltipLook(
+        {theme.styledTooltips, theme.tooltipBackground, theme.tooltipBorder, theme.tooltipRadius});
     QApplication::setFont(theme.bodyMedium.font);
+    QToolTip::setFont(theme.styledTooltips ? AppFonts::inter(theme.tooltipTextSize) : theme.bodyMedium.font);
     QApplication::setPalette(theme.toPalette());
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-        app && app->styleSheet() != theme.styleSheet())
-        app->setStyleSheet(theme.styleSheet());
     // The toolkit posts the change to every widget; deliver it now so the whole window is restyled
     // before anything reads its colours or paints again.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationFontChange);

@@ -70,8 +70,6 @@ struct TamselThemeData final {
     // The toolkit palette that carries this theme to every widget. Its Window colour tells dark from
     // light and its Link colour is the accent (see TamselTheme::isDark and TamselTheme::accentOf).
     QPalette toPalette() const;
-    // Application-wide style rules (only the dark tooltips need one).
-    QString styleSheet() const;
 };
 
 class TamselTheme final {
@@ -87,7 +85,8 @@ public:
     // The twelve accents in display order.
     static const QList<ThemeOptionColor>& accentColors();
 
-    // Makes `theme` the one in force for the whole application: palette, default font and style rules.
+    // Makes `theme` the one in force for the whole application: widget style, palette, default font and
+    // the tooltip look.
     static void apply(const TamselThemeData& theme);
 
     // The theme in force for a widget, read from its palette.

@@ -5,14 +5,17 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QPainter>
 #include <QRawFont>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QTest>
 #include <QToolTip>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 using ThemeField = std::function<QRgb(const TamselThemeData&)>;
 using PaletteField = QRgb TamselPalette::*;
@@ -195,7 +198,6 @@ void TamselThemeTest::accent_onlyRecolorsPrimary() {
         }
         QVERIFY(a == b);
         QCOMPARE(indigo.windowBackground, other.windowBackground);
-        QCOMPARE(indigo.styleSheet(), other.styleSheet());
         // Pure: the same accent gives the same description.
         QVERIFY(build(0xFF5E6AD2).toPalette() == indigo.toPalette());
     }
@@ -226,19 +228,36 @@ void TamselThemeTest::tooltips_styledInDarkOnly() {
     QCOMPARE(dark.tooltipRadius, 6);
     QCOMPARE(dark.tooltipTextSize, 12);
     QCOMPARE(dark.tooltipText, 0xFFF3F4F6u);
-    const QString css = dark.styleSheet();
-    QVERIFY(css.contains("QToolTip"));
-    QVERIFY(css.contains("#ff1b1c22"));
-    QVERIFY(css.contains("border-radius: 6px"));
-    QVERIFY(css.contains("font-size: 12px"));
-    QCOMPARE(dark.toPalette().color(QPalette::ToolTipBase).rgba(), 0xFF1B1C22u);
-
     QVERIFY(!light.styledTooltips);
-    QVERIFY(light.styleSheet().isEmpty());
-    // The toolkit's own tooltip colours.
-    const QPalette standard = QApplication::style()->standardPalette();
-    QCOMPARE(light.toPalette().color(QPalette::ToolTipBase), standard.color(QPalette::ToolTipBase));
-    QCOMPARE(light.toPalette().color(QPalette::ToolTipText), standard.color(QPalette::ToolTipText));
+
+    // What a tooltip box looks like under each theme, drawn by the application's style.
+    const auto drawTip = [] {
+        QImage image(120, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        QStyleOption option;
+        option.rect = image.rect();
+        option.palette = QApplication::palette();
+        QApplication::style()->drawPrimitive(QStyle::PE_PanelTipLabel, &option, &painter);
+        return image;
+    };
+    TamselTheme::apply(dark);
+    QImage tip = drawTip();
+    QCOMPARE(tip.pixelColor(60, 20).rgba(), 0xFF1B1C22u);
+    QCOMPARE(tip.pixelColor(60, 0).rgba(), 0xFF262831u);
+    QCOMPARE(tip.pixelColor(0, 0).alpha(), 0); // rounded corner
+    QCOMPARE(QApplication::palette().color(QPalette::ToolTipText).rgba(), 0xFFF3F4F6u);
+    QCOMPARE(QToolTip::font().pixelSize(), 12);
+
+    TamselTheme::apply(light);
+    tip = drawTip();
+    // The toolkit's own tooltip: its colours and square corners.
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QCOMPARE(QApplication::palette().color(QPalette::ToolTipBase),
+             fusion->standardPalette().color(QPalette::ToolTipBase));
+    QCOMPARE(QApplication::palette().color(QPalette::ToolTipText),
+             fusion->standardPalette().color(QPalette::ToolTipText));
+    QVERIFY(tip.pixelColor(0, 0).alpha() == 255);
 }
 
 void TamselThemeTest::apply_carriesBrightnessAndAccentToWidgets() {
@@ -253,14 +272,12 @@ void TamselThemeTest::apply_carriesBrightnessAndAccentToWidgets() {
     QCOMPARE(QApplication::font().pixelSize(), 13);
     QCOMPARE(QApplication::font().family(), QStringLiteral("Inter"));
     QCOMPARE(child.palette().color(QPalette::WindowText).rgba(), 0xFF4B5563u);
-    QVERIFY(qApp->styleSheet().isEmpty());
 
     TamselTheme::apply(TamselTheme::getDarkTheme(0xFF14B8A6));
     QVERIFY(TamselTheme::isDark(&child));
     QCOMPARE(TamselTheme::accentOf(&child).rgba(), 0xFF14B8A6u);
     QCOMPARE(child.palette().color(QPalette::Window).rgba(), 0xFF0E0F12u);
     QCOMPARE(child.palette().color(QPalette::WindowText).rgba(), 0xFF9CA3AFu);
-    QVERIFY(qApp->styleSheet().contains("QToolTip"));
 }
 
 void TamselThemeTest::fonts_bundledInterAndIconsAreAvailable() {
@@ -379,7 +396,6 @@ void TamselThemeTest::icons_everyNamedGlyphExistsInTheFont() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     TamselThemeTest test;
     return QTest::qExec(&test, argc, argv);
 }

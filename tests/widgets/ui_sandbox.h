@@ -13,8 +13,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,9 +42,11 @@ public:
         scope->theme();
         scope->notes();
         scope->locale();
-        return QTest::qWaitFor([this] {
-            return scope->theme().isLoaded() && scope->notes().isLoaded() && scope->locale().isLoaded();
-        }, 10000);
+        return QTest::qWaitFor(
+            [this] {
+                return scope->theme().isLoaded() && scope->notes().isLoaded() && scope->locale().isLoaded();
+            },
+            10000);
     }
 
     QTemporaryDir tmp;
@@ -55,9 +55,7 @@ public:
     std::unique_ptr<AppScope> scope;
 };
 
-// Every GUI test runs with the application's style and a theme in force.
+// Every GUI test runs with the application's style and a theme in force, as the application does.
 inline void useAppStyle(bool dark = true, QRgb accent = TamselTheme::defaultAccent) {
-    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     TamselTheme::apply(dark ? TamselTheme::getDarkTheme(accent) : TamselTheme::getLightTheme(accent));
 }
