@@ -2,6 +2,9 @@
 // simdjson parse of the same bytes, saveData against writing the same bytes with fsync and a rename.
 //
 //   bench_storage [directory]   (the files go to a temporary directory there; default: the current one)
+//
+// Each size runs twice: with the allocator as the application has it, then with the allocator keeping freed
+// memory, which shows how much of a load is first-touch page faults rather than parsing and conversion.
 
 #include "services/platform.h"
 #include "services/storage_mode_state.h"
@@ -17,10 +20,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -148,6 +153,16 @@ int main(int argc, char* argv[]) {
     const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     const int runs = 7;
     bool ok = true;
+    std::printf(
+        "== default allocator: freed memory goes back to the system, so each load touches fresh pages\n");
+    for (int notes : {10000, 50000})
+        ok = runSize(root, notes, runs) && ok;
+
+    // The same runs once the allocator keeps what it freed: separates the cost of first-touch page faults
+    // (slow on this kind of virtual machine) from the work of reading itself.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    std::printf("== allocator keeping freed memory (mallopt M_MMAP_MAX 0, M_TRIM_THRESHOLD max)\n");
     for (int notes : {10000, 50000})
         ok = runSize(root, notes, runs) && ok;
     return ok ? 0 : 1;
