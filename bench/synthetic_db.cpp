@@ -106,8 +106,8 @@ public:
             QString block;
             switch (below(7)) {
             case 0:
-                block =
-                    QStringLiteral("## ") + pick(kEnglishSentences).left(24 + below(16)) + QLatin1Char('\n');
+                block = QStringLiteral("## ") + pick(kEnglishSentences).left(24 + below(16)).trimmed() +
+                        QLatin1Char('\n');
                 break;
             case 1:
                 for (int i = 0, n = 2 + below(4); i < n; ++i)
@@ -178,9 +178,10 @@ AppData makeSyntheticData(int noteCount, int folderCount, quint32 seed) {
         Note note;
         note.id = gen.uuid();
         note.folderId = folderCount > 0 ? data.folders[gen.below(folderCount)].id : QStringLiteral("default");
-        note.title = gen.chance(30) ? gen.pick(kJapaneseSentences).left(12 + gen.below(8))
-                                    : gen.pick(kEnglishSentences).left(20 + gen.below(30));
-        note.content = gen.markdown(note.title, 1700 + gen.below(700));
+        note.title = (gen.chance(30) ? gen.pick(kJapaneseSentences).left(12 + gen.below(8))
+                                     : gen.pick(kEnglishSentences).left(20 + gen.below(30)))
+                         .trimmed();
+        note.content = gen.markdown(note.title, 1500 + gen.below(700));
         note.orderIndex = i;
         note.isFavorite = gen.chance(10);
         note.isPinned = gen.chance(3);
