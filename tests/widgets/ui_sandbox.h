@@ -32,7 +32,14 @@ public:
         paths.support = tmp.filePath(QStringLiteral("support"));
         paths.executable = tmp.filePath(QStringLiteral("app"));
         QDir().mkpath(paths.executable);
-        scope = std::make_unique<AppScope>(&state, &paths, nullptr, nullptr);
+        scope = std::make_unique<AppScope>(state.get(), &paths, nullptr, nullptr);
+    }
+
+    // A new process over the same files: the storage mode is resolved afresh.
+    void restart() {
+        scope.reset();
+        state = std::make_unique<StorageModeState>();
+        scope = std::make_unique<AppScope>(state.get(), &paths, nullptr, nullptr);
     }
 
     QString workDir() const { return paths.executable + QStringLiteral("/data"); }
@@ -51,7 +58,7 @@ public:
 
     QTemporaryDir tmp;
     UiSandboxPaths paths;
-    StorageModeState state;
+    std::unique_ptr<StorageModeState> state = std::make_unique<StorageModeState>();
     std::unique_ptr<AppScope> scope;
 };
 

@@ -1,0 +1,179 @@
+#include "../widgets/ui_sandbox.h"
+
+#include "main/main_3_column_screen.h"
+#include "main/tamsel_notes_app.h"
+#include "main/window_options.h"
+#include "widgets/custom_title_bar.h"
+#include "widgets/frameless_window.h"
+#include "widgets/tamsel_ui_components.h"
+#include "widgets/theme_cross_fade.h"
+
+#include <QFile>
+#include <QScreen>
+#include <QStyle>
+#include <QTest>
+
+class TamselNotesAppTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void start_registersStoresAsTheScreensNeedThem();
+    void start_firstFrameIsDarkAndEnglish();
+    void start_savedLightThemeIsApplied();
+    void window_optionsAndPosition();
+    void theme_toggleCrossFadesToTheOtherTheme();
+    void theme_accentRecolorsBothThemes();
+    void close_writesPendingEditFirst();
+
+private:
+    std::unique_ptr<TamselNotesApp> start();
+
+    UiSandbox* m_sandbox = nullptr;
+};
+
+void TamselNotesAppTest::init() {
+    useAppStyle(true);
+    m_sandbox = new UiSandbox;
+}
+
+void TamselNotesAppTest::cleanup() {
+    delete m_sandbox;
+}
+
+std::unique_ptr<TamselNotesApp> TamselNotesAppTest::start() {
+    // The sandbox's own scope stays unused: the root builds its scope over the same directories.
+    auto root = std::make_unique<TamselNotesApp>(m_sandbox->state.get(), &m_sandbox->paths, nullptr, nullptr);
+    root->window()->show();
+    if (!QTest::qWaitForWindowExposed(root->window()))
+        return nullptr;
+    return root;
+}
+
+void TamselNotesAppTest::start_registersStoresAsTheScreensNeedThem() {
+    auto root = start();
+    QVERIFY(root);
+    AppScope& scope = root->scope();
+    // Theme for the root, notes and language for the main screen; settings only once a screen needs them.
+    QVERIFY(scope.hasTheme());
+    QVERIFY(scope.hasNotes());
+    QVERIFY(scope.hasLocale());
+    QVERIFY(!scope.hasSettings());
+    QCOMPARE(root->window()->content(), root->screen());
+}
+
+void TamselNotesAppTest::start_firstFrameIsDarkAndEnglish() {
+    auto root = start();
+    QVERIFY(root);
+    QVERIFY(TamselTheme::isDark(root->screen()));
+    QCOMPARE(root->window()->palette().color(QPalette::Window).rgba(), 0xFF0E0F12u);
+    QCOMPARE(TamselTheme::accentOf(root->screen()).rgba(), 0xFF5E6AD2u);
+    auto* help = root->screen()->titleBar()->findChild<TamselIconButton*>("helpButton");
+    QCOMPARE(help->toolTip(), QStringLiteral("Help & Guide"));
+    QTRY_VERIFY(root->scope().theme().isLoaded() && root->scope().locale().isLoaded());
+    QVERIFY(TamselTheme::isDark(root->screen()));
+}
+
+void TamselNotesAppTest::start_savedLightThemeIsApplied() {
+    {
+        // An earlier run chose the light theme.
+        auto first = start();
+        QVERIFY(first);
+        QTRY_VERIFY(first->scope().theme().isLoaded());
+        first->scope().theme().toggleTheme();
+        first->scope().theme().lastWrite().waitForFinished();
+        QVERIFY(first->scope().theme().lastWrite().result());
+    }
+    useAppStyle(true);
+    m_sandbox->restart();
+    auto root = start();
+    QVERIFY(root);
+    QTRY_VERIFY(!root->scope().theme().isDark());
+    QTRY_VERIFY(!TamselTheme::isDark(root->screen()));
+    QCOMPARE(root->window()->palette().color(QPalette::Window).rgba(), 0xFFF7F8FAu);
+}
+
+void TamselNotesAppTest::window_optionsAndPosition() {
+    auto root = start();
+    QVERIFY(root);
+    FramelessWindow* window = root->window();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Zeltrova"));
+    QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(!(window->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(!window->isFullScreen());
+    QCOMPARE(window->minimumSize(), QSize(1000, 650));
+    QCOMPARE(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    const QRect available = window->screen()->availableGeometry();
+    // 1280 x 800 where the screen has room; on a smaller screen (the test screen is) never below the minimum.
+    const QSize expected = QSize(1280, 800).boundedTo(available.size()).expandedTo(QSize(1000, 650));
+    QCOMPARE(window->size(), expected);
+    QCOMPARE(window->geometry().center(),
+             QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, expected, available).center());
+    window->resize(600, 400);
+    QCOMPARE(window->size(), QSize(1000, 650));
+}
+
+void TamselNotesAppTest::theme_toggleCrossFadesToTheOtherTheme() {
+    auto root = start();
+    QVERIFY(root);
+    QTRY_VERIFY(root->scope().theme().isLoaded());
+    root->scope().theme().toggleTheme();
+    // The new theme is in force at once; the old look lies on top and fades out.
+    QVERIFY(!TamselTheme::isDark(root->screen()));
+    auto* fade = root->window()->findChild<ThemeCrossFade*>();
+    QVERIFY(fade);
+    QVERIFY(fade->isVisible());
+    QCOMPARE(fade->geometry(), root->window()->rect());
+    QTRY_VERIFY(fade->opacity() < 1.0);
+    QTRY_VERIFY(!root->window()->findChild<ThemeCrossFade*>());
+    const QImage after = root->window()->grab().toImage();
+    QCOMPARE(after.pixelColor(100, 300).rgba(), 0xFFF0F1F5u); // the sidebar column in the light theme
+
+    root->scope().theme().toggleTheme();
+    QVERIFY(TamselTheme::isDark(root->screen()));
+    QTRY_VERIFY(!root->window()->findChild<ThemeCrossFade*>());
+    QCOMPARE(root->window()->grab().toImage().pixelColor(100, 300).rgba(), 0xFF15161Au);
+}
+
+void TamselNotesAppTest::theme_accentRecolorsBothThemes() {
+    auto root = start();
+    QVERIFY(root);
+    QTRY_VERIFY(root->scope().theme().isLoaded());
+    root->scope().theme().setAccentColor(0xFFF43F5E);
+    QCOMPARE(TamselTheme::accentOf(root->screen()).rgba(), 0xFFF43F5Eu);
+    root->scope().theme().toggleTheme();
+    QCOMPARE(TamselTheme::accentOf(root->screen()).rgba(), 0xFFF43F5Eu);
+    auto* mark = root->screen()->titleBar()->findChild<TamselGlyph*>("appMark");
+    QCOMPARE(mark->color().rgba(), 0xFFF43F5Eu);
+}
+
+void TamselNotesAppTest::close_writesPendingEditFirst() {
+    auto root = start();
+    QVERIFY(root);
+    NoteProvider& notes = root->scope().notes();
+    QTRY_VERIFY(notes.isLoaded());
+    notes.whenWritten().waitForFinished();
+    const auto note = notes.selectedNote();
+    QVERIFY(note);
+    const QString typed = QStringLiteral("typed just before closing ✍");
+    notes.updateNoteContent(note->id, typed);
+
+    // Closing from the title bar: the debounced save is written before the window goes.
+    auto* close = root->screen()->titleBar()->findChild<TamselIconButton*>("closeButton");
+    QTest::mouseClick(close, Qt::LeftButton);
+    QVERIFY(!root->window()->isVisible());
+    QFile data(m_sandbox->workDir() + QStringLiteral("/zeltrova_data.json"));
+    QVERIFY(data.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(data.readAll()).contains(typed));
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    useAppStyle();
+    TamselNotesAppTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_tamsel_notes_app.moc"
