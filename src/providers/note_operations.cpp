@@ -13,6 +13,19 @@ QString newId() {
 
 } // namespace
 
+template <typename Predicate> void NoteProvider::removeNotesIf(Predicate shouldRemove) {
+    QList<NotePtr> kept;
+    kept.reserve(m_notes.size());
+    for (int i = 0; i < m_notes.size(); ++i) {
+        if (shouldRemove(i))
+            retire(m_notes[i]);
+        else
+            kept.append(m_notes[i]);
+    }
+    m_notes = std::move(kept);
+    rebuildSideTables();
+}
+
 Note NoteProvider::createNote() {
     QString folderId;
     if (!isReservedViewId(m_selectedFolderId)) {
@@ -27,8 +40,7 @@ Note NoteProvider::createNote() {
     note.folderId = folderId;
     note.title = QStringLiteral("Untitled Note");
 
-    m_notes.prepend(std::make_shared<const StoredNote>(note));
-    rebuildNoteIndex();
+    insertNote(0, note);
     m_selectedNoteId = note.id;
     emit changed();
     saveCurrentState();
@@ -110,8 +122,7 @@ QFuture<bool> NoteProvider::restoreNote(const QString& noteId) {
 }
 
 QFuture<bool> NoteProvider::permanentlyDeleteNote(const QString& noteId) {
-    m_notes.removeIf([&](const NotePtr& entry) { return entry->note.id == noteId; });
-    rebuildNoteIndex();
+    removeNotesIf([&](int index) { return m_notes[index]->note.id == noteId; });
     if (m_selectedNoteId == noteId)
         m_selectedNoteId = firstFilteredNoteId();
     emit changed();
@@ -120,8 +131,7 @@ QFuture<bool> NoteProvider::permanentlyDeleteNote(const QString& noteId) {
 
 QFuture<bool> NoteProvider::emptyTrash() {
     const ViewLookup lookup = buildLookup();
-    m_notes.removeIf([&](const NotePtr& entry) { return lookup.inTrash(entry->note); });
-    rebuildNoteIndex();
+    removeNotesIf([&](int index) { return lookup.inTrash(m_rows[size_t(index)]); });
     m_folders.removeIf([](const Folder& folder) { return folder.isDeleted; });
     if (m_selectedFolderId == trashViewId)
         m_selectedNoteId.reset();
@@ -144,8 +154,7 @@ std::optional<Note> NoteProvider::duplicateNote(const QString& noteId) {
     copy.tags = source.tags;
     copy.tags.detach();
 
-    m_notes.insert(index + 1, std::make_shared<const StoredNote>(copy));
-    rebuildNoteIndex();
+    insertNote(index + 1, copy);
     m_selectedNoteId = copy.id;
     emit changed();
     saveCurrentState();

@@ -24,49 +24,6 @@ void renumberLiveFolders(QList<Folder>& folders) {
 
 } // namespace
 
-StoredNote::StoredNote(Note record, const StoredNote* previous)
-    : note(std::move(record)),
-      lowerTitle(previous && previous->note.title == note.title ? previous->lowerTitle
-                                                                : note.title.toLower()),
-      updatedKey(note.updatedAt.localMicros()), createdKey(note.createdAt.localMicros()) {
-    if (previous && previous->m_searchReady) {
-        const auto same = [](const QString& a, const QString& b) {
-            return a.constData() == b.constData() && a.size() == b.size();
-        };
-        if (same(previous->note.content, note.content) && previous->note.tags == note.tags) {
-            m_lowerContent = previous->m_lowerContent;
-            m_lowerTags = previous->m_lowerTags;
-            m_searchReady = true;
-        }
-    }
-}
-
-void StoredNote::prepareSearch() const {
-    if (m_searchReady)
-        return;
-    m_lowerContent = note.content.toLower();
-    m_lowerTags.clear();
-    m_lowerTags.reserve(note.tags.size());
-    for (const QString& tag : note.tags)
-        m_lowerTags.append(tag.toLower());
-    m_searchReady = true;
-}
-
-bool StoredNote::matches(const QString& lowerPattern) const {
-    if (lowerTitle.contains(lowerPattern))
-        return true;
-    prepareSearch();
-    if (m_lowerContent.contains(lowerPattern))
-        return true;
-    return std::any_of(m_lowerTags.cbegin(), m_lowerTags.cend(),
-                       [&](const QString& tag) { return tag.contains(lowerPattern); });
-}
-
-bool isReservedViewId(const QString& id) {
-    return id == NoteProvider::allViewId || id == NoteProvider::favoritesViewId ||
-           id == NoteProvider::trashViewId;
-}
-
 NoteProvider::NoteProvider(StorageService storage, QObject* parent) : QObject(parent), m_storage(storage) {
     m_writer.setMaxThreadCount(1);
     m_saveDebounceTimer.setSingleShot(true);
@@ -112,7 +69,7 @@ void NoteProvider::startInitialLoad() {
 }
 
 void NoteProvider::applyLoaded(std::optional<AppData> data, QList<NotePtr> entries) {
-    --m_pendingTasks;
+    taskFinished();
     if (data) {
         m_folders = data->folders;
         setNotes(std::move(entries));
@@ -155,25 +112,42 @@ QFuture<bool> NoteProvider::saveCurrentState() {
     m_lastRequest = request;
     ++m_pendingTasks;
 
-    // Only pointers are copied here; the records are turned into the document on the writer.
+    // Plain pointers: sharing the list itself would make the next edit copy all of it. The records stay
+    // alive until the write has finished (see retire()).
+    std::vector<const StoredNote*> notes;
+    notes.reserve(size_t(m_notes.size()));
+    for (const NotePtr& entry : std::as_const(m_notes))
+        notes.push_back(entry.get());
     const Timestamp exportedAt = Timestamp::now();
     StorageService storage = m_storage;
-    m_writer.start([this, storage, exportedAt, request, folders = m_folders, notes = m_notes]() mutable {
-        AppData data;
-        data.exportedAt = exportedAt;
-        data.folders = folders;
-        data.notes.reserve(notes.size());
-        for (const NotePtr& entry : std::as_const(notes))
-            data.notes.append(entry->note);
-        const bool ok = storage.saveData(data);
-        QMetaObject::invokeMethod(
-            this, [this, ok, request] { finishSave(ok, request); }, Qt::QueuedConnection);
-    });
+    m_writer.start(
+        [this, storage, exportedAt, request, folders = m_folders, notes = std::move(notes)]() mutable {
+            AppData data;
+            data.exportedAt = exportedAt;
+            data.folders = folders;
+            data.notes.reserve(qsizetype(notes.size()));
+            for (const StoredNote* entry : notes)
+                data.notes.append(entry->note);
+            const bool ok = storage.saveData(data);
+            QMetaObject::invokeMethod(
+                this, [this, ok, request] { finishSave(ok, request); }, Qt::QueuedConnection);
+        });
     return request->promise.future();
 }
 
-void NoteProvider::finishSave(bool ok, const std::shared_ptr<SaveRequest>& request) {
+void NoteProvider::taskFinished() {
     --m_pendingTasks;
+    if (m_pendingTasks == 0)
+        m_retired.clear();
+}
+
+void NoteProvider::retire(NotePtr entry) {
+    if (m_pendingTasks > 0)
+        m_retired.push_back(std::move(entry));
+}
+
+void NoteProvider::finishSave(bool ok, const std::shared_ptr<SaveRequest>& request) {
+    taskFinished();
     m_lastSaveOk = ok;
     if (ok) {
         m_retryTimer.stop();
@@ -265,16 +239,55 @@ bool NoteProvider::importData() {
 // --- Lookups -----------------------------------------------------------------------------------------------
 
 void NoteProvider::setNotes(QList<NotePtr> notes) {
+    for (NotePtr& entry : m_notes)
+        retire(std::move(entry));
     m_notes = std::move(notes);
-    rebuildNoteIndex();
+    rebuildSideTables();
 }
 
-void NoteProvider::rebuildNoteIndex() {
+void NoteProvider::insertNote(int index, Note note) {
+    m_notes.insert(index, std::make_shared<const StoredNote>(std::move(note)));
+    rebuildSideTables();
+}
+
+static NoteRow rowFor(const StoredNote& entry, int folderSlot) {
+    NoteRow row;
+    row.updatedKey = entry.updatedKey;
+    row.createdKey = entry.createdKey;
+    row.orderIndex = entry.note.orderIndex;
+    row.folderSlot = folderSlot;
+    row.isPinned = entry.note.isPinned;
+    row.isFavorite = entry.note.isFavorite;
+    row.isDeleted = entry.note.isDeleted;
+    return row;
+}
+
+void NoteProvider::rebuildSideTables() {
     m_noteIndex.clear();
     m_noteIndex.reserve(m_notes.size());
     // Walking backwards leaves the first note in store order for a duplicated id.
     for (int i = int(m_notes.size()) - 1; i >= 0; --i)
         m_noteIndex.insert(m_notes[i]->note.id, i);
+    m_rows.clear();
+    m_rows.reserve(size_t(m_notes.size()));
+    for (const NotePtr& entry : std::as_const(m_notes))
+        m_rows.push_back(rowFor(*entry, folderSlot(entry->note.folderId)));
+}
+
+void NoteProvider::replaceNote(int index, Note note) {
+    NotePtr previous = m_notes[index];
+    m_notes[index] = std::make_shared<const StoredNote>(std::move(note), previous.get());
+    m_rows[size_t(index)] = rowFor(*m_notes[index], folderSlot(m_notes[index]->note.folderId));
+    retire(std::move(previous));
+}
+
+int NoteProvider::folderSlot(const QString& folderId) {
+    const auto it = m_folderSlots.constFind(folderId);
+    if (it != m_folderSlots.cend())
+        return *it;
+    const int slot = int(m_folderSlots.size());
+    m_folderSlots.insert(folderId, slot);
+    return slot;
 }
 
 int NoteProvider::noteIndex(const QString& id) const {
@@ -287,11 +300,6 @@ int NoteProvider::folderIndex(const QString& id) const {
             return i;
     }
     return -1;
-}
-
-void NoteProvider::replaceNote(int index, Note note) {
-    const NotePtr previous = m_notes[index];
-    m_notes[index] = std::make_shared<const StoredNote>(std::move(note), previous.get());
 }
 
 std::optional<Note> NoteProvider::noteById(const QString& id) const {

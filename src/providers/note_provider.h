@@ -18,7 +18,9 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
+struct NoteRow;
 struct StoredNote;
 struct SaveRequest;
 
@@ -167,6 +169,7 @@ private:
     void createDefaultInitialData();
     QFuture<bool> saveCurrentState();
     void finishSave(bool ok, const std::shared_ptr<SaveRequest>& request);
+    void taskFinished();
     void scheduleDebouncedSave();
     QFuture<bool> nothingToSave() const;
     AppData snapshot() const;
@@ -175,21 +178,32 @@ private:
     // Lookups.
     int noteIndex(const QString& id) const;
     int folderIndex(const QString& id) const;
+    int folderSlot(const QString& folderId);
     ViewLookup buildLookup() const;
     QList<int> liveFolderIndexes() const;
     QList<int> filteredIndexes() const;
     std::optional<QString> firstFilteredNoteId() const;
     bool isInTrash(const Note& note) const;
+
+    // Changes of the note list; each keeps the side tables in step.
     void replaceNote(int index, Note note);
+    void insertNote(int index, Note note);
+    template <typename Predicate> void removeNotesIf(Predicate shouldRemove);
     void setNotes(QList<NotePtr> notes);
-    void rebuildNoteIndex();
+    void rebuildSideTables();
+    void retire(NotePtr entry);
 
     StorageService m_storage;
     QList<Folder> m_folders;
     QList<NotePtr> m_notes;
-    // First index in m_notes of each id, rebuilt whenever notes are inserted or removed, so that an edit
-    // finds its note without walking the list.
+    // Side by side with m_notes: what the views test of each note.
+    std::vector<NoteRow> m_rows;
+    // First index in m_notes of each id, so that an edit finds its note without walking the list.
     QHash<QString, int> m_noteIndex;
+    // Every folder id notes have named, numbered in the order first met; never shrinks.
+    QHash<QString, int> m_folderSlots;
+    // Records taken out of m_notes while a write may still read them; released when no write is pending.
+    std::vector<NotePtr> m_retired;
     QSet<QString> m_unlockedFolderIds;
     QString m_selectedFolderId = allViewId;
     std::optional<QString> m_selectedNoteId;

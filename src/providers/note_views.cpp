@@ -7,13 +7,18 @@
 
 NoteProvider::ViewLookup NoteProvider::buildLookup() const {
     ViewLookup lookup;
-    lookup.folders.reserve(m_folders.size());
+    lookup.bySlot.resize(size_t(m_folderSlots.size()));
     for (const Folder& folder : m_folders) {
-        if (lookup.folders.contains(folder.id))
+        const auto slot = m_folderSlots.constFind(folder.id);
+        if (slot == m_folderSlots.cend())
             continue;
-        const bool locked =
+        ViewLookup::FolderState& state = lookup.bySlot[size_t(*slot)];
+        if (state.exists)
+            continue;
+        state.exists = true;
+        state.deleted = folder.isDeleted;
+        state.locked =
             folder.isProtected && !isReservedViewId(folder.id) && !m_unlockedFolderIds.contains(folder.id);
-        lookup.folders.insert(folder.id, {folder.isDeleted, locked});
     }
     return lookup;
 }
@@ -37,9 +42,9 @@ bool NoteProvider::isFolderLocked(const QString& folderOrViewId) const {
 QList<Note> NoteProvider::notes() const {
     const ViewLookup lookup = buildLookup();
     QList<Note> result;
-    for (const NotePtr& entry : m_notes) {
-        if (!lookup.inTrash(entry->note))
-            result.append(entry->note);
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (!lookup.inTrash(m_rows[i]))
+            result.append(m_notes[qsizetype(i)]->note);
     }
     return result;
 }
@@ -47,9 +52,9 @@ QList<Note> NoteProvider::notes() const {
 QList<Note> NoteProvider::trashNotes() const {
     const ViewLookup lookup = buildLookup();
     QList<Note> result;
-    for (const NotePtr& entry : m_notes) {
-        if (lookup.inTrash(entry->note))
-            result.append(entry->note);
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (lookup.inTrash(m_rows[i]))
+            result.append(m_notes[qsizetype(i)]->note);
     }
     return result;
 }
@@ -81,69 +86,117 @@ QList<int> NoteProvider::filteredIndexes() const {
                       : m_selectedFolderId == favoritesViewId ? Base::favorites
                       : m_selectedFolderId == trashViewId     ? Base::trash
                                                               : Base::folder;
+    const int selectedSlot = m_folderSlots.value(m_selectedFolderId, -1);
     const ViewLookup lookup = buildLookup();
     const bool searching = !m_searchQuery.trimmed().isEmpty();
     // The query's own white space stays part of the pattern.
-    const QString pattern = m_searchQuery.toLower();
+    const std::optional<SearchPattern> pattern =
+        searching ? std::optional<SearchPattern>(m_searchQuery) : std::nullopt;
 
-    QList<int> result;
-    for (int i = 0; i < m_notes.size(); ++i) {
-        const StoredNote& entry = *m_notes[i];
-        const Note& note = entry.note;
+    // Sorted by a key copied next to the index, so the sort does not chase a pointer per comparison.
+    struct Listed {
+        qint64 key;
+        int index;
+        bool pinned;
+    };
+    std::vector<Listed> listed;
+    listed.reserve(m_rows.size());
+    const bool byTitle = m_sortOrder == NoteSortOrder::titleAsc || m_sortOrder == NoteSortOrder::titleDesc;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const NoteRow& row = m_rows[i];
         switch (base) {
         case Base::all:
-            if (lookup.inTrash(note) || lookup.isLocked(note.folderId))
+            if (lookup.inTrash(row) || lookup.isLocked(row))
                 continue;
             break;
         case Base::favorites:
-            if (!note.isFavorite || lookup.inTrash(note) || lookup.isLocked(note.folderId))
+            if (!row.isFavorite || lookup.inTrash(row) || lookup.isLocked(row))
                 continue;
             break;
         case Base::trash:
-            if (!lookup.inTrash(note) || lookup.isLocked(note.folderId))
+            if (!lookup.inTrash(row) || lookup.isLocked(row))
                 continue;
             break;
         case Base::folder:
-            if (note.folderId != m_selectedFolderId || lookup.inTrash(note))
+            if (row.folderSlot != selectedSlot || lookup.inTrash(row))
                 continue;
             break;
         }
-        if (searching && !entry.matches(pattern))
+        if (pattern && !m_notes[qsizetype(i)]->matches(*pattern))
             continue;
-        result.append(i);
-    }
-
-    const auto before = [this](int a, int b) {
-        const StoredNote& x = *m_notes[a];
-        const StoredNote& y = *m_notes[b];
-        if (x.note.isPinned != y.note.isPinned)
-            return x.note.isPinned;
+        qint64 key = 0;
         switch (m_sortOrder) {
         case NoteSortOrder::manual:
-            return x.note.orderIndex < y.note.orderIndex;
+            key = row.orderIndex;
+            break;
         case NoteSortOrder::updatedAtDesc:
-            return x.updatedKey > y.updatedKey;
+            key = -row.updatedKey;
+            break;
         case NoteSortOrder::updatedAtAsc:
-            return x.updatedKey < y.updatedKey;
-        case NoteSortOrder::titleAsc:
-            return x.lowerTitle < y.lowerTitle;
-        case NoteSortOrder::titleDesc:
-            return y.lowerTitle < x.lowerTitle;
+            key = row.updatedKey;
+            break;
         case NoteSortOrder::createdAtDesc:
-            return x.createdKey > y.createdKey;
+            key = -row.createdKey;
+            break;
+        case NoteSortOrder::titleAsc:
+        case NoteSortOrder::titleDesc:
+            break;
         }
-        return false;
-    };
-    std::sort(result.begin(), result.end(), before);
+        listed.push_back({key, int(i), row.isPinned});
+    }
+
+    if (byTitle) {
+        const bool ascending = m_sortOrder == NoteSortOrder::titleAsc;
+        std::sort(listed.begin(), listed.end(), [&](const Listed& a, const Listed& b) {
+            if (a.pinned != b.pinned)
+                return a.pinned;
+            const QString& x = m_notes[a.index]->lowerTitle;
+            const QString& y = m_notes[b.index]->lowerTitle;
+            return ascending ? x < y : y < x;
+        });
+    } else {
+        std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+            if (a.pinned != b.pinned)
+                return a.pinned;
+            return a.key < b.key;
+        });
+    }
+
+    QList<int> result;
+    result.reserve(qsizetype(listed.size()));
+    for (const Listed& entry : listed)
+        result.append(entry.index);
     return result;
 }
 
+namespace {
+
+// Copying a note touches the shared headers of its texts, which lie all over the heap: asking for them a few
+// notes ahead lets the memory fetch several at once instead of one after the other.
+void prefetchTexts(const Note& note) {
+    __builtin_prefetch(note.id.constData(), 1);
+    __builtin_prefetch(note.folderId.constData(), 1);
+    __builtin_prefetch(note.title.constData(), 1);
+    __builtin_prefetch(note.content.constData(), 1);
+    __builtin_prefetch(note.tags.constData(), 1);
+}
+
+} // namespace
+
 QList<Note> NoteProvider::filteredNotes() const {
     const QList<int> indexes = filteredIndexes();
+    const qsizetype count = indexes.size();
+    constexpr qsizetype recordsAhead = 16;
+    constexpr qsizetype textsAhead = 8;
     QList<Note> result;
-    result.reserve(indexes.size());
-    for (int index : indexes)
-        result.append(m_notes[index]->note);
+    result.reserve(count);
+    for (qsizetype k = 0; k < count; ++k) {
+        if (k + recordsAhead < count)
+            __builtin_prefetch(m_notes[indexes[k + recordsAhead]].get());
+        if (k + textsAhead < count)
+            prefetchTexts(m_notes[indexes[k + textsAhead]]->note);
+        result.append(m_notes[indexes[k]]->note);
+    }
     return result;
 }
 

@@ -5,17 +5,32 @@
 #include "models/note.h"
 #include "providers/note_provider.h"
 
-#include <QHash>
+#include <QByteArray>
 #include <QPromise>
 #include <QString>
 #include <QStringList>
 
-// One note as the store keeps it: the immutable record, shared with the writer thread by pointer so that a
-// snapshot of 50,000 notes costs one list copy, plus the keys the views sort and search by. The writer
-// thread reads only `note`; the search forms are filled in on the user-interface thread on first use (or
-// by the loader before the notes reach the store).
+#include <vector>
+
+// A search text in the forms the notes are searched in.
+struct SearchPattern final {
+    explicit SearchPattern(const QString& query);
+
+    // The query in lower case, white space kept.
+    QString lower;
+    // `lower` as UTF-8, for the notes' combined UTF-8 search text; unusable when `lower` holds a lone
+    // surrogate (UTF-8 cannot carry it) or a NUL (the separator of the fields in that text).
+    QByteArray utf8;
+    bool hasUtf8 = false;
+};
+
+// One note as the store keeps it: the immutable record, which the writer thread reads through a plain
+// pointer while the store keeps the record alive, plus what the views sort and search by. The search text
+// is made on first use on the user-interface thread (or by the loader before the note reaches the store);
+// the writer never touches it.
 struct StoredNote final {
-    // `previous` (the record this one replaces) lends its search forms for fields that did not change.
+    // `previous` (the record this one replaces) lends its search text when title, content and tags are
+    // the same texts.
     explicit StoredNote(Note record, const StoredNote* previous = nullptr);
 
     const Note note;
@@ -24,14 +39,30 @@ struct StoredNote final {
     const qint64 updatedKey;
     const qint64 createdKey;
 
-    // Whether the lower-case title, content or one lower-case tag contains `lowerPattern`.
-    bool matches(const QString& lowerPattern) const;
+    // Whether the lower-case title, content or one lower-case tag contains the pattern.
+    bool matches(const SearchPattern& pattern) const;
     void prepareSearch() const;
 
 private:
     mutable bool m_searchReady = false;
-    mutable QString m_lowerContent;
-    mutable QStringList m_lowerTags;
+    // Lower-case title, content and tags as UTF-8, separated by NUL bytes: one pass of a vector search
+    // covers the whole note, in about half the bytes of UTF-16. Empty (and unused) when a field holds a
+    // lone surrogate; such a note is searched field by field.
+    mutable QByteArray m_searchText;
+    mutable bool m_searchTextUsable = false;
+};
+
+// What the views test of each note, kept side by side with the note list so a view walks one compact array
+// instead of following a pointer per note.
+struct NoteRow final {
+    qint64 updatedKey = 0;
+    qint64 createdKey = 0;
+    qint64 orderIndex = 0;
+    // The note's folder id as a small number (see NoteProvider::folderSlot).
+    int folderSlot = 0;
+    bool isPinned = false;
+    bool isFavorite = false;
+    bool isDeleted = false;
 };
 
 // One write handed to the writer; its promise finishes once the store has taken the result in.
@@ -41,25 +72,21 @@ struct SaveRequest final {
     bool endsInitialLoad = false;
 };
 
-// What the views need to know about folders, built once per read: for each folder id (the first folder in
-// store order wins) whether it is in the trash and whether it is locked.
+// The folder facts the views need, built once per read for every folder id that notes name: the first
+// folder in store order with that id decides whether it is in the trash and whether it is locked.
 struct NoteProvider::ViewLookup final {
     struct FolderState {
+        bool exists = false;
         bool deleted = false;
         bool locked = false;
     };
-    QHash<QString, FolderState> folders;
+    std::vector<FolderState> bySlot;
 
-    bool inTrash(const Note& note) const {
-        if (note.isDeleted)
-            return true;
-        const auto it = folders.constFind(note.folderId);
-        return it != folders.cend() && it->deleted;
-    }
-    bool isLocked(const QString& folderId) const {
-        const auto it = folders.constFind(folderId);
-        return it != folders.cend() && it->locked;
-    }
+    bool inTrash(const NoteRow& row) const { return row.isDeleted || bySlot[size_t(row.folderSlot)].deleted; }
+    bool isLocked(const NoteRow& row) const { return bySlot[size_t(row.folderSlot)].locked; }
 };
 
 bool isReservedViewId(const QString& id);
+
+// Whether `needle` occurs in `haystack` (bytes). An empty needle occurs everywhere.
+bool containsBytes(const char* haystack, qsizetype haystackSize, const char* needle, qsizetype needleSize);

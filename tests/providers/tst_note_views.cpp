@@ -2,6 +2,9 @@
 
 #include "tst_note_fixture.h"
 
+#include "providers/stored_note.h"
+
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
 Q_DECLARE_METATYPE(NoteSortOrder)
@@ -134,6 +137,88 @@ private slots:
         QVERIFY(fresh);
         fresh->setSortOrder(NoteSortOrder::titleAsc);
         QCOMPARE(idsOf(fresh->filteredNotes()), (QStringList{"c", "b", "a"}));
+    }
+
+    // The store searches cached lower-case forms (the contents as UTF-8); the results must be exactly those
+    // of lower-casing title, content and tags on the spot.
+    void search_matchesThePlainDefinition() {
+        // NUL separates the fields of the cached search text, so it must still be found only inside one.
+        const QStringList pieces{"a", "B", "ab", " ",       "\n", "Ä", "ä",  "日本",           "語", "🚀", "İ",
+                                 "ß", "x", "é",  "E\u0301", "\t", "q", "QQ", QString(QChar(0))};
+        QRandomGenerator random(7);
+        const auto text = [&](int maxPieces) {
+            QString result;
+            const int count = random.bounded(maxPieces + 1);
+            for (int i = 0; i < count; ++i)
+                result += pieces[random.bounded(int(pieces.size()))];
+            return result;
+        };
+        AppData data;
+        data.folders = {folderRecord("f1", "Alpha", 0)};
+        for (int i = 0; i < 300; ++i) {
+            Note note = noteRecord(QString::number(i), "f1", text(4), i);
+            // Long enough to cross the sixteen-byte steps of the search, with the match anywhere.
+            note.content = text(40);
+            note.tags = {text(2), text(2)};
+            data.notes << note;
+        }
+        // A lone surrogate cannot go through UTF-8: such contents are searched as UTF-16.
+        Note odd = noteRecord("odd", "f1", "odd", 999);
+        odd.content = QString("ab") + QChar(0xD800) + "cd";
+        data.notes << odd;
+        NoteSandbox other;
+        other.writeData(data);
+        auto fresh = other.start();
+        QVERIFY(fresh);
+
+        const QList<Note> all = fresh->allNotes();
+        for (int round = 0; round < 400; ++round) {
+            QString query = text(3);
+            if (round % 50 == 0)
+                query = QString(QChar(0xD800));
+            if (query.trimmed().isEmpty())
+                continue;
+            fresh->setSearchQuery(query);
+            const QString pattern = query.toLower();
+            QStringList expected;
+            for (const Note& note : all) {
+                bool hit = note.title.toLower().contains(pattern) || note.content.toLower().contains(pattern);
+                for (const QString& tag : note.tags)
+                    hit = hit || tag.toLower().contains(pattern);
+                if (hit)
+                    expected << note.id;
+            }
+            QStringList actual = idsOf(fresh->filteredNotes());
+            actual.sort();
+            expected.sort();
+            QVERIFY2(actual == expected, qPrintable(query));
+        }
+    }
+
+    void containsBytes_data() {
+        QTest::addColumn<QByteArray>("haystack");
+        QTest::addColumn<QByteArray>("needle");
+        const QByteArray filler(40, '-');
+        QTest::newRow("empty needle") << QByteArray("abc") << QByteArray();
+        QTest::newRow("one byte") << filler + "z" << QByteArray("z");
+        QTest::newRow("two bytes at the start") << "zy" + filler << QByteArray("zy");
+        QTest::newRow("at the very end") << filler + "needle" << QByteArray("needle");
+        QTest::newRow("across a 16-byte step") << filler.left(13) + "needle" + filler << QByteArray("needle");
+        QTest::newRow("first and last agree, middle differs")
+            << filler + "nXXXXe" + filler << QByteArray("needle");
+        QTest::newRow("longer than the text") << QByteArray("need") << QByteArray("needle");
+        QTest::newRow("whole text") << QByteArray("needle") << QByteArray("needle");
+        QTest::newRow("cut off at the end") << filler + "needl" << QByteArray("needle");
+        QTest::newRow("long needle") << filler + filler + "x" << filler + "x";
+    }
+    void containsBytes() {
+        QFETCH(QByteArray, haystack);
+        QFETCH(QByteArray, needle);
+        for (int shift = 0; shift < 20; ++shift) {
+            const QByteArray text = QByteArray(shift, '.') + haystack;
+            QCOMPARE(::containsBytes(text.constData(), text.size(), needle.constData(), needle.size()),
+                     text.contains(needle));
+        }
     }
 
     void plainViews() {

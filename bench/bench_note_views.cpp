@@ -1,0 +1,165 @@
+// The note store's views and a keystroke on synthetic databases of 10,000 and 50,000 notes in 50 folders,
+// loaded through the data file like a real start. Prints medians in milliseconds, with baselines taken in
+// the same run: copying as many notes out of a plain list (the cost of handing a view out as values), and a
+// plain case-sensitive QString::contains over every title and content for the same word (no lower case, no
+// view rules).
+//
+//   bench_note_views [note counts...]   (default: 10000 50000)
+
+#include "providers/note_provider.h"
+#include "services/platform.h"
+#include "services/storage_mode_state.h"
+#include "services/storage_service.h"
+#include "synthetic_db.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+class BenchPaths final : public PlatformPaths {
+public:
+    explicit BenchPaths(QString root) : m_root(std::move(root)) {}
+    QString applicationSupportDir() const override { return m_root + "/support"; }
+    QString executableDir() const override { return m_root + "/bin"; }
+
+private:
+    QString m_root;
+};
+
+double medianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Median milliseconds of `runs` calls of `work`.
+double measure(int runs, const std::function<void()>& work) {
+    std::vector<double> times;
+    times.reserve(size_t(runs));
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return medianOf(times);
+}
+
+int sink = 0;
+
+void benchmark(int noteCount) {
+    QTemporaryDir tmp;
+    BenchPaths paths(tmp.path());
+    QDir().mkpath(tmp.path() + "/bin/data");
+    {
+        QFile file(tmp.path() + "/bin/data/" + StorageService::dataFileName);
+        if (!file.open(QIODevice::WriteOnly) || file.write(makeSyntheticJson(noteCount)) < 0) {
+            std::printf("cannot write the data file\n");
+            return;
+        }
+    }
+    StorageModeState modeState;
+    StorageService storage(&modeState, &paths);
+
+    QElapsedTimer loadTimer;
+    loadTimer.start();
+    NoteProvider store(storage);
+    QEventLoop loop;
+    QObject::connect(&store, &NoteProvider::loaded, &loop, &QEventLoop::quit);
+    QTimer::singleShot(600'000, &loop, &QEventLoop::quit);
+    if (!store.isLoaded())
+        loop.exec();
+    const double loadMs = double(loadTimer.nsecsElapsed()) / 1e6;
+    if (!store.isLoaded()) {
+        std::printf("load did not finish\n");
+        return;
+    }
+
+    const QList<Note> all = store.allNotes();
+    const int runs = noteCount > 20000 ? 9 : 21;
+    const QString word = QStringLiteral("qzxjv");
+
+    // Baseline: one case-sensitive pass over every title and content, nothing else.
+    const double floorMs = measure(runs, [&] {
+        int hits = 0;
+        for (const Note& note : all)
+            hits += note.title.contains(word) || note.content.contains(word);
+        sink += hits;
+    });
+
+    store.selectFolder(NoteProvider::allViewId);
+    int listed = 0;
+    const double allMs = measure(runs, [&] { listed = int(store.filteredNotes().size()); });
+    // Baseline: copying as many notes out of a plain list, what handing the view out as values costs.
+    const double copyFloorMs = measure(runs, [&] {
+        QList<Note> copy;
+        copy.reserve(listed);
+        for (int i = 0; i < listed; ++i)
+            copy.append(all[i]);
+        sink += int(copy.size());
+    });
+
+    store.setSearchQuery(word);
+    int found = -1;
+    const double searchMs = measure(runs, [&] { found = int(store.filteredNotes().size()); });
+
+    store.selectFolder(NoteProvider::favoritesViewId);
+    int favorites = 0;
+    const double favoritesMs = measure(runs, [&] { favorites = int(store.filteredNotes().size()); });
+
+    // A keystroke in the note in the middle of the list: the store's part on the user-interface thread.
+    const Note target = all[all.size() / 2];
+    QString text = target.content;
+    const double keyMs = measure(201, [&] {
+        text += QLatin1Char('x');
+        store.updateNoteContent(target.id, text);
+    });
+
+    // The first keystroke after a write was handed to the writer shares the note list with it.
+    std::vector<double> afterWrite;
+    for (int i = 0; i < 5; ++i) {
+        store.toggleNotePin(all[i].id);
+        QElapsedTimer timer;
+        timer.start();
+        text += QLatin1Char('y');
+        store.updateNoteContent(target.id, text);
+        afterWrite.push_back(double(timer.nsecsElapsed()) / 1e6);
+        store.flush();
+    }
+
+    std::printf("%d notes (%d listed, %d favourites, %d found), load %.0f ms\n", noteCount, listed, favorites,
+                found, loadMs);
+    std::printf("  filteredNotes all, no search     %8.2f ms   (copy floor %.2f ms, ratio %.2f)\n", allMs,
+                copyFloorMs, allMs / copyFloorMs);
+    std::printf("  filteredNotes all, 5-letter miss %8.2f ms   (plain scan floor %.2f ms, ratio %.2f)\n",
+                searchMs, floorMs, searchMs / floorMs);
+    std::printf("  filteredNotes favorites          %8.2f ms\n", favoritesMs);
+    std::printf("  updateNoteContent                %8.4f ms\n", keyMs);
+    std::printf("  updateNoteContent after a write  %8.4f ms\n", medianOf(afterWrite));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QList<int> counts;
+    for (int i = 1; i < argc; ++i)
+        counts << QString::fromLocal8Bit(argv[i]).toInt();
+    if (counts.isEmpty())
+        counts = {10000, 50000};
+    for (int count : counts)
+        benchmark(count);
+    return sink == -1;
+}

@@ -1,0 +1,157 @@
+// How the note store keeps and searches its notes.
+
+#include "providers/stored_note.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+bool sameData(const QString& a, const QString& b) {
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
+} // namespace
+
+bool isReservedViewId(const QString& id) {
+    return id == NoteProvider::allViewId || id == NoteProvider::favoritesViewId ||
+           id == NoteProvider::trashViewId;
+}
+
+SearchPattern::SearchPattern(const QString& query) : lower(query.toLower()) {
+    if (QStringView(lower).isValidUtf16()) {
+        utf8 = lower.toUtf8();
+        hasUtf8 = !utf8.contains('\0');
+    }
+}
+
+StoredNote::StoredNote(Note record, const StoredNote* previous)
+    : note(std::move(record)),
+      lowerTitle(previous && sameData(previous->note.title, note.title) ? previous->lowerTitle
+                                                                        : note.title.toLower()),
+      updatedKey(note.updatedAt.localMicros()), createdKey(note.createdAt.localMicros()) {
+    // Toggling a flag or moving the note keeps the search text.
+    if (previous && previous->m_searchReady && sameData(previous->note.title, note.title) &&
+        sameData(previous->note.content, note.content) && previous->note.tags == note.tags) {
+        m_searchText = previous->m_searchText;
+        m_searchTextUsable = previous->m_searchTextUsable;
+        m_searchReady = true;
+    }
+}
+
+void StoredNote::prepareSearch() const {
+    if (m_searchReady)
+        return;
+    m_searchReady = true;
+    const QString lowerContent = note.content.toLower();
+    QStringList lowerTags;
+    bool wellFormed = QStringView(lowerTitle).isValidUtf16() && QStringView(lowerContent).isValidUtf16();
+    for (const QString& tag : note.tags) {
+        lowerTags.append(tag.toLower());
+        wellFormed = wellFormed && QStringView(lowerTags.last()).isValidUtf16();
+    }
+    m_searchTextUsable = wellFormed;
+    if (!wellFormed)
+        return;
+    m_searchText = lowerTitle.toUtf8();
+    m_searchText += '\0';
+    m_searchText += lowerContent.toUtf8();
+    for (const QString& tag : std::as_const(lowerTags)) {
+        m_searchText += '\0';
+        m_searchText += tag.toUtf8();
+    }
+}
+
+bool StoredNote::matches(const SearchPattern& pattern) const {
+    prepareSearch();
+    // Exact for well-formed text: an encoded pattern can only match at character boundaries, and without a
+    // NUL of its own it cannot match across the separator of two fields.
+    if (m_searchTextUsable && pattern.hasUtf8)
+        return containsBytes(m_searchText.constData(), m_searchText.size(), pattern.utf8.constData(),
+                             pattern.utf8.size());
+    if (lowerTitle.contains(pattern.lower) || note.content.toLower().contains(pattern.lower))
+        return true;
+    return std::any_of(note.tags.cbegin(), note.tags.cend(),
+                       [&](const QString& tag) { return tag.toLower().contains(pattern.lower); });
+}
+
+namespace {
+
+// Compares the first and the last byte of the needle at a vector of positions at once and checks the rest
+// only where both agree, so most of the text is passed over a vector at a time.
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target("avx2"))) qsizetype scanAvx2(const char* haystack, qsizetype haystackSize,
+                                                   const char* needle, qsizetype last, bool& found) {
+    const __m256i first = _mm256_set1_epi8(needle[0]);
+    const __m256i final = _mm256_set1_epi8(needle[last]);
+    qsizetype i = 0;
+    for (; i + last + 32 <= haystackSize; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(haystack + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(haystack + i + last));
+        unsigned mask = unsigned(
+            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, final))));
+        while (mask != 0) {
+            const int bit = std::countr_zero(mask);
+            if (std::memcmp(haystack + i + bit + 1, needle + 1, size_t(last - 1)) == 0) {
+                found = true;
+                return i;
+            }
+            mask &= mask - 1;
+        }
+    }
+    return i;
+}
+
+const bool hasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+} // namespace
+
+bool containsBytes(const char* haystack, qsizetype haystackSize, const char* needle, qsizetype needleSize) {
+    if (needleSize == 0)
+        return true;
+    if (needleSize > haystackSize)
+        return false;
+    if (needleSize == 1)
+        return std::memchr(haystack, needle[0], size_t(haystackSize)) != nullptr;
+
+    const qsizetype last = needleSize - 1;
+    qsizetype i = 0;
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (hasAvx2) {
+        bool found = false;
+        i = scanAvx2(haystack, haystackSize, needle, last, found);
+        if (found)
+            return true;
+    }
+#endif
+#ifdef __SSE2__
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i final = _mm_set1_epi8(needle[last]);
+    for (; i + last + 16 <= haystackSize; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + last));
+        unsigned mask =
+            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, final))));
+        while (mask != 0) {
+            const int bit = std::countr_zero(mask);
+            if (std::memcmp(haystack + i + bit + 1, needle + 1, size_t(last - 1)) == 0)
+                return true;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i + last < haystackSize; ++i) {
+        if (haystack[i] == needle[0] && haystack[i + last] == needle[last] &&
+            std::memcmp(haystack + i + 1, needle + 1, size_t(last - 1)) == 0)
+            return true;
+    }
+    return false;
+}
