@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -46,6 +47,23 @@ bool syncDirectory(const QString& dir) {
     return ok;
 }
 
+// Asks for huge pages behind a large buffer about to be filled: faulting in a fresh 100 MB buffer page by
+// page costs more than reading the file into it, especially on virtual machines.
+void adviseHugePages(char* data, qsizetype size) {
+#ifdef MADV_HUGEPAGE
+    constexpr quintptr kHugePage = quintptr(2) << 20;
+    if (size < qsizetype(4 * kHugePage))
+        return;
+    const quintptr start = (quintptr(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(kHugePage - 1);
+    if (end > start)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
+
 // Reads a whole file. The buffer keeps spare room behind the bytes so the JSON reader can parse them where
 // they are instead of copying a large database into a padded buffer first.
 std::optional<QByteArray> readFile(const QString& path) {
@@ -56,6 +74,7 @@ std::optional<QByteArray> readFile(const QString& path) {
     const qint64 size = file.size();
     QByteArray bytes;
     bytes.resize(qsizetype(size) + kReaderPadding);
+    adviseHugePages(bytes.data(), bytes.size());
     qint64 total = 0;
     while (total < size) {
         const qint64 n = file.read(bytes.data() + total, size - total);
