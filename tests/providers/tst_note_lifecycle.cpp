@@ -4,6 +4,7 @@
 #include "tst_note_fixture.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QUuid>
 
@@ -192,12 +193,19 @@ private slots:
         QVERIFY(store);
         QSignalSpy saved(store.get(), &NoteProvider::saveFinished);
         QString text;
+        QElapsedTimer sinceLastKey;
+        qint64 longestPause = 0;
         for (int i = 0; i < 10; ++i) {
+            if (sinceLastKey.isValid())
+                longestPause = std::max(longestPause, sinceLastKey.elapsed());
             text += QChar('a' + i);
             store->updateNoteContent("n1", text);
+            sinceLastKey.start();
             QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::saving);
             QTest::qWait(100);
         }
+        if (longestPause >= 450)
+            QSKIP("The machine stalled longer than the save delay between two keystrokes");
         QCOMPARE(saved.count(), 0);
         QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::saving);
         QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 5000);
