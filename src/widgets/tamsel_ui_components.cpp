@@ -161,7 +161,7 @@ void TamselIconButton::changeEvent(QEvent* event) {
 // --- TamselSearchInput ------------------------------------------------------------------------------
 
 TamselSearchInput::TamselSearchInput(QWidget* parent)
-    : QFrame(parent), m_edit(new QLineEdit(this)), m_hint(new QLabel(this)),
+    : QFrame(parent), m_edit(new QLineEdit(this)),
       m_clear(new TamselIconButton(MaterialIcon::close, 14, this)),
       m_searchIcon(new TamselGlyph(MaterialIcon::search, 16, this)) {
     setFixedHeight(34);
@@ -175,11 +175,6 @@ TamselSearchInput::TamselSearchInput(QWidget* parent)
     m_edit->setFont(AppFonts::inter(13));
     m_edit->setClearButtonEnabled(false);
     setFocusProxy(m_edit);
-
-    // The hint is smaller than the typed text, which the field's own placeholder cannot do.
-    m_hint->setObjectName(QStringLiteral("searchHint"));
-    m_hint->setFont(AppFonts::inter(12));
-    m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_clear->setObjectName(QStringLiteral("searchClearButton"));
     m_clear->setAccessibleName(tr("Clear"));
@@ -196,6 +191,7 @@ TamselSearchInput::TamselSearchInput(QWidget* parent)
     connect(m_edit, &QLineEdit::textEdited, this, &TamselSearchInput::textChangedByUser);
     connect(m_edit, &QLineEdit::textChanged, this, &TamselSearchInput::updateForText);
     connect(m_clear, &QAbstractButton::clicked, this, &TamselSearchInput::clear);
+    m_edit->installEventFilter(this);
 
     restyle();
     updateForText();
@@ -206,13 +202,13 @@ QString TamselSearchInput::text() const {
 }
 
 void TamselSearchInput::setHintText(const QString& hint) {
-    m_hint->setText(hint);
+    m_hintText = hint;
     m_edit->setAccessibleName(hint);
     updateForText();
 }
 
 QString TamselSearchInput::hintText() const {
-    return m_hint->text();
+    return m_hintText;
 }
 
 void TamselSearchInput::clear() {
@@ -224,23 +220,12 @@ void TamselSearchInput::clear() {
 void TamselSearchInput::updateForText() {
     const bool empty = m_edit->text().isEmpty();
     m_clear->setVisible(!empty);
-    m_hint->setVisible(empty && !m_hint->text().isEmpty());
-    if (m_hint->isVisible()) {
-        // Sits where the typed text starts, vertically centred in the field.
-        const QRect field = m_edit->geometry();
-        m_hint->setGeometry(field.left() + 2, 0, qMax(0, width() - field.left() - 8), height());
-        m_hint->raise();
-    }
+    update(); // the hint
 }
 
 void TamselSearchInput::restyle() {
     const TamselPalette& p = TamselTheme::paletteOf(this);
-    const bool dark = TamselTheme::isDark(this);
-    const QColor iconColor = QColor::fromRgba(dark ? 0xFF6B7280 : 0xFF9CA3AF);
-    m_searchIcon->setColor(iconColor);
-    QPalette hintPalette = m_hint->palette();
-    hintPalette.setColor(QPalette::WindowText, iconColor);
-    m_hint->setPalette(hintPalette);
+    m_searchIcon->setColor(hintColor());
     QPalette editPalette = m_edit->palette();
     editPalette.setColor(QPalette::Base, Qt::transparent);
     editPalette.setColor(QPalette::Text, QColor::fromRgba(p.textPrimary));
@@ -255,6 +240,27 @@ void TamselSearchInput::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(QColor::fromRgba(p.border), 1));
     painter.setBrush(QColor::fromRgba(p.inputField));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    if (isHintShown()) {
+        // Drawn here, under the transparent field: the hint is smaller than the typed text, which the
+        // field's own placeholder cannot do.
+        painter.setFont(hintFont());
+        painter.setPen(hintColor());
+        const QRect field = m_edit->geometry().adjusted(2, 0, 0, 0);
+        painter.drawText(field, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(hintFont()).elidedText(m_hintText, Qt::ElideRight, field.width()));
+    }
+}
+
+bool TamselSearchInput::isHintShown() const {
+    return m_edit->text().isEmpty() && !m_hintText.isEmpty();
+}
+
+QColor TamselSearchInput::hintColor() const {
+    return QColor::fromRgba(TamselTheme::isDark(this) ? 0xFF6B7280 : 0xFF9CA3AF);
+}
+
+QFont TamselSearchInput::hintFont() {
+    return AppFonts::inter(12);
 }
 
 void TamselSearchInput::changeEvent(QEvent* event) {
@@ -263,9 +269,10 @@ void TamselSearchInput::changeEvent(QEvent* event) {
     QFrame::changeEvent(event);
 }
 
-void TamselSearchInput::resizeEvent(QResizeEvent* event) {
-    QFrame::resizeEvent(event);
-    updateForText();
+bool TamselSearchInput::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_edit && event->type() == QEvent::Resize)
+        updateForText();
+    return QFrame::eventFilter(watched, event);
 }
 
 // --- TamselKbdBadge ---------------------------------------------------------------------------------

@@ -95,6 +95,10 @@ public:
     QString text() const;
     void setHintText(const QString& hint);
     QString hintText() const;
+    bool isHintShown() const;
+    // The hint's and the magnifier's colour in the theme in force.
+    QColor hintColor() const;
+    static QFont hintFont();
     TamselIconButton* clearButton() const { return m_clear; }
 
 signals:
@@ -106,7 +110,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void clear();
@@ -114,7 +118,7 @@ private:
     void updateForText();
 
     QLineEdit* m_edit;
-    QLabel* m_hint;
+    QString m_hintText;
     TamselIconButton* m_clear;
     TamselGlyph* m_searchIcon;
 };

@@ -13,7 +13,9 @@
 namespace {
 
 constexpr int kBottomMargin = 24;
+constexpr int kMinWidth = 200;
 constexpr int kMaxWidth = 560;
+constexpr int kMinHeight = 44;
 const char* const kHostName = "toastHost";
 
 } // namespace
@@ -105,10 +107,16 @@ void ToastHost::dismiss() {
 
 void ToastHost::place() {
     const QWidget* window = parentWidget();
+    const QMargins margins = layout()->contentsMargins();
+    // As wide as the message on one line needs, within the window; longer messages wrap.
+    int natural =
+        m_text->fontMetrics().horizontalAdvance(m_text->text()) + margins.left() + margins.right() + 2;
+    if (m_action->isVisibleTo(this))
+        natural += layout()->spacing() + m_action->sizeHint().width();
     const int available = qMax(0, window->width() - 48);
-    const int width = qMin(available, qBound(280, sizeHint().width(), kMaxWidth));
+    const int width = qMin(available, qBound(kMinWidth, natural, kMaxWidth));
     const int wrapped = heightForWidth(width);
-    const int height = wrapped > 0 ? wrapped : sizeHint().height();
+    const int height = qMax(kMinHeight, wrapped > 0 ? wrapped : sizeHint().height());
     setGeometry((window->width() - width) / 2, window->height() - kBottomMargin - height, width, height);
 }
 

@@ -150,16 +150,28 @@ void TamselUiComponentsTest::searchInput_boxAndColors() {
     QCOMPARE(input.height(), 34);
     QCOMPARE(input.lineEdit()->font().pixelSize(), 13);
     QVERIFY(!input.lineEdit()->hasFrame());
-    auto* hint = input.findChild<QLabel*>(QStringLiteral("searchHint"));
-    QVERIFY(hint && hint->isVisible());
-    QCOMPARE(hint->text(), QStringLiteral("Search notes or #tag..."));
-    QCOMPARE(hint->font().pixelSize(), 12);
-    QCOMPARE(hint->palette().color(QPalette::WindowText).rgba(), icon);
+    QVERIFY(input.isHintShown());
+    QCOMPARE(input.hintText(), QStringLiteral("Search notes or #tag..."));
+    QCOMPARE(TamselSearchInput::hintFont().pixelSize(), 12);
+    QCOMPARE(input.hintColor().rgba(), icon);
     QCOMPARE(input.lineEdit()->accessibleName(), QStringLiteral("Search notes or #tag..."));
 
     const QImage image = input.grab().toImage();
     QCOMPARE(image.pixelColor(input.width() / 2, 0).rgba(), border);
     QCOMPARE(image.pixelColor(input.width() - 2, input.height() / 2).rgba(), fill);
+    // The magnifier and the hint are drawn in the hint colour: count the pixels where their strokes are
+    // solid (antialiased edges blend with the fill).
+    const QRect field = input.lineEdit()->geometry();
+    int iconInk = 0;
+    int hintInk = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAbs(qRed(image.pixel(x, y)) - qRed(icon)) <= 6 &&
+                qAbs(qGreen(image.pixel(x, y)) - qGreen(icon)) <= 6 &&
+                qAbs(qBlue(image.pixel(x, y)) - qBlue(icon)) <= 6)
+                (x < field.left() ? iconInk : hintInk)++;
+    QVERIFY2(iconInk >= 8, qPrintable(QString::number(iconInk)));
+    QVERIFY(hintInk > 5);
 }
 
 void TamselUiComponentsTest::searchInput_clearButtonFollowsText() {
@@ -168,13 +180,12 @@ void TamselUiComponentsTest::searchInput_clearButtonFollowsText() {
     input.setHintText(QStringLiteral("Search"));
     input.resize(260, 34);
     input.show();
-    auto* hint = input.findChild<QLabel*>(QStringLiteral("searchHint"));
     QVERIFY(!input.clearButton()->isVisible());
 
     input.lineEdit()->setFocus();
     QTest::keyClicks(input.lineEdit(), QStringLiteral("ab"));
     QVERIFY(input.clearButton()->isVisible());
-    QVERIFY(!hint->isVisible());
+    QVERIFY(!input.isHintShown());
     QCOMPARE(input.clearButton()->glyphSize(), 14);
 
     // Deleting the last character removes the button just as clearing does.
@@ -182,7 +193,7 @@ void TamselUiComponentsTest::searchInput_clearButtonFollowsText() {
     QVERIFY(input.clearButton()->isVisible());
     QTest::keyClick(input.lineEdit(), Qt::Key_Backspace);
     QVERIFY(!input.clearButton()->isVisible());
-    QVERIFY(hint->isVisible());
+    QVERIFY(input.isHintShown());
 }
 
 void TamselUiComponentsTest::searchInput_clearReportsEmptyTextThenCleared() {
