@@ -5,7 +5,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <QSet>
+
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -20,6 +23,27 @@ void renumberLiveFolders(QList<Folder>& folders) {
                      [&](int a, int b) { return folders[a].orderIndex < folders[b].orderIndex; });
     for (int position = 0; position < live.size(); ++position)
         folders[live[position]].orderIndex = position;
+}
+
+using NotePtr = std::shared_ptr<const StoredNote>;
+
+// Notes of one folder share one copy of the folder id, and notes with equal tags one tag list: the values
+// are the same, but copying a note out of a view then touches fewer places in memory.
+QList<NotePtr> toStoredNotes(QList<Note> notes, bool prepareSearch) {
+    QSet<QString> folderIds;
+    QSet<QStringList> tagLists;
+    QList<NotePtr> entries;
+    entries.reserve(notes.size());
+    for (Note& note : notes) {
+        note.folderId = *folderIds.insert(note.folderId);
+        if (!note.tags.isEmpty())
+            note.tags = *tagLists.insert(note.tags);
+        auto entry = std::make_shared<const StoredNote>(std::move(note));
+        if (prepareSearch)
+            entry->prepareSearch();
+        entries.append(std::move(entry));
+    }
+    return entries;
 }
 
 } // namespace
@@ -54,12 +78,7 @@ void NoteProvider::startInitialLoad() {
         if (data && (!data->folders.isEmpty() || !data->notes.isEmpty())) {
             renumberLiveFolders(data->folders);
             storage.performDailyBackup(*data);
-            entries.reserve(data->notes.size());
-            for (const Note& note : std::as_const(data->notes)) {
-                auto entry = std::make_shared<const StoredNote>(note);
-                entry->prepareSearch();
-                entries.append(std::move(entry));
-            }
+            entries = toStoredNotes(std::exchange(data->notes, {}), true);
         } else {
             data.reset();
         }
@@ -222,11 +241,7 @@ bool NoteProvider::importData() {
     if (!data)
         return false;
     m_folders = data->folders;
-    QList<NotePtr> entries;
-    entries.reserve(data->notes.size());
-    for (const Note& note : std::as_const(data->notes))
-        entries.append(std::make_shared<const StoredNote>(note));
-    setNotes(std::move(entries));
+    setNotes(toStoredNotes(std::exchange(data->notes, {}), false));
     if (!m_folders.isEmpty())
         m_selectedFolderId = allViewId;
     if (!m_notes.isEmpty())

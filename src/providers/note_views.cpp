@@ -145,22 +145,23 @@ QList<int> NoteProvider::filteredIndexes() const {
         listed.push_back({key, int(i), row.isPinned});
     }
 
-    if (byTitle) {
-        const bool ascending = m_sortOrder == NoteSortOrder::titleAsc;
-        std::sort(listed.begin(), listed.end(), [&](const Listed& a, const Listed& b) {
-            if (a.pinned != b.pinned)
-                return a.pinned;
-            const QString& x = m_notes[a.index]->lowerTitle;
-            const QString& y = m_notes[b.index]->lowerTitle;
-            return ascending ? x < y : y < x;
-        });
-    } else {
-        std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
-            if (a.pinned != b.pinned)
-                return a.pinned;
-            return a.key < b.key;
-        });
-    }
+    // Pinned notes first, then each part on its own, so the comparisons look at one key only.
+    const auto pinnedEnd =
+        std::partition(listed.begin(), listed.end(), [](const Listed& entry) { return entry.pinned; });
+    const auto sortPart = [&](auto begin, auto end) {
+        if (byTitle) {
+            const bool ascending = m_sortOrder == NoteSortOrder::titleAsc;
+            std::sort(begin, end, [&](const Listed& a, const Listed& b) {
+                const QString& x = m_notes[a.index]->lowerTitle;
+                const QString& y = m_notes[b.index]->lowerTitle;
+                return ascending ? x < y : y < x;
+            });
+        } else {
+            std::sort(begin, end, [](const Listed& a, const Listed& b) { return a.key < b.key; });
+        }
+    };
+    sortPart(listed.begin(), pinnedEnd);
+    sortPart(pinnedEnd, listed.end());
 
     QList<int> result;
     result.reserve(qsizetype(listed.size()));
