@@ -34,8 +34,9 @@ struct SaveRequest;
 // false when it failed or when the operation had nothing to do). Title and content edits instead restart a
 // 500 ms timer and write when it fires.
 //
-// A write that fails sets the status to `failed` and is retried about every two seconds, and with every
-// later change, until one succeeds.
+// The save status becomes `saved` only when the last write requested has succeeded and no edit waits for
+// its timer. A write that fails sets the status to `failed` and is retried about every two seconds, and with
+// every later change, until one succeeds.
 class NoteProvider final : public QObject {
     Q_OBJECT
 
@@ -147,7 +148,8 @@ public:
     // Whether a stored password value has the check-value form (otherwise it is a plain password).
     static bool isPasswordCheckValue(QStringView stored);
     // Whether typed text matches a stored value (check value, plain text, or none = only the empty text).
-    // Compares in constant time for equal-length inputs.
+    // Compares digests of equal length byte by byte to the end, so the time taken does not tell how much
+    // of a guess was right.
     static bool passwordMatches(const std::optional<QString>& stored, const QString& typed);
 
 signals:
