@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -19,6 +21,8 @@ constexpr int kIconSize = 14;
 constexpr int kWindowIconSize = 13;
 // Pointer travel that turns a press on the drag area into a window drag.
 constexpr int kDragSlop = 2;
+// How long a window manager gets to carry out a maximise or restore before the bar does it itself.
+constexpr int kWindowManagerGraceMs = 250;
 
 QString rgba(const QColor& color) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
@@ -60,12 +64,11 @@ protected:
             QWindow* handle = window()->windowHandle();
             // Without a window manager (bare X server, offscreen) the request is declined: move by hand.
             m_manual = !(handle && handle->startSystemMove());
-            if (m_manual && window()->isMaximized()) {
+            if (m_manual && m_bar->isWindowMaximized()) {
                 // Leave the maximised state under the pointer, keeping the grab point's relative place.
                 const qreal ratio = qreal(m_grabOffset.x()) / qMax(1, window()->width());
-                window()->showNormal();
+                m_bar->toggleMaximized();
                 m_grabOffset.setX(qRound(ratio * window()->width()));
-                m_bar->checkMaximizedState();
             }
         }
         if (m_manual)
@@ -192,13 +195,20 @@ void CustomTitleBar::showEvent(QShowEvent* event) {
 }
 
 bool CustomTitleBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange)
+    const QEvent::Type type = event->type();
+    if (watched == m_watchedWindow &&
+        (type == QEvent::WindowStateChange ||
+         (m_maximizedByHand && (type == QEvent::Move || type == QEvent::Resize))))
         checkMaximizedState();
     return QWidget::eventFilter(watched, event);
 }
 
 void CustomTitleBar::checkMaximizedState() {
-    const bool maximized = window()->isMaximized();
+    // A window filled by hand stops counting as maximised once it is moved or resized.
+    if (m_maximizedByHand && window()->screen() &&
+        window()->geometry() != window()->screen()->availableGeometry())
+        m_maximizedByHand = false;
+    const bool maximized = isWindowMaximized();
     if (maximized == m_isMaximized)
         return;
     m_isMaximized = maximized;
@@ -207,11 +217,37 @@ void CustomTitleBar::checkMaximizedState() {
 
 void CustomTitleBar::toggleMaximized() {
     QWidget* w = window();
-    if (w->isMaximized())
-        w->showNormal();
-    else
-        w->showMaximized();
+    if (isWindowMaximized()) {
+        if (m_maximizedByHand) {
+            m_maximizedByHand = false;
+            w->setGeometry(m_normalGeometry);
+        } else {
+            w->showNormal();
+        }
+        checkMaximizedState();
+        return;
+    }
+    const QRect before = w->geometry();
+    m_normalGeometry = before;
+    w->showMaximized();
     checkMaximizedState();
+    const QScreen* screen = w->screen();
+    if (!screen || screen->availableGeometry() == before)
+        return;
+    // Without a window manager (a bare X server) nobody answers the request and the window keeps its
+    // place: then fill the screen by hand and remember that it was done so.
+    QTimer::singleShot(kWindowManagerGraceMs, this, [this, w, before, area = screen->availableGeometry()] {
+        if (w->geometry() != before)
+            return;
+        w->showNormal();
+        w->setGeometry(area);
+        m_maximizedByHand = true;
+        checkMaximizedState();
+    });
+}
+
+bool CustomTitleBar::isWindowMaximized() const {
+    return window()->isMaximized() || m_maximizedByHand;
 }
 
 void CustomTitleBar::rebuild() {

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 class LocaleProvider;
@@ -45,11 +46,14 @@ private:
     void rebuild();
     void checkMaximizedState();
     void toggleMaximized();
+    bool isWindowMaximized() const;
 
     LocaleProvider* m_locale;
     bool m_focusMode = false;
     bool m_isMaximized = false;
     QPointer<QWidget> m_watchedWindow;
+    QRect m_normalGeometry;
+    bool m_maximizedByHand = false;
 
     QWidget* m_dragArea;
     TamselGlyph* m_mark;
