@@ -65,7 +65,9 @@ Main3ColumnScreen::Main3ColumnScreen(AppScope* scope, QWidget* parent)
     m_noteListColumn->setObjectName(QStringLiteral("noteListColumn"));
     m_editorColumn->setParent(m_row);
     m_sidebarDivider->setObjectName(QStringLiteral("sidebarDivider"));
+    m_sidebarDivider->setAccessibleName(QStringLiteral("Sidebar width"));
     m_noteListDivider->setObjectName(QStringLiteral("noteListDivider"));
+    m_noteListDivider->setAccessibleName(QStringLiteral("Note list width"));
     m_row->setObjectName(QStringLiteral("columnRow"));
     m_row->installEventFilter(this);
 
