@@ -122,8 +122,17 @@ QList<int> NoteProvider::filteredIndexes() const {
                 continue;
             break;
         }
-        if (pattern && !m_notes[qsizetype(i)]->matches(*pattern))
-            continue;
+        if (pattern) {
+            // The records lie all over the heap: ask for the next ones while this one is searched.
+            constexpr size_t recordsAhead = 8;
+            constexpr size_t textsAhead = 4;
+            if (i + recordsAhead < m_rows.size())
+                __builtin_prefetch(m_notes[qsizetype(i + recordsAhead)].get());
+            if (i + textsAhead < m_rows.size())
+                m_notes[qsizetype(i + textsAhead)]->prefetchSearch();
+            if (!m_notes[qsizetype(i)]->matches(*pattern))
+                continue;
+        }
         qint64 key = 0;
         switch (m_sortOrder) {
         case NoteSortOrder::manual:

@@ -42,6 +42,8 @@ struct StoredNote final {
     // Whether the lower-case title, content or one lower-case tag contains the pattern.
     bool matches(const SearchPattern& pattern) const;
     void prepareSearch() const;
+    // Asks the memory for the start of the search text ahead of matches().
+    void prefetchSearch() const { __builtin_prefetch(m_searchText.constData()); }
 
 private:
     mutable bool m_searchReady = false;
