@@ -123,13 +123,17 @@ private slots:
 
     void toggles_invertAndWriteAtOnce() {
         const Note before = current("n1");
+        QSignalSpy changed(store.get(), &NoteProvider::changed);
         QFuture<bool> favorite = store->toggleNoteFavorite("n1");
         QFuture<bool> pin = store->toggleNotePin("n1");
+        // Memory first, then each finished write.
+        QCOMPARE(changed.count(), 2);
         QVERIFY(!current("n1").isFavorite);
         QVERIFY(current("n1").isPinned);
         QVERIFY(current("n1").updatedAt > before.updatedAt);
         QVERIFY(waitFor(favorite) && waitFor(pin));
         QVERIFY(favorite.result() && pin.result());
+        QCOMPARE(changed.count(), 4);
         QVERIFY(!onDisk("n1")->isFavorite);
         QVERIFY(onDisk("n1")->isPinned);
         QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::idle);
