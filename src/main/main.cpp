@@ -1,4 +1,5 @@
 #include "config/app_config.h"
+#include "main/quit_signals.h"
 #include "main/tamsel_notes_app.h"
 #include "services/qt_platform.h"
 #include "services/storage_mode_state.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
     QtSystemOpener opener;
 
     TamselNotesApp root(&storageMode, &paths, &dialogs, &opener);
+    QuitSignals quitSignals;
     dialogs.setParentWindow(root.window());
 
     // Shown once the event loop runs and the first frame is laid out, then given the keyboard focus.

@@ -41,6 +41,10 @@ TamselNotesApp::~TamselNotesApp() {
     delete m_window.data();
 }
 
+FramelessWindow* TamselNotesApp::window() const {
+    return m_window;
+}
+
 void TamselNotesApp::flushPendingSaves() {
     if (m_scope->hasNotes())
         m_scope->notes().flush();

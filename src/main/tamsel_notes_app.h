@@ -26,7 +26,7 @@ public:
     ~TamselNotesApp() override;
 
     AppScope& scope() const { return *m_scope; }
-    FramelessWindow* window() const { return m_window; }
+    FramelessWindow* window() const;
     Main3ColumnScreen* screen() const { return m_screen; }
 
     // Writes a debounced note save still pending. Safe to call more than once.
