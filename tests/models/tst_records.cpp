@@ -1,6 +1,7 @@
 #include "models/app_data.h"
 #include "models/json_writer.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QTest>
 
@@ -36,6 +37,12 @@ Timestamp at(const char* text) {
 std::optional<AppData> readNotes(const QByteArray& notesArray) {
     return AppData::fromJson("{\"notes\":" + notesArray + "}");
 }
+
+class FailingDevice : public QIODevice {
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
 
 QByteArray nested(int depth) {
     return QByteArray(depth, '[') + QByteArray(depth, ']');
@@ -283,6 +290,19 @@ void RecordsTest::read_largeDatabaseKeepsOrderAndFailsAsAWhole() {
         data.notes.append(n);
     }
     const QByteArray json = data.toJson();
+
+    // Streamed in chunks, with and without the string cache.
+    JsonStringCache cache;
+    for (int round = 0; round < 2; ++round) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(data.writeJson(&buffer, &cache));
+        QCOMPARE(buffer.data(), json);
+    }
+    FailingDevice failing;
+    failing.open(QIODevice::WriteOnly);
+    QVERIFY(!data.writeJson(&failing));
+
     const auto back = AppData::fromJson(json);
     QVERIFY(back.has_value());
     QCOMPARE(back->notes, data.notes);
