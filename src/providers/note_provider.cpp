@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPromise>
 
 #include <QSet>
 
@@ -232,16 +233,65 @@ void NoteProvider::setAutoSaveStatus(AutoSaveStatus status) {
 
 // --- Whole database ----------------------------------------------------------------------------------------
 
-std::optional<QString> NoteProvider::exportData() {
-    return m_storage.exportData(snapshot());
+QFuture<std::optional<QString>> NoteProvider::exportData() {
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    promise->start();
+    QFuture<std::optional<QString>> future = promise->future();
+    const std::optional<QString> path = m_storage.askExportPath();
+    if (!path) {
+        promise->addResult(std::nullopt);
+        promise->finish();
+        return future;
+    }
+    // Serialising a large database takes a while: it runs on the writer, after the saves asked for before.
+    ++m_pendingTasks;
+    m_writer.start([this, storage = m_storage, data = snapshot(), path = *path, promise]() mutable {
+        const bool ok = storage.writeExport(path, data);
+        QMetaObject::invokeMethod(
+            this,
+            [this, ok, path, promise] {
+                taskFinished();
+                promise->addResult(ok ? std::optional<QString>(path) : std::nullopt);
+                promise->finish();
+            },
+            Qt::QueuedConnection);
+    });
+    return future;
 }
 
-bool NoteProvider::importData() {
-    std::optional<AppData> data = m_storage.importData();
+QFuture<bool> NoteProvider::importData() {
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    QFuture<bool> future = promise->future();
+    const std::optional<QString> path = m_storage.askImportPath();
+    if (!path) {
+        promise->addResult(false);
+        promise->finish();
+        return future;
+    }
+    ++m_pendingTasks;
+    m_writer.start([this, storage = m_storage, path = *path, promise]() mutable {
+        std::optional<AppData> data = storage.readImport(path);
+        QList<NotePtr> entries;
+        if (data)
+            entries = toStoredNotes(std::exchange(data->notes, {}), true);
+        QMetaObject::invokeMethod(
+            this,
+            [this, data = std::move(data), entries = std::move(entries), promise]() mutable {
+                taskFinished();
+                promise->addResult(applyImported(std::move(data), std::move(entries)));
+                promise->finish();
+            },
+            Qt::QueuedConnection);
+    });
+    return future;
+}
+
+bool NoteProvider::applyImported(std::optional<AppData> data, QList<NotePtr> entries) {
     if (!data)
         return false;
     m_folders = data->folders;
-    setNotes(toStoredNotes(std::exchange(data->notes, {}), false));
+    setNotes(std::move(entries));
     if (!m_folders.isEmpty())
         m_selectedFolderId = allViewId;
     if (!m_notes.isEmpty())

@@ -131,11 +131,12 @@ public:
     bool unlockFolder(const QString& folderId, const QString& typedPassword);
 
     // --- Whole database ------------------------------------------------------------------------------
-    // Asks for a file and writes the whole database to it: the path written, or none (cancelled, failed).
-    std::optional<QString> exportData();
-    // Asks for a file and replaces the whole database with it: true when replaced (the write of the new
-    // database then runs in the background; wait with whenWritten()).
-    bool importData();
+    // Asks for a file (on this thread) and writes the whole database to it on the writer thread: the path
+    // written, or none (cancelled, failed). Nothing in the store changes.
+    QFuture<std::optional<QString>> exportData();
+    // Asks for a file and reads it on the writer thread; the whole database is then replaced on this
+    // thread: true when replaced (the write of the new database follows; wait with whenWritten()).
+    QFuture<bool> importData();
 
     // Finishes when every write requested so far has finished and been taken in.
     QFuture<bool> whenWritten() const;
@@ -175,6 +176,7 @@ private:
     void scheduleDebouncedSave();
     QFuture<bool> nothingToSave() const;
     AppData snapshot() const;
+    bool applyImported(std::optional<AppData> data, QList<NotePtr> entries);
     void setAutoSaveStatus(AutoSaveStatus status);
 
     // Lookups.

@@ -369,6 +369,20 @@ bool StorageService::saveLanguage(const QString& language) {
 }
 
 std::optional<QString> StorageService::exportData(const AppData& data) {
+    const std::optional<QString> path = askExportPath();
+    if (!path || !writeExport(*path, data))
+        return std::nullopt;
+    return path;
+}
+
+std::optional<AppData> StorageService::importData() {
+    const std::optional<QString> path = askImportPath();
+    if (!path)
+        return std::nullopt;
+    return readImport(*path);
+}
+
+std::optional<QString> StorageService::askExportPath() {
     if (!m_dialogs)
         return std::nullopt;
     const QString suggested =
@@ -377,18 +391,24 @@ std::optional<QString> StorageService::exportData(const AppData& data) {
         m_dialogs->saveFile(QStringLiteral("Zeltrova Data Export"), suggested, {QStringLiteral("json")});
     if (!path || path->isEmpty())
         return std::nullopt;
-    if (!writeAtomically(*path, data))
-        return std::nullopt;
     return path;
 }
 
-std::optional<AppData> StorageService::importData() {
+bool StorageService::writeExport(const QString& path, const AppData& data) {
+    return writeAtomically(path, data);
+}
+
+std::optional<QString> StorageService::askImportPath() {
     if (!m_dialogs)
         return std::nullopt;
     const std::optional<QString> path = m_dialogs->openFile({QStringLiteral("json")});
     if (!path || path->isEmpty())
         return std::nullopt;
-    const std::optional<QByteArray> bytes = readFile(*path);
+    return path;
+}
+
+std::optional<AppData> StorageService::readImport(const QString& path) {
+    const std::optional<QByteArray> bytes = readFile(path);
     if (!bytes)
         return std::nullopt;
     return AppData::fromJson(*bytes);

@@ -63,6 +63,12 @@ public:
     std::optional<QString> exportData(const AppData& data);
     // Full import through the open dialog: the database read, or none when cancelled or failed.
     std::optional<AppData> importData();
+    // The two halves of each, so that a store can ask on the user-interface thread and read or write a
+    // large database on its writer thread: the dialogs (UI thread only) and the file work (any thread).
+    std::optional<QString> askExportPath();
+    bool writeExport(const QString& path, const AppData& data);
+    std::optional<QString> askImportPath();
+    std::optional<AppData> readImport(const QString& path);
 
     // Copies the working directory to the other mode's directory and records the mode. True when `mode` is
     // in force afterwards; on failure false, with the active mode unchanged. Saves wait while it copies, so

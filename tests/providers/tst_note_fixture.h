@@ -98,6 +98,13 @@ template <typename T> bool waitFor(const QFuture<T>& future) {
     return QTest::qWaitFor([&] { return future.isFinished(); }, 10000);
 }
 
+// Waits for an operation that finishes through the event loop and answers its result.
+template <typename T> T resultOf(const QFuture<T>& future) {
+    if (!waitFor(future))
+        qFatal("operation did not finish");
+    return future.result();
+}
+
 inline Timestamp at(int second) {
     // 2026-03-01T09:00:00 local, plus the given seconds.
     return Timestamp::fromLocalMicros(1'772'355'600'000'000LL + qint64(second) * 1'000'000LL);

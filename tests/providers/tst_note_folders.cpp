@@ -179,7 +179,7 @@ private slots:
         data.notes = {noteRecord("x", "l0", "note", 1)};
         sandbox->dialogs.answer = sandbox->tmp.filePath("import.json");
         sandbox->writeBytes(*sandbox->dialogs.answer, data.toJson());
-        QVERIFY(store->importData());
+        QVERIFY(resultOf(store->importData()));
         store->selectNote("x");
         store->setSearchQuery("keep");
 

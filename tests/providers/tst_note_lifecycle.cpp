@@ -328,7 +328,7 @@ private slots:
         QDir().mkpath(QFileInfo(target).absolutePath());
         sandbox.dialogs.answer = target;
         QSignalSpy changed(store.get(), &NoteProvider::changed);
-        QCOMPARE(store->exportData(), std::optional<QString>(target));
+        QCOMPARE(resultOf(store->exportData()), std::optional<QString>(target));
         const std::optional<AppData> exported = AppData::fromJson(sandbox.readBytes(target));
         QVERIFY(exported);
         QCOMPARE(exported->notes, store->allNotes());
@@ -337,7 +337,7 @@ private slots:
         QCOMPARE(changed.count(), 0);
 
         sandbox.dialogs.answer.reset();
-        QVERIFY(!store->exportData());
+        QVERIFY(!resultOf(store->exportData()));
     }
 
     void importData_replacesEverythingAndWrites() {
@@ -358,7 +358,7 @@ private slots:
         sandbox.writeBytes(source, incoming.toJson());
         sandbox.dialogs.answer = source;
 
-        QVERIFY(store->importData());
+        QVERIFY(resultOf(store->importData()));
         QCOMPARE(idsOf(store->allNotes()), (QStringList{"m2", "m1"}));
         QCOMPARE(idsOf(store->allFolders()), QStringList{"g1"});
         QCOMPARE(store->allFolders().first().orderIndex, 4);
@@ -389,7 +389,7 @@ private slots:
         const QString source = sandbox.tmp.filePath("incoming.json");
         sandbox.writeBytes(source, incoming.toJson());
         sandbox.dialogs.answer = source;
-        QVERIFY(store->importData());
+        QVERIFY(resultOf(store->importData()));
         QCOMPARE(store->selectedFolderId(), QString("f1"));
         QCOMPARE(store->selectedNoteId(), std::optional<QString>("m1"));
         QVERIFY(store->filteredNotes().isEmpty());
@@ -415,7 +415,7 @@ private slots:
         }
         const QByteArray before = sandbox.readBytes(sandbox.dataPath());
         QSignalSpy changed(store.get(), &NoteProvider::changed);
-        QVERIFY(!store->importData());
+        QVERIFY(!resultOf(store->importData()));
         QCOMPARE(sandbox.dialogs.asked, 1);
         QCOMPARE(changed.count(), 0);
         QCOMPARE(store->allNotes().size(), 7);
