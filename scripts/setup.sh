@@ -7,6 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsimdjson-dev libcmark-gfm-dev libcmark-gfm-extensions-dev
   fonts-inter fonts-material-design-icons-iconfont fonts-noto-color-emoji fonts-noto-cjk
+  tzdata
 )
 
 missing=()
