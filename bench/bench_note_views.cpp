@@ -6,6 +6,7 @@
 //
 //   bench_note_views [note counts...]   (default: 10000 50000)
 
+#include "bench_support.h"
 #include "providers/note_provider.h"
 #include "services/platform.h"
 #include "services/storage_mode_state.h"
@@ -26,22 +27,6 @@
 #include <vector>
 
 namespace {
-
-class BenchPaths final : public PlatformPaths {
-public:
-    explicit BenchPaths(QString root) : m_root(std::move(root)) {}
-    QString applicationSupportDir() const override { return m_root + "/support"; }
-    QString executableDir() const override { return m_root + "/bin"; }
-
-private:
-    QString m_root;
-};
-
-double medianOf(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // Median milliseconds of `runs` calls of `work`.
 double measure(int runs, const std::function<void()>& work) {

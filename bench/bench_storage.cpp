@@ -6,6 +6,7 @@
 // Each size runs twice: with the allocator as the application has it, then with the allocator keeping freed
 // memory, which shows how much of a load is first-touch page faults rather than parsing and conversion.
 
+#include "bench_support.h"
 #include "services/platform.h"
 #include "services/storage_mode_state.h"
 #include "services/storage_service.h"
@@ -29,22 +30,6 @@
 #include <unistd.h>
 
 namespace {
-
-class BenchPaths final : public PlatformPaths {
-public:
-    explicit BenchPaths(QString root) : m_root(std::move(root)) {}
-    QString applicationSupportDir() const override { return m_root + "/support"; }
-    QString executableDir() const override { return m_root + "/bin"; }
-
-private:
-    QString m_root;
-};
-
-double medianOf(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 template <typename Fn> double timeMs(Fn&& fn) {
     QElapsedTimer timer;

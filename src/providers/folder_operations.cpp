@@ -105,15 +105,9 @@ QFuture<bool> NoteProvider::updateFolderDetails(const QString& folderId, const Q
 
 QFuture<bool> NoteProvider::reorderFolders(int oldIndex, int newIndex) {
     QList<int> live = liveFolderIndexes();
+    if (!moveForDrop(live, oldIndex, newIndex))
+        return nothingToSave();
     const int length = int(live.size());
-    if (oldIndex < 0 || oldIndex >= length)
-        return nothingToSave();
-    if (oldIndex < newIndex)
-        --newIndex;
-    if (newIndex < 0 || newIndex >= length)
-        return nothingToSave();
-
-    live.move(oldIndex, newIndex);
     for (int position = 0; position < length; ++position)
         m_folders[live[position]].orderIndex = position;
     emit changed();

@@ -163,15 +163,9 @@ std::optional<Note> NoteProvider::duplicateNote(const QString& noteId) {
 
 QFuture<bool> NoteProvider::reorderNotes(int oldIndex, int newIndex) {
     QList<int> listed = filteredIndexes();
+    if (!moveForDrop(listed, oldIndex, newIndex))
+        return nothingToSave();
     const int length = int(listed.size());
-    if (oldIndex < 0 || oldIndex >= length)
-        return nothingToSave();
-    if (oldIndex < newIndex)
-        --newIndex;
-    if (newIndex < 0 || newIndex >= length)
-        return nothingToSave();
-
-    listed.move(oldIndex, newIndex);
     for (int position = 0; position < length; ++position) {
         const int index = listed[position];
         // orderIndex is the one field changed in place: the record keeps its update time.

@@ -6,11 +6,26 @@
 #include "providers/note_provider.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QPromise>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
+
+// Moves the entry at `oldIndex` of a displayed list to the drop position `newIndex` (an index before the
+// removal, as list views report drops). False, with the list unchanged, when either index is out of range.
+inline bool moveForDrop(QList<int>& list, int oldIndex, int newIndex) {
+    const int length = int(list.size());
+    if (oldIndex < 0 || oldIndex >= length)
+        return false;
+    if (oldIndex < newIndex)
+        --newIndex;
+    if (newIndex < 0 || newIndex >= length)
+        return false;
+    list.move(oldIndex, newIndex);
+    return true;
+}
 
 // A search text in the forms the notes are searched in.
 struct SearchPattern final {
