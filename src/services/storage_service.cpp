@@ -15,6 +15,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <atomic>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -33,8 +34,18 @@ QMutex& saveMutex() {
 const QString kBackupsDirName = QStringLiteral("backups");
 constexpr int kKeptBackups = 7;
 
+std::atomic<StorageService::SyncObserver> syncObserver = nullptr;
+
+void reportSync(const QString& path) {
+    if (const StorageService::SyncObserver observer = syncObserver.load())
+        observer(path);
+}
+
 bool syncFile(QFileDevice& file) {
-    return file.flush() && ::fsync(file.handle()) == 0;
+    if (!file.flush() || ::fsync(file.handle()) != 0)
+        return false;
+    reportSync(file.fileName());
+    return true;
 }
 
 // Makes renames, links and new entries inside `dir` survive a power cut.
@@ -44,6 +55,8 @@ bool syncDirectory(const QString& dir) {
         return false;
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
+    if (ok)
+        reportSync(dir);
     return ok;
 }
 
@@ -469,6 +482,10 @@ bool StorageService::switchStorageMode(StorageMode mode) {
 
     m_modeState->setActiveMode(mode);
     return true;
+}
+
+void StorageService::setSyncObserver(SyncObserver observer) {
+    syncObserver.store(observer);
 }
 
 void StorageService::openWorkingFolderInExplorer() {

@@ -79,6 +79,11 @@ public:
 
     void openWorkingFolderInExplorer();
 
+    // Called after every successful fsync of a file or directory with its path; lets tests check that data
+    // reaches the device before it is renamed into place. Not for production use.
+    using SyncObserver = void (*)(const QString& path);
+    static void setSyncObserver(SyncObserver observer);
+
 private:
     StorageModeState* m_modeState;
     const PlatformPaths* m_paths;

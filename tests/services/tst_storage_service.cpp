@@ -156,6 +156,7 @@ private slots:
     void saveData_keepsPreviousVersionAsBak();
     void saveData_failureLeavesDataFileUntouched();
     void saveData_concurrentSavesNeverInterleave();
+    void saveData_syncsNewVersionBeforeRenameAndDirectoryAfter();
 
     void dailyBackup_writtenOncePerDay();
     void dailyBackup_prunesOldestByModificationTime();
@@ -351,6 +352,43 @@ void TestStorageService::loadData_directoryInPlaceOfFile_failsCleanly() {
     QVERIFY(!inst.service.loadData());
     QVERIFY(!inst.service.saveData(sampleData("x")));
     QVERIFY(QFileInfo(dataPath + "/inside").isDir());
+}
+
+namespace {
+
+// What the data file held each time something was synced.
+struct SyncLog {
+    static inline QString dataPath;
+    static inline QStringList synced;
+    static inline QList<QByteArray> dataAtSync;
+    static void record(const QString& path) {
+        synced << path;
+        QFile file(dataPath);
+        dataAtSync << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>"));
+    }
+};
+
+} // namespace
+
+void TestStorageService::saveData_syncsNewVersionBeforeRenameAndDirectoryAfter() {
+    Installation inst;
+    const QString dir = inst.portableDir();
+    SyncLog::dataPath = dir + "/zeltrova_data.json";
+    const AppData first = sampleData("first");
+    QVERIFY(inst.service.saveData(first));
+    SyncLog::synced.clear();
+    SyncLog::dataAtSync.clear();
+    StorageService::setSyncObserver(&SyncLog::record);
+    const AppData second = sampleData("second");
+    const bool saved = inst.service.saveData(second);
+    StorageService::setSyncObserver(nullptr);
+    QVERIFY(saved);
+
+    // The new version is on the device while the data file still holds the old one; the directory entry
+    // that names the new version is synced after the rename.
+    QCOMPARE(SyncLog::synced, (QStringList{SyncLog::dataPath + ".tmp", dir}));
+    QCOMPARE(SyncLog::dataAtSync.first(), first.toJson());
+    QCOMPARE(SyncLog::dataAtSync.last(), second.toJson());
 }
 
 void TestStorageService::saveData_keepsPreviousVersionAsBak() {
