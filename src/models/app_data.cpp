@@ -13,9 +13,14 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <vector>
+
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <sys/uio.h>
 
 namespace {
 
@@ -281,6 +286,14 @@ public:
             m_cache->beginGeneration();
     }
 
+    // Writes to a file descriptor with gathered writes: cached long strings go to the file straight from
+    // the cache, without being copied into the chunk first.
+    DocumentWriter(int fd, JsonStringCache* cache) : DocumentWriter(nullptr, cache) {
+        m_fd = fd;
+        m_gather = true;
+        m_out.reserve(2 * kChunk);
+    }
+
     void reserve(qsizetype size) { m_out.reserve(size); }
 
     void write(const AppData& data) {
@@ -308,6 +321,10 @@ public:
     QByteArray take() { return std::move(m_out); }
 
     bool finish() {
+        if (m_gather) {
+            flushSegments();
+            return !m_failed;
+        }
         if (!m_failed && !m_out.isEmpty() && m_sink->write(m_out) != m_out.size())
             m_failed = true;
         m_out.resize(0);
@@ -316,6 +333,15 @@ public:
 
 private:
     static constexpr qsizetype kChunk = 1 << 20;
+    static constexpr size_t kMaxSegments = 4096;
+
+    // A piece of the output: a run of the chunk buffer (by offset, as the buffer may move while it grows)
+    // or a cached string.
+    struct Segment {
+        const char* external;
+        qsizetype offset;
+        qsizetype size;
+    };
 
     template <size_t N> void lit(const char (&text)[N]) { m_out.append(text, qsizetype(N - 1)); }
     void lit(const char* text) { m_out.append(text); }
@@ -334,7 +360,14 @@ private:
             return;
         }
         if (const QByteArray* hit = m_cache->find(text)) {
-            m_out.append(*hit);
+            if (m_gather) {
+                // The cache entry lives, unchanged, until the write has finished.
+                closeOutSegment();
+                m_segments.push_back({hit->constData(), 0, hit->size()});
+                m_externalBytes += hit->size();
+            } else {
+                m_out.append(*hit);
+            }
             return;
         }
         const qsizetype start = m_out.size();
@@ -422,7 +455,58 @@ private:
         stamp(n.updatedAt);
     }
 
+    void closeOutSegment() {
+        if (m_out.size() > m_outMark)
+            m_segments.push_back({nullptr, m_outMark, m_out.size() - m_outMark});
+        m_outMark = m_out.size();
+    }
+
+    void flushSegments() {
+        closeOutSegment();
+        std::vector<iovec> iov;
+        iov.reserve(m_segments.size());
+        for (const Segment& seg : m_segments) {
+            const char* base = seg.external ? seg.external : m_out.constData() + seg.offset;
+            iov.push_back({const_cast<char*>(base), size_t(seg.size)});
+        }
+        if (!m_failed && !writeAll(m_fd, iov))
+            m_failed = true;
+        m_segments.clear();
+        m_out.resize(0);
+        m_outMark = 0;
+        m_externalBytes = 0;
+    }
+
+    static bool writeAll(int fd, std::vector<iovec>& iov) {
+        iovec* next = iov.data();
+        size_t left = iov.size();
+        while (left > 0) {
+            const ssize_t n = ::writev(fd, next, int(std::min<size_t>(left, IOV_MAX)));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            size_t written = size_t(n);
+            while (left > 0 && written >= next->iov_len) {
+                written -= next->iov_len;
+                ++next;
+                --left;
+            }
+            if (left > 0) {
+                next->iov_base = static_cast<char*>(next->iov_base) + written;
+                next->iov_len -= written;
+            }
+        }
+        return true;
+    }
+
     void maybeFlush() {
+        if (m_gather) {
+            if (m_out.size() + m_externalBytes >= kChunk || m_segments.size() >= kMaxSegments)
+                flushSegments();
+            return;
+        }
         if (!m_sink || m_out.size() < kChunk)
             return;
         if (!m_failed && m_sink->write(m_out) != m_out.size())
@@ -435,6 +519,11 @@ private:
     QStringEncoder m_encoder{QStringEncoder::Utf8};
     QIODevice* m_sink;
     JsonStringCache* m_cache;
+    int m_fd = -1;
+    bool m_gather = false;
+    std::vector<Segment> m_segments;
+    qsizetype m_outMark = 0;
+    qsizetype m_externalBytes = 0;
     bool m_failed = false;
 };
 
@@ -452,6 +541,12 @@ QByteArray AppData::toJson() const {
 
 bool AppData::writeJson(QIODevice* device, JsonStringCache* cache) const {
     DocumentWriter w(device, cache);
+    w.write(*this);
+    return w.finish();
+}
+
+bool AppData::writeJson(int fd, JsonStringCache* cache) const {
+    DocumentWriter w(fd, cache);
     w.write(*this);
     return w.finish();
 }

@@ -25,6 +25,8 @@ public:
     // The same text streamed to a device; false when a write failed. With a cache, the escaped form of long
     // strings unchanged since the cache's previous write is reused.
     bool writeJson(QIODevice* device, JsonStringCache* cache = nullptr) const;
+    // The same text written to an open file descriptor with gathered writes (no buffering of its own).
+    bool writeJson(int fd, JsonStringCache* cache = nullptr) const;
 
     // Reads a document; any failure anywhere (bad UTF-8, not JSON, not an object, one bad record)
     // gives none. Missing time stamps become the time of reading.

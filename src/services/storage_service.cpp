@@ -283,7 +283,7 @@ bool StorageService::saveData(const AppData& data) {
         QFile tmp(tmpPath);
         if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
             return false;
-        if (!data.writeJson(&tmp, &cache) || !syncFile(tmp))
+        if (!data.writeJson(tmp.handle(), &cache) || !syncFile(tmp))
             return false;
     }
 

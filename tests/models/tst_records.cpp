@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QJsonArray>
+#include <QTemporaryFile>
 #include <QTest>
 
 class RecordsTest : public QObject {
@@ -299,6 +300,14 @@ void RecordsTest::read_largeDatabaseKeepsOrderAndFailsAsAWhole() {
         QVERIFY(data.writeJson(&buffer, &cache));
         QCOMPARE(buffer.data(), json);
     }
+    for (int round = 0; round < 2; ++round) {
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        QVERIFY(data.writeJson(int(file.handle()), &cache));
+        file.seek(0);
+        QCOMPARE(file.readAll(), json);
+    }
+    QVERIFY(!data.writeJson(-1, &cache));
     FailingDevice failing;
     failing.open(QIODevice::WriteOnly);
     QVERIFY(!data.writeJson(&failing));
