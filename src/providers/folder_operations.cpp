@@ -69,7 +69,7 @@ QFuture<bool> NoteProvider::createFolder(const QString& name, const QString& ico
     if (isProtected)
         m_unlockedFolderIds.insert(folder.id);
     m_selectedFolderId = folder.id;
-    emit changed();
+    notify(touchedView | touchedFolders | touchedSelection);
     return saveCurrentState();
 }
 
@@ -99,7 +99,7 @@ QFuture<bool> NoteProvider::updateFolderDetails(const QString& folderId, const Q
             folder.password.reset();
         }
     }
-    emit changed();
+    notify(touchedView | touchedFolders | touchedSelection);
     return saveCurrentState();
 }
 
@@ -110,7 +110,7 @@ QFuture<bool> NoteProvider::reorderFolders(int oldIndex, int newIndex) {
     const int length = int(live.size());
     for (int position = 0; position < length; ++position)
         m_folders[live[position]].orderIndex = position;
-    emit changed();
+    notify(touchedView | touchedFolders | touchedSelection);
     return saveCurrentState();
 }
 
@@ -128,7 +128,7 @@ QFuture<bool> NoteProvider::softDeleteFolder(const QString& folderId) {
     }
     if (m_selectedFolderId == folderId)
         m_selectedFolderId = allViewId;
-    emit changed();
+    notify(touchedView | touchedFolders | touchedSelection);
     return saveCurrentState();
 }
 
@@ -136,7 +136,7 @@ void NoteProvider::lockFolder(const QString& folderId) {
     m_unlockedFolderIds.remove(folderId);
     if (m_selectedFolderId == folderId)
         m_selectedNoteId.reset();
-    emit changed();
+    notify(touchedView | touchedFolders | touchedSelection);
 }
 
 bool NoteProvider::unlockFolder(const QString& folderId, const QString& typedPassword) {
@@ -147,6 +147,6 @@ bool NoteProvider::unlockFolder(const QString& folderId, const QString& typedPas
     if (folder.isProtected && !passwordMatches(folder.password, typedPassword))
         return false;
     m_unlockedFolderIds.insert(folderId);
-    emit changed();
+    notify(touchedView | touchedFolders | touchedSelection);
     return true;
 }

@@ -42,7 +42,7 @@ Note NoteProvider::createNote() {
 
     insertNote(0, note);
     m_selectedNoteId = note.id;
-    emit changed();
+    notify(touchedNote | touchedView | touchedFolders | touchedSelection, note.id);
     saveCurrentState();
     return note;
 }
@@ -53,7 +53,7 @@ void NoteProvider::updateNoteTitle(const QString& noteId, const QString& title) 
         return;
     replaceNote(index, m_notes[index]->note.copyWith({.title = title}));
     scheduleDebouncedSave();
-    emit changed();
+    notify(touchedNote | touchedView, noteId);
 }
 
 void NoteProvider::updateNoteContent(const QString& noteId, const QString& content) {
@@ -62,7 +62,7 @@ void NoteProvider::updateNoteContent(const QString& noteId, const QString& conte
         return;
     replaceNote(index, m_notes[index]->note.copyWith({.content = content}));
     scheduleDebouncedSave();
-    emit changed();
+    notify(touchedNote | touchedView, noteId);
 }
 
 QFuture<bool> NoteProvider::toggleNoteFavorite(const QString& noteId) {
@@ -71,7 +71,7 @@ QFuture<bool> NoteProvider::toggleNoteFavorite(const QString& noteId) {
         return nothingToSave();
     const Note& note = m_notes[index]->note;
     replaceNote(index, note.copyWith({.isFavorite = !note.isFavorite}));
-    emit changed();
+    notify(touchedNote | touchedView | touchedFolders, noteId);
     return saveCurrentState();
 }
 
@@ -81,7 +81,7 @@ QFuture<bool> NoteProvider::toggleNotePin(const QString& noteId) {
         return nothingToSave();
     const Note& note = m_notes[index]->note;
     replaceNote(index, note.copyWith({.isPinned = !note.isPinned}));
-    emit changed();
+    notify(touchedNote | touchedView, noteId);
     return saveCurrentState();
 }
 
@@ -92,7 +92,7 @@ QFuture<bool> NoteProvider::softDeleteNote(const QString& noteId) {
     replaceNote(index, m_notes[index]->note.copyWith({.isDeleted = true, .deletedAt = Timestamp::now()}));
     if (m_selectedNoteId == noteId)
         m_selectedNoteId = firstFilteredNoteId();
-    emit changed();
+    notify(touchedNote | touchedView | touchedFolders | touchedSelection, noteId);
     return saveCurrentState();
 }
 
@@ -117,7 +117,7 @@ QFuture<bool> NoteProvider::restoreNote(const QString& noteId) {
     restored.deletedAt.reset();
     replaceNote(index, std::move(restored));
     m_selectedNoteId = noteId;
-    emit changed();
+    notify(touchedNote | touchedView | touchedFolders | touchedSelection, noteId);
     return saveCurrentState();
 }
 
@@ -125,7 +125,7 @@ QFuture<bool> NoteProvider::permanentlyDeleteNote(const QString& noteId) {
     removeNotesIf([&](int index) { return m_notes[index]->note.id == noteId; });
     if (m_selectedNoteId == noteId)
         m_selectedNoteId = firstFilteredNoteId();
-    emit changed();
+    notify(touchedView | touchedFolders | touchedSelection);
     return saveCurrentState();
 }
 
@@ -135,7 +135,7 @@ QFuture<bool> NoteProvider::emptyTrash() {
     m_folders.removeIf([](const Folder& folder) { return folder.isDeleted; });
     if (m_selectedFolderId == trashViewId)
         m_selectedNoteId.reset();
-    emit changed();
+    notify(touchedView | touchedFolders | touchedSelection);
     return saveCurrentState();
 }
 
@@ -156,7 +156,7 @@ std::optional<Note> NoteProvider::duplicateNote(const QString& noteId) {
 
     insertNote(index + 1, copy);
     m_selectedNoteId = copy.id;
-    emit changed();
+    notify(touchedNote | touchedView | touchedFolders | touchedSelection, copy.id);
     saveCurrentState();
     return copy;
 }
@@ -174,7 +174,7 @@ QFuture<bool> NoteProvider::reorderNotes(int oldIndex, int newIndex) {
         replaceNote(index, std::move(note));
     }
     m_sortOrder = NoteSortOrder::manual;
-    emit changed();
+    notify(touchedView);
     return saveCurrentState();
 }
 
@@ -183,6 +183,6 @@ QFuture<bool> NoteProvider::updateNoteFolder(const QString& noteId, const QStrin
     if (index < 0)
         return nothingToSave();
     replaceNote(index, m_notes[index]->note.copyWith({.folderId = folderId}));
-    emit changed();
+    notify(touchedNote | touchedView | touchedFolders, noteId);
     return saveCurrentState();
 }

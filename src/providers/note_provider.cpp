@@ -95,13 +95,13 @@ void NoteProvider::applyLoaded(std::optional<AppData> data, QList<NotePtr> entri
         setNotes(std::move(entries));
         chooseInitialNote();
         m_loaded = true;
-        emit changed();
+        notify(touchedAll);
         emit loaded();
         return;
     }
     createDefaultInitialData();
     chooseInitialNote();
-    emit changed();
+    notify(touchedAll);
     saveCurrentState();
     m_lastRequest->endsInitialLoad = true;
 }
@@ -180,7 +180,7 @@ void NoteProvider::finishSave(bool ok, const std::shared_ptr<SaveRequest>& reque
         setAutoSaveStatus(AutoSaveStatus::failed);
         m_retryTimer.start();
     }
-    emit changed();
+    notify(touchedSaveStatus);
     emit saveFinished(ok);
     request->promise.addResult(ok);
     request->promise.finish();
@@ -229,6 +229,23 @@ bool NoteProvider::flush() {
 
 void NoteProvider::setAutoSaveStatus(AutoSaveStatus status) {
     m_autoSaveStatus = status;
+}
+
+void NoteProvider::notify(unsigned touched, const QString& noteId) {
+    if ((touched & touchedNote) && !noteId.isEmpty())
+        emit noteChanged(noteId);
+    if (touched & touchedView)
+        emit viewChanged();
+    if (touched & touchedFolders)
+        emit foldersChanged();
+    if (touched & touchedSelection)
+        emit selectionChanged();
+    // Operations set the status without notifying; whoever notifies next tells of it.
+    if ((touched & touchedSaveStatus) || m_autoSaveStatus != m_notifiedSaveStatus) {
+        m_notifiedSaveStatus = m_autoSaveStatus;
+        emit saveStatusChanged();
+    }
+    emit changed();
 }
 
 // --- Whole database ----------------------------------------------------------------------------------------
@@ -296,7 +313,7 @@ bool NoteProvider::applyImported(std::optional<AppData> data, QList<NotePtr> ent
         m_selectedFolderId = allViewId;
     if (!m_notes.isEmpty())
         m_selectedNoteId = m_notes.first()->note.id;
-    emit changed();
+    notify(touchedAll);
     saveCurrentState();
     return true;
 }

@@ -90,6 +90,19 @@ public:
     // First note in store order with this id, trash and locked folders included.
     std::optional<Note> noteById(const QString& id) const;
 
+    // The ids of filteredNotes(), in its order, without copying the records (read a row's record with
+    // noteById()).
+    QStringList filteredNoteIds() const;
+    // What the sidebar counts: live notes, live favourites and trashed notes (locked folders included), and
+    // the live notes of every folder id that notes name.
+    struct NoteCounts final {
+        int all = 0;
+        int favorites = 0;
+        int trash = 0;
+        QHash<QString, int> byFolder;
+    };
+    NoteCounts noteCounts() const;
+
     // --- Selection (synchronous, never written) ------------------------------------------------------
     void selectFolder(const QString& folderOrViewId);
     void selectNote(const QString& noteId);
@@ -154,8 +167,22 @@ public:
     static bool passwordMatches(const std::optional<QString>& stored, const QString& typed);
 
 signals:
-    // Something visible changed: memory after an operation, or the save state after a write.
+    // Something visible changed: memory after an operation, or the save state after a write. Emitted after
+    // every change, after the finer signals below, which say what the change touched so that screens with
+    // many rows can update only those.
     void changed();
+    // One note's record was replaced (title, content, flags, folder, time stamps). Whether it also moved in
+    // or out of the current view is told by viewChanged().
+    void noteChanged(const QString& noteId);
+    // The membership or order of filteredNotes() may have changed.
+    void viewChanged();
+    // What the sidebar shows may have changed: the folder list or a folder's fields, the counts of
+    // noteCounts(), or the locks.
+    void foldersChanged();
+    // selectedFolderId, selectedNoteId or the search query changed.
+    void selectionChanged();
+    // autoSaveStatus changed.
+    void saveStatusChanged();
     // The initial load has been applied (emitted once).
     void loaded();
     // A write has finished (after changed()).
@@ -163,6 +190,18 @@ signals:
 
 private:
     using NotePtr = std::shared_ptr<const StoredNote>;
+    // What a change touched, for notify().
+    enum Touched : unsigned {
+        touchedNote = 1,
+        touchedView = 2,
+        touchedFolders = 4,
+        touchedSelection = 8,
+        touchedSaveStatus = 16,
+        touchedAll = 31,
+    };
+    // Emits the finer signals for what a change touched (noteChanged for `noteId` when touchedNote), then
+    // changed().
+    void notify(unsigned touched, const QString& noteId = {});
     struct ViewLookup;
 
     // Loading and saving.
@@ -214,6 +253,7 @@ private:
     QString m_searchQuery;
     NoteSortOrder m_sortOrder = NoteSortOrder::updatedAtDesc;
     AutoSaveStatus m_autoSaveStatus = AutoSaveStatus::idle;
+    AutoSaveStatus m_notifiedSaveStatus = AutoSaveStatus::idle;
     bool m_loaded = false;
 
     QTimer m_saveDebounceTimer;

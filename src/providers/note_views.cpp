@@ -210,6 +210,36 @@ QList<Note> NoteProvider::filteredNotes() const {
     return result;
 }
 
+QStringList NoteProvider::filteredNoteIds() const {
+    const QList<int> indexes = filteredIndexes();
+    QStringList ids;
+    ids.reserve(indexes.size());
+    for (int index : indexes)
+        ids.append(m_notes[index]->note.id);
+    return ids;
+}
+
+NoteProvider::NoteCounts NoteProvider::noteCounts() const {
+    const ViewLookup lookup = buildLookup();
+    std::vector<int> bySlot(size_t(m_folderSlots.size()), 0);
+    NoteCounts counts;
+    for (const NoteRow& row : m_rows) {
+        if (lookup.inTrash(row)) {
+            ++counts.trash;
+            continue;
+        }
+        ++counts.all;
+        if (row.isFavorite)
+            ++counts.favorites;
+        ++bySlot[size_t(row.folderSlot)];
+    }
+    for (auto slot = m_folderSlots.cbegin(); slot != m_folderSlots.cend(); ++slot) {
+        if (const int count = bySlot[size_t(slot.value())])
+            counts.byFolder.insert(slot.key(), count);
+    }
+    return counts;
+}
+
 std::optional<QString> NoteProvider::firstFilteredNoteId() const {
     const QList<int> indexes = filteredIndexes();
     if (indexes.isEmpty())
@@ -242,7 +272,7 @@ void NoteProvider::selectFolder(const QString& folderOrViewId) {
     m_selectedFolderId = folderOrViewId;
     m_searchQuery.clear();
     m_selectedNoteId = firstFilteredNoteId();
-    emit changed();
+    notify(touchedView | touchedFolders | touchedSelection);
 }
 
 void NoteProvider::selectNote(const QString& noteId) {
@@ -255,7 +285,7 @@ void NoteProvider::selectNote(const QString& noteId) {
         else if (m_selectedFolderId == trashViewId)
             m_selectedFolderId = note.folderId;
     }
-    emit changed();
+    notify(touchedView | touchedFolders | touchedSelection);
 }
 
 void NoteProvider::setSearchQuery(const QString& query) {
@@ -265,10 +295,10 @@ void NoteProvider::setSearchQuery(const QString& query) {
         if (std::optional<QString> first = firstFilteredNoteId())
             m_selectedNoteId = first;
     }
-    emit changed();
+    notify(touchedView | touchedSelection);
 }
 
 void NoteProvider::setSortOrder(NoteSortOrder order) {
     m_sortOrder = order;
-    emit changed();
+    notify(touchedView);
 }

@@ -227,6 +227,46 @@ private slots:
         QCOMPARE(idsOf(store->folders()), (QStringList{"f1", "f2"}));
     }
 
+    void filteredNoteIdsAndCounts_matchTheViews() {
+        QCOMPARE(store->filteredNoteIds(), idsOf(store->filteredNotes()));
+        store->setSearchQuery(QStringLiteral("a"));
+        QCOMPARE(store->filteredNoteIds(), idsOf(store->filteredNotes()));
+
+        const NoteProvider::NoteCounts counts = store->noteCounts();
+        QCOMPARE(counts.all, int(store->notes().size()));
+        QCOMPARE(counts.trash, int(store->trashNotes().size()));
+        int favorites = 0;
+        QHash<QString, int> byFolder;
+        for (const Note& note : store->notes()) {
+            favorites += note.isFavorite ? 1 : 0;
+            ++byFolder[note.folderId];
+        }
+        QCOMPARE(counts.favorites, favorites);
+        QCOMPARE(counts.byFolder, byFolder);
+    }
+
+    // A content edit tells of one note and the view, never of the folders; the write that follows tells
+    // only of the save status.
+    void contentEdit_notifiesNoteAndViewOnly() {
+        const QString id = store->filteredNoteIds().first();
+        QSignalSpy note(store.get(), &NoteProvider::noteChanged);
+        QSignalSpy view(store.get(), &NoteProvider::viewChanged);
+        QSignalSpy folders(store.get(), &NoteProvider::foldersChanged);
+        QSignalSpy status(store.get(), &NoteProvider::saveStatusChanged);
+        QSignalSpy changed(store.get(), &NoteProvider::changed);
+        store->updateNoteContent(id, QStringLiteral("edited"));
+        QCOMPARE(note.count(), 1);
+        QCOMPARE(note.first().first().toString(), id);
+        QCOMPARE(view.count(), 1);
+        QCOMPARE(folders.count(), 0);
+        QCOMPARE(status.count(), 1); // now saving
+        QCOMPARE(changed.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(store->autoSaveStatus(), AutoSaveStatus::saved, 5000);
+        QCOMPARE(note.count(), 1);
+        QCOMPARE(view.count(), 1);
+        QCOMPARE(status.count(), 2);
+    }
+
     void duplicatedFolderId_firstFolderWins() {
         AppData data;
         // The second "f1" is protected and in the trash; only the first counts.
