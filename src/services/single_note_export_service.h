@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class FileDialogs;
+
+// Writes one note to a file of the user's choosing as Markdown ("md"), plain text ("txt") or a standalone
+// HTML page ("html"). Holds no state besides its dialog seam.
+class SingleNoteExportService final {
+public:
+    // `dialogs` must outlive the service.
+    explicit SingleNoteExportService(FileDialogs* dialogs) : m_dialogs(dialogs) {}
+
+    // Asks for the target with a save dialog and writes the note there as UTF-8, replacing any file.
+    // Answers the path written, or nothing when the user cancelled or the write failed.
+    std::optional<QString> exportSingleNote(const QString& content, const QString& format,
+                                            const QString& title) const;
+
+    // The title written inside the file: trimmed, "Untitled_Note" when empty.
+    static QString baseTitle(const QString& title);
+    // The base title with \ / : * ? " < > | each replaced by "_", for the suggested file name.
+    static QString fileNameTitle(const QString& title);
+    // The whole file text for a format; the empty text for an unknown format.
+    static QString fileText(const QString& content, const QString& format, const QString& title);
+
+private:
+    // Escapes, then converts fenced code, inline code and line breaks; nothing else.
+    static QString markdownToSimpleHtml(const QString& text);
+    // & < > " as entities, ampersands first so the new entities are not escaped again.
+    static QString escapeHtml(const QString& text);
+
+    FileDialogs* m_dialogs;
+};
