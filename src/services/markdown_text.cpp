@@ -55,6 +55,16 @@ bool isLineWhiteSpace(QChar c) {
            u == 0x3000 || u == 0xFEFF;
 }
 
+QString trimmed(const QString& text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isLineWhiteSpace(text[start]))
+        ++start;
+    while (end > start && isLineWhiteSpace(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
 QString processLineBreaks(const QString& content) {
     if (content.isEmpty())
         return content;

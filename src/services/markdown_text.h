@@ -8,6 +8,8 @@ namespace MarkdownText {
 // White space as the preview's line rules see it at the start of a line: U+0009..U+000D, U+0020, U+0085,
 // U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000, U+FEFF.
 bool isLineWhiteSpace(QChar c);
+// The text without that white space at both ends.
+QString trimmed(const QString& text);
 
 // Makes every ordinary line break of the note a visible one: each line of plain text outside fences gets
 // two trailing spaces (a hard break). Headings, list and numbered items, quotes, rules, blank lines and

@@ -8,16 +8,6 @@
 
 namespace {
 
-QString trimmedTitle(const QString& title) {
-    qsizetype start = 0;
-    qsizetype end = title.size();
-    while (start < end && MarkdownText::isLineWhiteSpace(title[start]))
-        ++start;
-    while (end > start && MarkdownText::isLineWhiteSpace(title[end - 1]))
-        --end;
-    return title.mid(start, end - start);
-}
-
 QString htmlPage(const QString& escapedTitle, const QString& body) {
     return QStringLiteral(
                "<!DOCTYPE html>\n"
@@ -51,7 +41,7 @@ QString htmlPage(const QString& escapedTitle, const QString& body) {
 } // namespace
 
 QString SingleNoteExportService::baseTitle(const QString& title) {
-    const QString trimmed = trimmedTitle(title);
+    const QString trimmed = MarkdownText::trimmed(title);
     return trimmed.isEmpty() ? QStringLiteral("Untitled_Note") : trimmed;
 }
 
