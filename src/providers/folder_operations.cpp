@@ -48,6 +48,9 @@ bool NoteProvider::passwordMatches(const std::optional<QString>& stored, const Q
 
 QFuture<bool> NoteProvider::createFolder(const QString& name, const QString& iconName, qint64 colorValue,
                                          bool isProtected, const std::optional<QString>& password) {
+    if (!m_loadApplied)
+        return deferredFuture(
+            [=, this] { return createFolder(name, iconName, colorValue, isProtected, password); });
     qint64 highest = -1;
     for (const Folder& folder : std::as_const(m_folders)) {
         if (!folder.isDeleted)
@@ -76,6 +79,10 @@ QFuture<bool> NoteProvider::createFolder(const QString& name, const QString& ico
 QFuture<bool> NoteProvider::updateFolderDetails(const QString& folderId, const QString& name,
                                                 const QString& iconName, qint64 colorValue, bool isProtected,
                                                 const std::optional<QString>& password) {
+    if (!m_loadApplied)
+        return deferredFuture([=, this] {
+            return updateFolderDetails(folderId, name, iconName, colorValue, isProtected, password);
+        });
     const int index = folderIndex(folderId);
     if (index < 0)
         return nothingToSave();
@@ -115,6 +122,8 @@ QFuture<bool> NoteProvider::reorderFolders(int oldIndex, int newIndex) {
 }
 
 QFuture<bool> NoteProvider::softDeleteFolder(const QString& folderId) {
+    if (!m_loadApplied)
+        return deferredFuture([=, this] { return softDeleteFolder(folderId); });
     const int index = folderIndex(folderId);
     if (index < 0)
         return nothingToSave();

@@ -27,19 +27,23 @@ template <typename Predicate> void NoteProvider::removeNotesIf(Predicate shouldR
 }
 
 Note NoteProvider::createNote() {
-    QString folderId;
-    if (!isReservedViewId(m_selectedFolderId)) {
-        folderId = m_selectedFolderId;
-    } else {
-        const QList<int> live = liveFolderIndexes();
-        folderId = live.isEmpty() ? defaultFolderId : m_folders[live.first()].id;
-    }
-
     Note note;
     note.id = newId();
-    note.folderId = folderId;
     note.title = QStringLiteral("Untitled Note");
+    // Before the load the note is made when the load has been applied, in the folder chosen then; the
+    // answer already carries its id.
+    if (deferUntilLoaded([this, note] { addCreatedNote(note); }))
+        return note;
+    return addCreatedNote(std::move(note));
+}
 
+Note NoteProvider::addCreatedNote(Note note) {
+    if (!isReservedViewId(m_selectedFolderId)) {
+        note.folderId = m_selectedFolderId;
+    } else {
+        const QList<int> live = liveFolderIndexes();
+        note.folderId = live.isEmpty() ? defaultFolderId : m_folders[live.first()].id;
+    }
     insertNote(0, note);
     m_selectedNoteId = note.id;
     notify(touchedNote | touchedView | touchedFolders | touchedSelection, note.id);
@@ -48,6 +52,11 @@ Note NoteProvider::createNote() {
 }
 
 void NoteProvider::updateNoteTitle(const QString& noteId, const QString& title) {
+    if (deferUntilLoaded([=, this] { updateNoteTitle(noteId, title); })) {
+        setAutoSaveStatus(AutoSaveStatus::saving);
+        notify(touchedSaveStatus);
+        return;
+    }
     const int index = noteIndex(noteId);
     if (index < 0)
         return;
@@ -57,6 +66,11 @@ void NoteProvider::updateNoteTitle(const QString& noteId, const QString& title) 
 }
 
 void NoteProvider::updateNoteContent(const QString& noteId, const QString& content) {
+    if (deferUntilLoaded([=, this] { updateNoteContent(noteId, content); })) {
+        setAutoSaveStatus(AutoSaveStatus::saving);
+        notify(touchedSaveStatus);
+        return;
+    }
     const int index = noteIndex(noteId);
     if (index < 0)
         return;
@@ -66,6 +80,8 @@ void NoteProvider::updateNoteContent(const QString& noteId, const QString& conte
 }
 
 QFuture<bool> NoteProvider::toggleNoteFavorite(const QString& noteId) {
+    if (!m_loadApplied)
+        return deferredFuture([=, this] { return toggleNoteFavorite(noteId); });
     const int index = noteIndex(noteId);
     if (index < 0)
         return nothingToSave();
@@ -76,6 +92,8 @@ QFuture<bool> NoteProvider::toggleNoteFavorite(const QString& noteId) {
 }
 
 QFuture<bool> NoteProvider::toggleNotePin(const QString& noteId) {
+    if (!m_loadApplied)
+        return deferredFuture([=, this] { return toggleNotePin(noteId); });
     const int index = noteIndex(noteId);
     if (index < 0)
         return nothingToSave();
@@ -86,6 +104,8 @@ QFuture<bool> NoteProvider::toggleNotePin(const QString& noteId) {
 }
 
 QFuture<bool> NoteProvider::softDeleteNote(const QString& noteId) {
+    if (!m_loadApplied)
+        return deferredFuture([=, this] { return softDeleteNote(noteId); });
     const int index = noteIndex(noteId);
     if (index < 0)
         return nothingToSave();
@@ -97,6 +117,8 @@ QFuture<bool> NoteProvider::softDeleteNote(const QString& noteId) {
 }
 
 QFuture<bool> NoteProvider::restoreNote(const QString& noteId) {
+    if (!m_loadApplied)
+        return deferredFuture([=, this] { return restoreNote(noteId); });
     const int index = noteIndex(noteId);
     if (index < 0)
         return nothingToSave();
@@ -122,6 +144,8 @@ QFuture<bool> NoteProvider::restoreNote(const QString& noteId) {
 }
 
 QFuture<bool> NoteProvider::permanentlyDeleteNote(const QString& noteId) {
+    if (!m_loadApplied)
+        return deferredFuture([=, this] { return permanentlyDeleteNote(noteId); });
     removeNotesIf([&](int index) { return m_notes[index]->note.id == noteId; });
     if (m_selectedNoteId == noteId)
         m_selectedNoteId = firstFilteredNoteId();
@@ -130,6 +154,8 @@ QFuture<bool> NoteProvider::permanentlyDeleteNote(const QString& noteId) {
 }
 
 QFuture<bool> NoteProvider::emptyTrash() {
+    if (!m_loadApplied)
+        return deferredFuture([=, this] { return emptyTrash(); });
     const ViewLookup lookup = buildLookup();
     removeNotesIf([&](int index) { return lookup.inTrash(m_rows[size_t(index)]); });
     m_folders.removeIf([](const Folder& folder) { return folder.isDeleted; });
@@ -140,6 +166,9 @@ QFuture<bool> NoteProvider::emptyTrash() {
 }
 
 std::optional<Note> NoteProvider::duplicateNote(const QString& noteId) {
+    // Before the load no note is known yet: the copy is made, if its source exists, once the load is applied.
+    if (deferUntilLoaded([=, this] { duplicateNote(noteId); }))
+        return std::nullopt;
     const int index = noteIndex(noteId);
     if (index < 0)
         return std::nullopt;
@@ -179,6 +208,8 @@ QFuture<bool> NoteProvider::reorderNotes(int oldIndex, int newIndex) {
 }
 
 QFuture<bool> NoteProvider::updateNoteFolder(const QString& noteId, const QString& folderId) {
+    if (!m_loadApplied)
+        return deferredFuture([=, this] { return updateNoteFolder(noteId, folderId); });
     const int index = noteIndex(noteId);
     if (index < 0)
         return nothingToSave();

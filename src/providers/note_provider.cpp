@@ -30,12 +30,15 @@ using NotePtr = std::shared_ptr<const StoredNote>;
 
 // Notes of one folder share one copy of the folder id, and notes with equal tags one tag list: the values
 // are the same, but copying a note out of a view then touches fewer places in memory.
-QList<NotePtr> toStoredNotes(QList<Note> notes, bool prepareSearch) {
+// Stops early (with a partial list nobody uses) once `abandon` is set.
+QList<NotePtr> toStoredNotes(QList<Note> notes, bool prepareSearch, const std::atomic<bool>* abandon = nullptr) {
     QSet<QString> folderIds;
     QSet<QStringList> tagLists;
     QList<NotePtr> entries;
     entries.reserve(notes.size());
     for (Note& note : notes) {
+        if (abandon && (entries.size() & 1023) == 0 && abandon->load())
+            break;
         note.folderId = *folderIds.insert(note.folderId);
         if (!note.tags.isEmpty())
             note.tags = *tagLists.insert(note.tags);
@@ -49,7 +52,10 @@ QList<NotePtr> toStoredNotes(QList<Note> notes, bool prepareSearch) {
 
 } // namespace
 
-NoteProvider::NoteProvider(StorageService storage, QObject* parent) : QObject(parent), m_storage(storage) {
+NoteProvider::NoteProvider(StorageService storage, QObject* parent) : NoteProvider(storage, Seams{}, parent) {}
+
+NoteProvider::NoteProvider(StorageService storage, Seams seams, QObject* parent)
+    : QObject(parent), m_storage(storage) {
     m_writer.setMaxThreadCount(1);
     m_saveDebounceTimer.setSingleShot(true);
     m_saveDebounceTimer.setInterval(saveDebounceMs);
@@ -57,32 +63,42 @@ NoteProvider::NoteProvider(StorageService storage, QObject* parent) : QObject(pa
     m_retryTimer.setSingleShot(true);
     m_retryTimer.setInterval(saveRetryMs);
     connect(&m_retryTimer, &QTimer::timeout, this, [this] { saveCurrentState(); });
-    startInitialLoad();
+    startInitialLoad(std::move(seams.duringLoad));
 }
 
 NoteProvider::~NoteProvider() {
-    // Writes already handed over finish; their results have nobody left to report to.
+    // A load still running stops at its next step; writes already handed over finish, and their results
+    // have nobody left to report to.
+    m_abandonLoad->store(true);
     m_writer.waitForDone();
 }
 
 // --- Loading -----------------------------------------------------------------------------------------------
 
-void NoteProvider::startInitialLoad() {
+void NoteProvider::startInitialLoad(std::function<void(const std::atomic<bool>&)> duringLoad) {
     // Screens created together with the store draw the empty store first.
     QMetaObject::invokeMethod(this, &NoteProvider::changed, Qt::QueuedConnection);
 
     ++m_pendingTasks;
     StorageService storage = m_storage;
-    m_writer.start([this, storage]() mutable {
+    m_writer.start([this, storage, abandon = m_abandonLoad, duringLoad = std::move(duringLoad)]() mutable {
         std::optional<AppData> data = storage.loadData();
+        if (duringLoad)
+            duringLoad(*abandon);
         QList<NotePtr> entries;
         if (data && (!data->folders.isEmpty() || !data->notes.isEmpty())) {
             renumberLiveFolders(data->folders);
+            if (abandon->load())
+                return;
             storage.performDailyBackup(*data);
-            entries = toStoredNotes(std::exchange(data->notes, {}), true);
+            if (abandon->load())
+                return;
+            entries = toStoredNotes(std::exchange(data->notes, {}), true, abandon.get());
         } else {
             data.reset();
         }
+        if (abandon->load())
+            return;
         QMetaObject::invokeMethod(
             this, [this, data, entries] { applyLoaded(data, entries); }, Qt::QueuedConnection);
     });
@@ -95,15 +111,45 @@ void NoteProvider::applyLoaded(std::optional<AppData> data, QList<NotePtr> entri
         setNotes(std::move(entries));
         chooseInitialNote();
         m_loaded = true;
+        m_loadApplied = true;
         notify(touchedAll);
         emit loaded();
+        replayDeferred();
         return;
     }
     createDefaultInitialData();
     chooseInitialNote();
+    m_loadApplied = true;
     notify(touchedAll);
     saveCurrentState();
     m_lastRequest->endsInitialLoad = true;
+    replayDeferred();
+}
+
+bool NoteProvider::deferUntilLoaded(std::function<void()> operation) {
+    if (m_loadApplied)
+        return false;
+    m_deferred.push_back(std::move(operation));
+    return true;
+}
+
+QFuture<bool> NoteProvider::deferredFuture(std::function<QFuture<bool>()> operation) {
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    m_deferred.push_back([this, promise, operation = std::move(operation)] {
+        operation().then(this, [promise](bool ok) {
+            promise->addResult(ok);
+            promise->finish();
+        });
+    });
+    return promise->future();
+}
+
+void NoteProvider::replayDeferred() {
+    // An operation replayed here may not defer again: the load is applied.
+    std::vector<std::function<void()>> waiting = std::exchange(m_deferred, {});
+    for (const std::function<void()>& operation : waiting)
+        operation();
 }
 
 void NoteProvider::chooseInitialNote() {
@@ -214,13 +260,22 @@ QFuture<bool> NoteProvider::whenWritten() const {
 }
 
 bool NoteProvider::flush() {
-    if (m_saveDebounceTimer.isActive() || m_retryTimer.isActive()) {
-        m_saveDebounceTimer.stop();
+    // Before the load nothing is written unless operations wait for it; the load may then be abandoned.
+    if (!m_loadApplied && m_deferred.empty())
+        return m_lastSaveOk;
+    if (m_retryTimer.isActive()) {
         m_retryTimer.stop();
         saveCurrentState();
     }
-    // Taking a result in can queue more work (the first save of a seeded database after the load).
-    while (m_pendingTasks > 0) {
+    // Taking a result in can queue more work: the first save of a seeded database, and operations replayed
+    // after the load, whose edits start the debounce timer.
+    for (;;) {
+        if (m_saveDebounceTimer.isActive()) {
+            m_saveDebounceTimer.stop();
+            saveCurrentState();
+        }
+        if (m_pendingTasks == 0)
+            break;
         m_writer.waitForDone();
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     }
@@ -254,6 +309,14 @@ QFuture<std::optional<QString>> NoteProvider::exportData() {
     auto promise = std::make_shared<QPromise<std::optional<QString>>>();
     promise->start();
     QFuture<std::optional<QString>> future = promise->future();
+    // Before the load there is nothing to export yet: it is asked for once the database is in memory.
+    if (deferUntilLoaded([this, promise] {
+            exportData().then(this, [promise](const std::optional<QString>& path) {
+                promise->addResult(path);
+                promise->finish();
+            });
+        }))
+        return future;
     const std::optional<QString> path = m_storage.askExportPath();
     if (!path) {
         promise->addResult(std::nullopt);
@@ -277,6 +340,8 @@ QFuture<std::optional<QString>> NoteProvider::exportData() {
 }
 
 QFuture<bool> NoteProvider::importData() {
+    if (!m_loadApplied)
+        return deferredFuture([this] { return importData(); });
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
     QFuture<bool> future = promise->future();

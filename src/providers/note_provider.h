@@ -16,6 +16,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -37,6 +39,12 @@ struct SaveRequest;
 // The save status becomes `saved` only when the last write requested has succeeded and no edit waits for
 // its timer. A write that fails sets the status to `failed` and is retried about every two seconds, and with
 // every later change, until one succeeds.
+//
+// Until the initial load has been applied, nothing is written and nothing that will be written changes: an
+// operation that changes the database waits and is replayed, in the order the operations arrived, right
+// after the load (its future finishes once the replayed operation's does). The index-based reorders index
+// the view as it stands, which is empty before the load: they do nothing then. Selection, search and sort
+// apply at once; they are never written.
 class NoteProvider final : public QObject {
     Q_OBJECT
 
@@ -51,10 +59,20 @@ public:
     static constexpr int saveDebounceMs = 500;
     static constexpr int saveRetryMs = 2000;
 
+    // Test seams.
+    struct Seams final {
+        // Runs on the writer thread once the data file has been read, before its notes are prepared for
+        // the views: a test holds the load there to act while it is still running. `abandoned` turns true
+        // when the store goes meanwhile.
+        std::function<void(const std::atomic<bool>& abandoned)> duringLoad;
+    };
+
     // Starts loading the data file (or seeding the default database) in the background at once.
     explicit NoteProvider(StorageService storage, QObject* parent = nullptr);
-    // Waits for writes already handed to the writer; a debounced save still pending is not written here
-    // (call flush() first).
+    NoteProvider(StorageService storage, Seams seams, QObject* parent = nullptr);
+    // Waits for writes already handed to the writer; a debounced save still pending, and operations still
+    // waiting for the load, are not written here (call flush() first). A load still running is abandoned
+    // at its next step: nothing of it is applied or written (not even the daily backup).
     ~NoteProvider() override;
 
     // True once the initial load (and, on a first start, the first save of the seeded database) is done.
@@ -155,6 +173,8 @@ public:
     QFuture<bool> whenWritten() const;
     // Writes a pending debounced save (or a pending retry) now and blocks until every write requested so
     // far is on disk. True when the last write succeeded. For quitting: call it before the event loop ends.
+    // During the initial load it waits for the load only when operations wait to be replayed (they are
+    // then replayed and written); otherwise it answers at once and the load may be abandoned.
     bool flush();
 
     // The password check value: SHA-256 of the UTF-8 bytes as 64 lower-case hexadecimal digits.
@@ -205,7 +225,14 @@ private:
     struct ViewLookup;
 
     // Loading and saving.
-    void startInitialLoad();
+    void startInitialLoad(std::function<void(const std::atomic<bool>&)> duringLoad);
+    // Keeps an operation for replay right after the load; false (nothing kept) once the load is applied.
+    bool deferUntilLoaded(std::function<void()> operation);
+    // The same for an operation that answers a write's future: the answer finishes with the replay's.
+    QFuture<bool> deferredFuture(std::function<QFuture<bool>()> operation);
+    void replayDeferred();
+    // Puts a new note into the selected folder (or the first live one) at the front and selects it.
+    Note addCreatedNote(Note note);
     void applyLoaded(std::optional<AppData> data, QList<NotePtr> entries);
     void chooseInitialNote();
     void createDefaultInitialData();
@@ -255,6 +282,12 @@ private:
     AutoSaveStatus m_autoSaveStatus = AutoSaveStatus::idle;
     AutoSaveStatus m_notifiedSaveStatus = AutoSaveStatus::idle;
     bool m_loaded = false;
+    // The initial load (or the seeding of a first start) has been applied to memory.
+    bool m_loadApplied = false;
+    // Operations that arrived before the load was applied, in order.
+    std::vector<std::function<void()>> m_deferred;
+    // Set when the store goes while its load still runs: the load stops at its next step.
+    std::shared_ptr<std::atomic<bool>> m_abandonLoad = std::make_shared<std::atomic<bool>>(false);
 
     QTimer m_saveDebounceTimer;
     QTimer m_retryTimer;

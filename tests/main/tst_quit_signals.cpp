@@ -2,6 +2,7 @@
 
 #include "main/quit_signals.h"
 #include "main/tamsel_notes_app.h"
+#include "providers/future_wait.h"
 
 #include <QFile>
 #include <QTest>
@@ -22,7 +23,7 @@ void QuitSignalsTest::terminate_quitsInOrderAndWritesPendingEdit() {
     TamselNotesApp root(sandbox.state.get(), &sandbox.paths, nullptr, nullptr);
     NoteProvider& notes = root.scope().notes();
     QTRY_VERIFY(notes.isLoaded());
-    notes.whenWritten().waitForFinished();
+    QVERIFY(waitForFuture(notes.whenWritten()));
     const auto note = notes.selectedNote();
     QVERIFY(note);
     const QString typed = QStringLiteral("typed, then the session ended");

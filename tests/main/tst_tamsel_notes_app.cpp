@@ -3,6 +3,7 @@
 #include "main/main_3_column_screen.h"
 #include "main/tamsel_notes_app.h"
 #include "main/window_options.h"
+#include "providers/future_wait.h"
 #include "widgets/custom_title_bar.h"
 #include "widgets/frameless_window.h"
 #include "widgets/tamsel_ui_components.h"
@@ -154,7 +155,7 @@ void TamselNotesAppTest::close_writesPendingEditFirst() {
     QVERIFY(root);
     NoteProvider& notes = root->scope().notes();
     QTRY_VERIFY(notes.isLoaded());
-    notes.whenWritten().waitForFinished();
+    QVERIFY(waitForFuture(notes.whenWritten()));
     const auto note = notes.selectedNote();
     QVERIFY(note);
     const QString typed = QStringLiteral("typed just before closing ✍");
