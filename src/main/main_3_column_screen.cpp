@@ -7,6 +7,8 @@
 #include "theme/tamsel_theme.h"
 #include "widgets/app_scope.h"
 #include "widgets/custom_title_bar.h"
+#include "widgets/folder_edit_dialog.h"
+#include "widgets/folder_sidebar.h"
 #include "widgets/modal_dialog.h"
 
 #include <QEvent>
@@ -47,8 +49,7 @@ QVariantAnimation* makeColumnAnimation(QObject* parent, int durationMs) {
 Main3ColumnScreen::Main3ColumnScreen(AppScope* scope, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_titleBar(new CustomTitleBar(&scope->locale(), this)),
       m_row(new QWidget(this)),
-      m_sidebarColumn(new ClippedColumn(
-          new ColumnSurface(QStringLiteral("folderSidebar"), &TamselPalette::sidePanel), m_row)),
+      m_sidebarColumn(new ClippedColumn(new FolderSidebar(scope), m_row)),
       m_noteListColumn(new ClippedColumn(
           new ColumnSurface(QStringLiteral("noteListPanel"), &TamselPalette::windowBackground), m_row)),
       m_editorColumn(new ColumnSurface(QStringLiteral("noteEditorPanel"), &TamselPalette::editorArea, m_row)),
@@ -101,6 +102,8 @@ void Main3ColumnScreen::bindShortcuts() {
     m_shortcuts->setBlockedWhen([this] { return ModalDialog::isOpenIn(this); });
     m_shortcuts->setAction<CreateNoteIntent>(
         [this](const CreateNoteIntent&) { m_scope->notes().createNote(); });
+    m_shortcuts->setAction<CreateFolderIntent>(
+        [this](const CreateFolderIntent&) { FolderEditDialog::openCreateForm(this, m_scope); });
     m_shortcuts->setAction<ToggleFocusModeIntent>(
         [this](const ToggleFocusModeIntent&) { toggleFocusMode(); });
     m_shortcuts->setAction<ToggleThemeIntent>(

@@ -1,0 +1,217 @@
+#pragma once
+
+// The entries of the folder sidebar: the three navigation entries and the folder tiles. Only the sidebar's
+// own sources use them.
+
+#include "theme/material_icons.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class Folder;
+class QTimer;
+class QVariantAnimation;
+class TamselIconButton;
+
+// A background fill and border that move to new colours over 150 ms.
+class BackgroundFade final : public QObject {
+public:
+    static constexpr int durationMs = 150;
+
+    explicit BackgroundFade(QWidget* owner);
+    void setTarget(const QColor& fill, const QColor& border);
+    QColor fill() const;
+    QColor border() const;
+    // Paints the rounded background and border over `rect`.
+    void paint(class QPainter& painter, const QRectF& rect, qreal radius, qreal borderWidth) const;
+
+private:
+    QWidget* m_owner;
+    QColor m_fromFill, m_fromBorder, m_toFill, m_toBorder;
+    qreal m_progress = 1.0;
+    QVariantAnimation* m_animation;
+};
+
+// One of the views All Notes, Favorites and Trash Bin: selection mark, icon, label and count.
+class NavEntry final : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool selected READ isSelected)
+    Q_PROPERTY(bool dropHighlighted READ isDropHighlighted)
+    Q_PROPERTY(int count READ count)
+    Q_PROPERTY(QString label READ label)
+
+public:
+    static constexpr int entryHeight = 34;
+
+    NavEntry(const QString& viewId, MaterialIcon icon, QRgb highlight, QWidget* parent);
+
+    QString viewId() const { return m_viewId; }
+    void setLabel(const QString& label);
+    QString label() const { return m_label; }
+    void setCount(int count);
+    int count() const { return m_count; }
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    void setDropHighlighted(bool on);
+    bool isDropHighlighted() const { return m_dropHighlighted; }
+    // The highlight colour: red for the trash, the accent for the others.
+    QColor highlightColor() const;
+
+    QSize sizeHint() const override { return {200, entryHeight}; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void restyle();
+    void updateAccessibleName();
+
+    QString m_viewId;
+    MaterialIcon m_icon;
+    QRgb m_highlight; // 0: the accent
+    QString m_label;
+    int m_count = 0;
+    bool m_selected = false;
+    bool m_dropHighlighted = false;
+    BackgroundFade* m_fade;
+};
+
+// The drag handle of a folder tile: a six-dot grip under the grab cursor. A press followed by any movement
+// starts the reorder drag at once.
+class FolderGrip final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit FolderGrip(QWidget* parent);
+    QSize sizeHint() const override { return {16, 20}; }
+
+signals:
+    void dragStarted();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool m_pressed = false;
+    QPoint m_pressPos;
+};
+
+// One folder of the sidebar's list: selection mark, grip while hovered, the folder's glyph in its colour,
+// a lock mark for a protected folder, the name cut with an ellipsis, and at the right end the count badge
+// or, while hovered, the lock, rename and delete buttons. A single click takes effect once the double-click
+// interval has passed without a second click; a double-click asks to edit. The hover state belongs to the
+// folder: the sidebar keeps one tile per folder id across reordering and updates.
+class FolderTile final : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString folderId READ folderId)
+    Q_PROPERTY(bool hovered READ isHovered)
+    Q_PROPERTY(bool selected READ isSelected)
+    Q_PROPERTY(bool dropHighlighted READ isDropHighlighted)
+    Q_PROPERTY(bool locked READ isLocked)
+    Q_PROPERTY(int count READ count)
+    Q_PROPERTY(bool showsButtons READ showsButtons)
+    Q_PROPERTY(bool nameElided READ isNameElided)
+
+public:
+    static constexpr int tileHeight = 34;
+
+    FolderTile(const QString& folderId, QWidget* parent);
+
+    // Takes what the tile shows; repaints only when something it shows changed.
+    void setState(const Folder& folder, int noteCount, bool selected, bool locked);
+    void setSelected(bool selected);
+    void setIndex(int index) { m_index = index; }
+    int index() const { return m_index; }
+
+    QString folderId() const { return m_folderId; }
+    QString name() const { return m_name; }
+    QRgb folderColor() const { return m_color; }
+    bool isHovered() const { return m_hovered; }
+    bool isSelected() const { return m_selected; }
+    bool isLocked() const { return m_locked; }
+    bool isProtected() const { return m_protected; }
+    int count() const { return m_count; }
+    MaterialIcon glyph() const { return m_glyph; }
+    void setDropHighlighted(bool on);
+    bool isDropHighlighted() const { return m_dropHighlighted; }
+    bool showsButtons() const { return m_hovered && !m_dropHighlighted; }
+    bool isNameElided() const;
+
+    // Present once the tile has been hovered; the lock button only for a protected folder.
+    TamselIconButton* lockButton() const { return m_lockButton; }
+    TamselIconButton* renameButton() const { return m_renameButton; }
+    TamselIconButton* deleteButton() const { return m_deleteButton; }
+    FolderGrip* grip() const { return m_grip; }
+
+    QSize sizeHint() const override { return {200, tileHeight}; }
+
+signals:
+    void tapped();
+    void editRequested();
+    void deleteRequested();
+    // The lock button of a locked folder.
+    void unlockRequested();
+    // The lock button of an unlocked protected folder.
+    void lockRequested();
+    void reorderDragStarted();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void setHovered(bool hovered);
+    void ensureButtons();
+    void layoutChildren();
+    void restyle();
+    void updateAccessibleName();
+    // Where the name starts and ends.
+    int nameLeft() const;
+    int rightAreaWidth() const;
+
+    QString m_folderId;
+    QString m_name;
+    MaterialIcon m_glyph = MaterialIcon::folderOpen;
+    QRgb m_color = 0;
+    bool m_protected = false;
+    bool m_locked = false;
+    int m_count = 0;
+    bool m_selected = false;
+    int m_index = 0;
+    bool m_hovered = false;
+    bool m_dropHighlighted = false;
+    bool m_pressed = false;
+    bool m_swallowRelease = false;
+
+    QTimer* m_clickTimer;
+    BackgroundFade* m_fade;
+    FolderGrip* m_grip;
+    TamselIconButton* m_lockButton = nullptr;
+    TamselIconButton* m_renameButton = nullptr;
+    TamselIconButton* m_deleteButton = nullptr;
+};
