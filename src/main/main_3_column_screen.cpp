@@ -10,6 +10,7 @@
 #include "widgets/folder_edit_dialog.h"
 #include "widgets/folder_sidebar.h"
 #include "widgets/modal_dialog.h"
+#include "widgets/note_list_panel.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -50,8 +51,7 @@ Main3ColumnScreen::Main3ColumnScreen(AppScope* scope, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_titleBar(new CustomTitleBar(&scope->locale(), this)),
       m_row(new QWidget(this)),
       m_sidebarColumn(new ClippedColumn(new FolderSidebar(scope), m_row)),
-      m_noteListColumn(new ClippedColumn(
-          new ColumnSurface(QStringLiteral("noteListPanel"), &TamselPalette::windowBackground), m_row)),
+      m_noteListColumn(new ClippedColumn(new NoteListPanel(scope), m_row)),
       m_editorColumn(new ColumnSurface(QStringLiteral("noteEditorPanel"), &TamselPalette::editorArea, m_row)),
       m_sidebarDivider(new ResizeDivider(m_row)), m_noteListDivider(new ResizeDivider(m_row)),
       m_sidebarAnimation(makeColumnAnimation(this, columnAnimationMs)),
@@ -104,6 +104,10 @@ void Main3ColumnScreen::bindShortcuts() {
         [this](const CreateNoteIntent&) { m_scope->notes().createNote(); });
     m_shortcuts->setAction<CreateFolderIntent>(
         [this](const CreateFolderIntent&) { FolderEditDialog::openCreateForm(this, m_scope); });
+    m_shortcuts->setAction<FocusSearchIntent>([this](const FocusSearchIntent&) {
+        if (auto* noteList = m_noteListColumn->findChild<NoteListPanel*>())
+            noteList->focusSearch();
+    });
     m_shortcuts->setAction<ToggleFocusModeIntent>(
         [this](const ToggleFocusModeIntent&) { toggleFocusMode(); });
     m_shortcuts->setAction<ToggleThemeIntent>(

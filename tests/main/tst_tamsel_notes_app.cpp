@@ -57,11 +57,11 @@ void TamselNotesAppTest::start_registersStoresAsTheScreensNeedThem() {
     auto root = start();
     QVERIFY(root);
     AppScope& scope = root->scope();
-    // Theme for the root, notes and language for the main screen; settings only once a screen needs them.
+    // Theme for the root, notes and language for the main screen, settings for the note list's card style.
     QVERIFY(scope.hasTheme());
     QVERIFY(scope.hasNotes());
     QVERIFY(scope.hasLocale());
-    QVERIFY(!scope.hasSettings());
+    QVERIFY(scope.hasSettings());
     QCOMPARE(root->window()->content(), root->screen());
 }
 

@@ -1,0 +1,390 @@
+#include "widgets/note_card_delegate.h"
+
+#include "providers/note_list_text.h"
+#include "providers/note_provider.h"
+#include "theme/app_fonts.h"
+#include "theme/material_icons.h"
+#include "theme/tamsel_theme.h"
+#include "widgets/note_list_model.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <optional>
+
+namespace {
+
+// Only this much of a snippet can show in two lines of the widest list; longer ones are cut before layout.
+constexpr int kSnippetDisplayChars = 600;
+constexpr int kSnippetCacheLimit = 4000;
+constexpr QRgb kRestoreGreen = 0xFF10B981;
+constexpr QRgb kFavoriteAmber = 0xFFF59E0B;
+
+QColor mix(const QColor& a, const QColor& b, qreal t) {
+    if (t <= 0)
+        return a;
+    if (t >= 1)
+        return b;
+    const auto lerp = [t](float x, float y) { return x + float(t) * (y - x); };
+    return QColor::fromRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()), lerp(a.blueF(), b.blueF()),
+                            lerp(a.alphaF(), b.alphaF()));
+}
+
+QColor transparentOf(const QColor& color) {
+    QColor clear = color;
+    clear.setAlpha(0);
+    return clear;
+}
+
+QColor opacity(const QColor& color, int percent) {
+    return TamselPalette::withOpacity(color.rgba(), percent);
+}
+
+} // namespace
+
+// --- NoteCardFader ----------------------------------------------------------------------------------
+
+NoteCardFader::NoteCardFader(QObject* parent) : QObject(parent) {
+    m_timer.setInterval(16);
+    connect(&m_timer, &QTimer::timeout, this, &NoteCardFader::tick);
+}
+
+void NoteCardFader::start(const QString& noteId, bool wasHovered, bool wasSelected, bool hovered, bool selected) {
+    if (noteId.isEmpty())
+        return;
+    auto it = m_fades.find(noteId);
+    if (it == m_fades.end())
+        it = m_fades.insert(noteId, Fade{wasHovered ? 1.0 : 0.0, wasSelected ? 1.0 : 0.0, 0, 0});
+    it->hoverTarget = hovered ? 1.0 : 0.0;
+    it->selectedTarget = selected ? 1.0 : 0.0;
+    if (!m_timer.isActive()) {
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+}
+
+std::pair<qreal, qreal> NoteCardFader::levels(const QString& noteId, bool hovered, bool selected) const {
+    const auto it = m_fades.constFind(noteId);
+    if (it == m_fades.constEnd())
+        return {hovered ? 1.0 : 0.0, selected ? 1.0 : 0.0};
+    return {it->hover, it->selected};
+}
+
+void NoteCardFader::tick() {
+    const qint64 now = m_clock.elapsed();
+    const qreal step = qreal(now - m_last) / durationMs;
+    m_last = now;
+    const auto approach = [step](qreal& value, qreal target) {
+        value = value < target ? qMin(target, value + step) : qMax(target, value - step);
+    };
+    for (auto it = m_fades.begin(); it != m_fades.end();) {
+        approach(it->hover, it->hoverTarget);
+        approach(it->selected, it->selectedTarget);
+        if (it->hover == it->hoverTarget && it->selected == it->selectedTarget)
+            it = m_fades.erase(it);
+        else
+            ++it;
+    }
+    if (m_fades.isEmpty())
+        m_timer.stop();
+    emit frameNeeded();
+}
+
+// --- NoteCardDelegate -------------------------------------------------------------------------------
+
+NoteCardDelegate::NoteCardDelegate(NoteProvider* notes, const NoteCardContext* context, QObject* parent)
+    : QStyledItemDelegate(parent), m_notes(notes), m_context(context) {}
+
+QSize NoteCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return {option.rect.width() > 0 ? option.rect.width() : 300, NoteCardLayout::rowHeight(m_context->compact)};
+}
+
+NoteCardState NoteCardDelegate::stateOf(const QString& noteId) const {
+    NoteCardState state;
+    state.compact = m_context->compact;
+    state.trashView = m_context->trashView;
+    state.hovered = !noteId.isEmpty() && noteId == m_context->hoveredId;
+    state.selected = !noteId.isEmpty() && noteId == m_context->selectedId;
+    if (const auto note = m_notes->noteById(noteId)) {
+        state.favorite = note->isFavorite;
+        state.pinned = note->isPinned;
+        if (!state.compact)
+            state.tags = note->tags.mid(0, 3);
+    }
+    return state;
+}
+
+QString NoteCardDelegate::snippetOf(const QString& noteId, const QString& content) const {
+    auto it = m_snippets.find(noteId);
+    if (it != m_snippets.end() && it->content.constData() == content.constData() &&
+        it->content.size() == content.size())
+        return it->snippet;
+    if (m_snippets.size() >= kSnippetCacheLimit)
+        m_snippets.clear();
+    QString snippet = noteSnippet(content);
+    if (snippet.size() > kSnippetDisplayChars)
+        snippet.truncate(kSnippetDisplayChars);
+    m_snippets.insert(noteId, CachedSnippet{content, snippet});
+    return snippet;
+}
+
+void NoteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    const QString id = index.data(NoteListModel::NoteIdRole).toString();
+    const auto note = m_notes->noteById(id);
+    if (!note)
+        return;
+    const QWidget* widget = option.widget;
+    const bool dark = TamselTheme::isDark(widget);
+    const TamselPalette& palette = TamselTheme::paletteOf(widget);
+    const QColor accent = TamselTheme::accentOf(widget);
+
+    NoteCardState state;
+    state.compact = m_context->compact;
+    state.trashView = m_context->trashView;
+    state.hovered = id == m_context->hoveredId;
+    state.selected = id == m_context->selectedId;
+    state.favorite = note->isFavorite;
+    state.pinned = note->isPinned;
+    if (!state.compact)
+        state.tags = note->tags.mid(0, 3);
+    const NoteCardLayout layout = NoteCardLayout::compute(option.rect, state);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    if (!m_context->draggedId.isEmpty() && id == m_context->draggedId)
+        painter->setOpacity(0.35);
+
+    // Frame.
+    const auto [hover, selected] = m_context->fader ? m_context->fader->levels(id, state.hovered, state.selected)
+                                                    : std::pair<qreal, qreal>{state.hovered ? 1.0 : 0.0,
+                                                                              state.selected ? 1.0 : 0.0};
+    const QColor hoverFill = opacity(accent, dark ? 8 : 5);
+    const QColor selectedFill = opacity(accent, dark ? 18 : 12);
+    const QColor fill = mix(mix(transparentOf(hoverFill), hoverFill, hover), selectedFill, selected);
+    const QColor line = QColor::fromRgba(palette.border);
+    const QColor border = mix(mix(line, opacity(accent, 35), hover), accent, selected);
+    const qreal borderWidth = 1.0 + 0.5 * selected;
+    const QRectF frame = layout.frame.adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
+    painter->setPen(QPen(border, borderWidth));
+    painter->setBrush(fill);
+    painter->drawRoundedRect(frame, 6, 6);
+
+    if (layout.grip.isValid())
+        MaterialIcons::paint(*painter, QRectF(layout.grip), MaterialIcon::dragIndicator, 14,
+                             QColor::fromRgba(palette.textMuted));
+
+    // First line: pin, title, date.
+    QRect titleRect = layout.firstLine;
+    const int pinSize = state.compact ? 11 : 12;
+    if (state.pinned) {
+        MaterialIcons::paint(*painter,
+                             QRectF(titleRect.left(), titleRect.center().y() - pinSize / 2.0 + 0.5, pinSize, pinSize),
+                             MaterialIcon::pushPin, pinSize, accent);
+        titleRect.setLeft(titleRect.left() + pinSize + 4);
+    }
+    const QFont dateFont = AppFonts::inter(10);
+    const QString date = noteCardDate(note->updatedAt);
+    const int dateWidth = QFontMetrics(dateFont).horizontalAdvance(date);
+    const QRect dateRect(titleRect.right() + 1 - dateWidth, titleRect.top(), dateWidth, titleRect.height());
+    titleRect.setRight(dateRect.left() - 6 - 1);
+    painter->setFont(dateFont);
+    painter->setPen(QColor::fromRgba(palette.textMuted));
+    painter->drawText(dateRect, Qt::AlignRight | Qt::AlignVCenter, date);
+
+    QFont titleFont = AppFonts::inter(state.compact ? 12 : 13, state.selected ? 700 : 500);
+    titleFont.setStrikeOut(state.trashView);
+    const QColor titleColor = state.selected ? accent : QColor::fromRgba(palette.textPrimary);
+    drawHighlighted(*painter, titleRect, noteDisplayTitle(note->title), titleFont, titleColor, m_context->query,
+                    dark, 1);
+
+    if (!state.compact) {
+        const QString snippet = snippetOf(id, note->content);
+        if (!snippet.isEmpty())
+            drawHighlighted(*painter, layout.snippet, snippet, AppFonts::inter(12),
+                            QColor::fromRgba(palette.textSecondary), m_context->query, dark, 2, 12 * 1.3);
+
+        const QFont tagFont = AppFonts::inter(10, 600);
+        painter->setFont(tagFont);
+        for (int k = 0; k < layout.tags.size(); ++k) {
+            const QRect& chip = layout.tags[k];
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(QColor::fromRgba(dark ? palette.hoverBackground : palette.border));
+            painter->drawRoundedRect(QRectF(chip), 4, 4);
+            painter->setPen(accent);
+            const QString text = QLatin1Char('#') + state.tags[k];
+            painter->drawText(chip.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                              QFontMetrics(tagFont).elidedText(text, Qt::ElideRight, chip.width() - 10));
+        }
+    }
+
+    // Buttons.
+    if (!layout.buttons.isEmpty()) {
+        if (state.compact) {
+            // Laid over the date: on the card's own colours first, so the date does not show through.
+            const QRectF strip(layout.actionStrip);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(QColor::fromRgba(palette.windowBackground));
+            painter->drawRoundedRect(strip, 4, 4);
+            painter->setBrush(fill);
+            painter->drawRoundedRect(strip, 4, 4);
+            painter->setBrush(state.selected ? selectedFill : opacity(accent, dark ? 12 : 8));
+            painter->drawRoundedRect(strip, 4, 4);
+        }
+        const int size = NoteCardLayout::buttonSize(state.compact);
+        for (const NoteCardLayout::Button& button : layout.buttons) {
+            const bool underPointer = state.hovered && m_context->hoveredButton == button.action;
+            if (underPointer) {
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(QColor::fromRgba(palette.hoverBackground));
+                painter->drawRoundedRect(QRectF(button.rect), 6, 6);
+            }
+            const QColor idle = underPointer ? (dark ? QColor(Qt::white) : QColor::fromRgba(0xDD000000))
+                                             : QColor::fromRgba(palette.idleIcon);
+            MaterialIcon icon = MaterialIcon::contentCopy;
+            QColor color = idle;
+            switch (button.action) {
+            case NoteCardAction::restore:
+                icon = MaterialIcon::restore;
+                color = QColor::fromRgba(kRestoreGreen);
+                break;
+            case NoteCardAction::deletePermanently:
+                icon = MaterialIcon::deleteForever;
+                color = QColor::fromRgba(TamselPalette::destructiveRed);
+                break;
+            case NoteCardAction::duplicate:
+                icon = MaterialIcon::contentCopy;
+                color = accent;
+                break;
+            case NoteCardAction::favorite:
+                icon = state.favorite ? MaterialIcon::star : MaterialIcon::starOutline;
+                color = state.favorite ? QColor::fromRgba(kFavoriteAmber) : idle;
+                break;
+            case NoteCardAction::pin:
+                icon = MaterialIcon::pushPin;
+                color = state.pinned ? accent : idle;
+                break;
+            case NoteCardAction::deleteNote:
+                icon = MaterialIcon::deleteOutline;
+                color = QColor::fromRgba(TamselPalette::destructiveRed);
+                break;
+            }
+            MaterialIcons::paint(*painter, QRectF(button.rect), icon, size, color);
+        }
+    }
+    painter->restore();
+}
+
+void NoteCardDelegate::drawHighlighted(QPainter& painter, const QRect& rect, const QString& text, const QFont& font,
+                                       const QColor& color, const QString& query, bool dark, int maxLines,
+                                       qreal lineHeight) {
+    if (rect.width() <= 0 || text.isEmpty())
+        return;
+    QString shown = text;
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    shown.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
+
+    QFont bold = font;
+    bold.setWeight(QFont::Bold);
+    QList<QTextLayout::FormatRange> formats;
+    for (const TextRange& range : highlightRanges(query, text)) {
+        QTextLayout::FormatRange format;
+        format.start = range.start;
+        format.length = range.length;
+        format.format.setFont(bold);
+        format.format.setForeground(dark ? QColor(Qt::white) : QColor(Qt::black));
+        format.format.setBackground(QColor::fromRgba(dark ? 0xFFB45309 : 0xFFFDE047));
+        formats.append(format);
+    }
+
+    const QFontMetricsF metrics(font);
+    const qreal step = lineHeight > 0 ? lineHeight : metrics.height();
+    const qreal width = rect.width();
+    QTextOption textOption;
+    textOption.setWrapMode(maxLines > 1 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+
+    // Lays out `layout` in at most maxLines lines; answers where the text must be cut for an ellipsis, or -1.
+    const auto layOut = [&](QTextLayout& layout) {
+        layout.setTextOption(textOption);
+        layout.setFormats(formats);
+        layout.beginLayout();
+        int cutAt = -1;
+        for (int lineNo = 0; lineNo < maxLines; ++lineNo) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, lineNo * step + (step - metrics.height()) / 2));
+            const bool overflows = lineNo == maxLines - 1 &&
+                                   (line.textStart() + line.textLength() < layout.text().size() ||
+                                    line.naturalTextWidth() > width + 0.5);
+            if (overflows) {
+                const qreal room = qMax<qreal>(0, width - metrics.horizontalAdvance(QChar(0x2026)));
+                cutAt = qMax(line.textStart(), line.xToCursor(room, QTextLine::CursorBetweenCharacters));
+            }
+        }
+        layout.endLayout();
+        return cutAt;
+    };
+
+    QTextLayout layout(shown, font);
+    const int cutAt = layOut(layout);
+    std::optional<QTextLayout> shortened;
+    if (cutAt >= 0) {
+        QString cutText = shown.left(cutAt);
+        while (!cutText.isEmpty() && cutText.back().isSpace())
+            cutText.chop(1);
+        shortened.emplace(cutText + QChar(0x2026), font);
+        for (QTextLayout::FormatRange& format : formats)
+            format.length = qMax(0, qMin(format.start + format.length, int(cutText.size())) - format.start);
+        layOut(*shortened);
+    }
+
+    painter.save();
+    painter.setClipRect(rect);
+    painter.setPen(color);
+    const qreal top = maxLines == 1 ? rect.top() + (rect.height() - step) / 2 : rect.top();
+    (shortened ? *shortened : layout).draw(&painter, QPointF(rect.left(), top));
+    painter.restore();
+}
+
+QPixmap NoteCardDelegate::dragImage(const QString& title, const QColor& accent, bool dark, qreal devicePixelRatio) {
+    constexpr int width = 240;
+    constexpr int height = 40;
+    constexpr int margin = dragImageShadowMargin;
+    QPixmap pixmap(QSize(width + 2 * margin, height + 2 * margin) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(margin, margin, width, height);
+
+    // Soft shadow: black at 30 %, 4 pixels down, spread over about 10 pixels.
+    painter.setPen(Qt::NoPen);
+    constexpr int blurSteps = 10;
+    for (int k = blurSteps; k >= 1; --k) {
+        QColor shadow(0, 0, 0, int(255 * 0.30 / blurSteps * 1.6));
+        painter.setBrush(shadow);
+        const qreal grow = k * 0.6;
+        painter.drawRoundedRect(box.translated(0, 4).adjusted(-grow, -grow, grow, grow), 8 + grow, 8 + grow);
+    }
+
+    const TamselPalette& palette = TamselPalette::forBrightness(dark);
+    painter.setBrush(QColor::fromRgba(palette.surface));
+    painter.setPen(QPen(accent, 1.5));
+    painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 8, 8);
+    MaterialIcons::paint(painter, QRectF(box.left() + 12, box.center().y() - 8, 16, 16), MaterialIcon::description,
+                         16, accent);
+    const QFont font = AppFonts::inter(12, 700);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgba(palette.textPrimary));
+    const QRectF textRect(box.left() + 12 + 16 + 8, box.top(), width - 12 - 16 - 8 - 12, height);
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                     QFontMetrics(font).elidedText(title, Qt::ElideRight, int(textRect.width())));
+    return pixmap;
+}

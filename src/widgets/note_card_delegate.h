@@ -1,0 +1,90 @@
+#pragma once
+
+#include "widgets/note_card_layout.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <optional>
+
+class NoteProvider;
+class QPainter;
+
+// The 150 ms fades of a card's frame between its plain, hovered and selected looks. Levels run from 0 to 1;
+// a card without a running fade shows the levels of its state.
+class NoteCardFader final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int durationMs = 150;
+    explicit NoteCardFader(QObject* parent = nullptr);
+
+    // Starts a fade of one card from its old state to its new one.
+    void start(const QString& noteId, bool wasHovered, bool wasSelected, bool hovered, bool selected);
+    // The card's current hover and selection levels; `hovered`/`selected` are its state.
+    std::pair<qreal, qreal> levels(const QString& noteId, bool hovered, bool selected) const;
+    bool isRunning() const { return !m_fades.isEmpty(); }
+
+signals:
+    void frameNeeded();
+
+private:
+    struct Fade {
+        qreal hover, selected, hoverTarget, selectedTarget;
+    };
+    void tick();
+
+    QHash<QString, Fade> m_fades;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+};
+
+// What the list tells its card painter beyond the row itself.
+struct NoteCardContext final {
+    bool compact = false;
+    bool trashView = false;
+    QString selectedId;
+    QString query;
+    QString hoveredId;
+    QString draggedId; // drawn faded while it is dragged
+    std::optional<NoteCardAction> hoveredButton;
+    int hoveredTag = -1;
+    const NoteCardFader* fader = nullptr;
+};
+
+// Paints the note cards of the list (both styles) from the store's records.
+class NoteCardDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    NoteCardDelegate(NoteProvider* notes, const NoteCardContext* context, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The card's state as it is painted, for the list's pointer handling.
+    NoteCardState stateOf(const QString& noteId) const;
+
+    // Draws `text` in up to `maxLines` lines with the matches of `query` highlighted, cut with an ellipsis.
+    static void drawHighlighted(QPainter& painter, const QRect& rect, const QString& text, const QFont& font,
+                                const QColor& color, const QString& query, bool dark, int maxLines,
+                                qreal lineHeight = 0);
+    // The drag image: a 240-pixel box with a document icon and the title, with its soft shadow.
+    static QPixmap dragImage(const QString& title, const QColor& accent, bool dark, qreal devicePixelRatio);
+    static constexpr int dragImageShadowMargin = 12;
+
+private:
+    QString snippetOf(const QString& noteId, const QString& content) const;
+
+    NoteProvider* m_notes;
+    const NoteCardContext* m_context;
+    struct CachedSnippet {
+        QString content; // kept, so that its buffer identifies it
+        QString snippet;
+    };
+    mutable QHash<QString, CachedSnippet> m_snippets;
+};

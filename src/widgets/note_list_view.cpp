@@ -1,0 +1,363 @@
+#include "widgets/note_list_view.h"
+
+#include "providers/note_list_text.h"
+#include "providers/note_provider.h"
+#include "theme/tamsel_theme.h"
+#include "widgets/note_drag_payload.h"
+#include "widgets/note_list_model.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QHelpEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+
+namespace {
+
+NoteListView::DragRunner& dragRunner() {
+    static NoteListView::DragRunner runner;
+    return runner;
+}
+
+// How close to the top or bottom edge a reorder drag scrolls the list.
+constexpr int kAutoScrollMargin = 24;
+
+} // namespace
+
+NoteListView::NoteListView(NoteProvider* notes, NoteListModel* model, QWidget* parent)
+    : QListView(parent), m_notes(notes), m_model(model),
+      m_delegate(new NoteCardDelegate(notes, &m_context, this)) {
+    m_context.fader = &m_fader;
+    setModel(model);
+    setItemDelegate(m_delegate);
+    setUniformItemSizes(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setAutoScroll(false);
+    viewport()->setAutoFillBackground(false);
+    setViewportMargins(0, NoteCardLayout::listPaddingTop, 0, 0);
+    setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(NoteCardLayout::rowHeight(false) / 3);
+
+    connect(&m_fader, &NoteCardFader::frameNeeded, viewport(), qOverload<>(&QWidget::update));
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &NoteListView::rememberPosition);
+    connect(model, &NoteListModel::resetByDiff, this, &NoteListView::restoreAfterReset);
+    connect(model, &NoteListModel::refreshed, this, [this] {
+        if (m_lastPointer.x() >= 0)
+            updatePointer(m_lastPointer);
+    });
+    syncFromStore();
+}
+
+void NoteListView::setDragRunner(DragRunner runner) {
+    dragRunner() = std::move(runner);
+}
+
+void NoteListView::setCompact(bool compact) {
+    if (m_context.compact == compact)
+        return;
+    rememberPosition();
+    m_context.compact = compact;
+    verticalScrollBar()->setSingleStep(NoteCardLayout::rowHeight(compact) / (compact ? 1 : 3));
+    // Every row changes height: the view's cached row size goes with a reset; the same card stays on top.
+    reset();
+    restoreAfterReset();
+}
+
+void NoteListView::syncFromStore() {
+    const QString selected = m_notes->selectedNoteId().value_or(QString());
+    const bool trash = m_notes->selectedFolderId() == NoteProvider::trashViewId;
+    if (selected != m_context.selectedId) {
+        const QString before = m_context.selectedId;
+        m_fader.start(before, before == m_context.hoveredId, true, before == m_context.hoveredId, false);
+        m_fader.start(selected, selected == m_context.hoveredId, false, selected == m_context.hoveredId, true);
+        m_context.selectedId = selected;
+        const int row = m_model->rowOf(selected);
+        if (row >= 0)
+            scrollTo(m_model->index(row, 0), QAbstractItemView::EnsureVisible);
+    }
+    m_context.query = m_notes->searchQuery();
+    m_context.trashView = trash;
+
+    // The current row follows the selected note, so the keyboard moves from there.
+    const int row = m_model->rowOf(selected);
+    const QModelIndex wanted = row >= 0 ? m_model->index(row, 0) : QModelIndex();
+    if (currentIndex() != wanted) {
+        m_syncingCurrent = true;
+        selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::NoUpdate);
+        m_syncingCurrent = false;
+    }
+    viewport()->update();
+}
+
+NoteCardLayout NoteListView::cardLayout(int row) const {
+    return NoteCardLayout::compute(rowRect(row), m_delegate->stateOf(m_model->noteIdAt(row)));
+}
+
+void NoteListView::setHovered(const QString& noteId) {
+    if (noteId == m_context.hoveredId)
+        return;
+    const QString before = m_context.hoveredId;
+    const QString& selected = m_context.selectedId;
+    m_fader.start(before, true, before == selected, false, before == selected);
+    m_fader.start(noteId, false, noteId == selected, true, noteId == selected);
+    m_context.hoveredId = noteId;
+    viewport()->update();
+}
+
+void NoteListView::updatePointer(const QPoint& pos) {
+    const QModelIndex index = indexAt(pos);
+    const QString id = index.isValid() ? m_model->noteIdAt(index.row()) : QString();
+    if (m_press != Press::grip)
+        setHovered(id);
+
+    std::optional<NoteCardAction> button;
+    int tag = -1;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    if (index.isValid()) {
+        const NoteCardLayout layout = cardLayout(index.row());
+        if (const auto* hit = layout.buttonAt(pos))
+            button = hit->action;
+        else if ((tag = layout.tagAt(pos)) >= 0)
+            cursor = Qt::PointingHandCursor;
+        else if (layout.grip.contains(pos))
+            cursor = Qt::OpenHandCursor;
+    }
+    if (m_press == Press::grip)
+        cursor = Qt::ClosedHandCursor;
+    if (button != m_context.hoveredButton || tag != m_context.hoveredTag) {
+        m_context.hoveredButton = button;
+        m_context.hoveredTag = tag;
+        viewport()->update();
+    }
+    if (viewport()->cursor().shape() != cursor)
+        viewport()->setCursor(cursor);
+}
+
+void NoteListView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    const QPoint pos = event->position().toPoint();
+    m_lastPointer = pos;
+    updatePointer(pos);
+    const QModelIndex index = indexAt(pos);
+    m_press = Press::none;
+    if (!index.isValid())
+        return;
+    m_pressRow = index.row();
+    m_pressId = m_model->noteIdAt(m_pressRow);
+    m_pressPos = pos;
+    const NoteCardLayout layout = cardLayout(m_pressRow);
+    if (layout.grip.contains(pos)) {
+        // The reorder drag starts as soon as the handle is pressed.
+        m_press = Press::grip;
+        m_reorderTarget = m_pressRow;
+        m_context.draggedId = m_pressId;
+        viewport()->setCursor(Qt::ClosedHandCursor);
+        viewport()->update();
+    } else {
+        m_press = Press::body;
+    }
+    event->accept();
+}
+
+void NoteListView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    m_lastPointer = pos;
+    if (m_press == Press::grip) {
+        if (pos.y() < kAutoScrollMargin)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() - 8);
+        else if (pos.y() > viewport()->height() - kAutoScrollMargin)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + 8);
+        const int target = dropPositionAt(pos);
+        if (target != m_reorderTarget) {
+            m_reorderTarget = target;
+            viewport()->update();
+        }
+        event->accept();
+        return;
+    }
+    updatePointer(pos);
+    if (m_press == Press::body && (event->buttons() & Qt::LeftButton) &&
+        (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+        const bool onControl = m_context.hoveredButton || m_context.hoveredTag >= 0;
+        const QString id = m_pressId;
+        const QPoint pressPos = m_pressPos;
+        m_press = Press::none;
+        if (!m_context.trashView && !onControl)
+            startNoteDrag(id, pressPos);
+    }
+    event->accept();
+}
+
+void NoteListView::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    const Press press = std::exchange(m_press, Press::none);
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (press == Press::grip) {
+        const int from = m_pressRow;
+        const int to = std::exchange(m_reorderTarget, -1);
+        m_context.draggedId.clear();
+        viewport()->update();
+        updatePointer(pos);
+        // Dropped where it was: nothing moves, and the order stays as chosen.
+        if (to >= 0 && to != from && to != from + 1)
+            emit reorderRequested(from, to);
+        return;
+    }
+    if (press != Press::body)
+        return;
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid() || index.row() != m_pressRow)
+        return;
+    const QString id = m_pressId;
+    const NoteCardLayout layout = cardLayout(index.row());
+    if (const auto* button = layout.buttonAt(pos)) {
+        if (button->rect.contains(m_pressPos))
+            emit actionTriggered(id, button->action);
+        return;
+    }
+    const int tag = layout.tagAt(pos);
+    if (tag >= 0) {
+        if (layout.tags[tag].contains(m_pressPos)) {
+            const auto note = m_notes->noteById(id);
+            if (note && tag < note->tags.size())
+                emit tagClicked(note->tags[tag]);
+        }
+        return;
+    }
+    emit noteTapped(id);
+}
+
+void NoteListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // A double click is two clicks on the card; the second press starts like the first.
+    mousePressEvent(event);
+}
+
+bool NoteListView::viewportEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Leave:
+        m_lastPointer = {-1, -1};
+        if (m_press != Press::grip) {
+            setHovered({});
+            m_context.hoveredButton.reset();
+            m_context.hoveredTag = -1;
+        }
+        break;
+    case QEvent::ToolTip: {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid()) {
+            const NoteCardLayout layout = cardLayout(index.row());
+            if (const auto* button = layout.buttonAt(help->pos())) {
+                QToolTip::showText(help->globalPos(), NoteCardLayout::tooltip(button->action, m_context.compact),
+                                   viewport(), button->rect);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    default:
+        break;
+    }
+    return QListView::viewportEvent(event);
+}
+
+void NoteListView::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    if (m_press != Press::grip || m_reorderTarget < 0)
+        return;
+    // Where the dragged card will land: an accent line in the gap between two cards.
+    const int rowHeight = NoteCardLayout::rowHeight(m_context.compact);
+    const int gap = m_context.compact ? NoteCardLayout::compactGap : NoteCardLayout::detailedGap;
+    const int y = m_reorderTarget * rowHeight - verticalOffset() - gap / 2 - 1;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(TamselTheme::accentOf(this));
+    painter.drawRoundedRect(QRectF(NoteCardLayout::listPaddingX, qMax(0, y), viewport()->width() -
+                                   2 * NoteCardLayout::listPaddingX, 2), 1, 1);
+}
+
+void NoteListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QListView::currentChanged(current, previous);
+    // The keyboard moved through the list: the note under the cursor becomes the selected note.
+    if (!m_syncingCurrent && current.isValid())
+        emit noteTapped(m_model->noteIdAt(current.row()));
+}
+
+void NoteListView::scrollContentsBy(int dx, int dy) {
+    QListView::scrollContentsBy(dx, dy);
+    if (m_lastPointer.x() >= 0)
+        updatePointer(m_lastPointer);
+}
+
+int NoteListView::dropPositionAt(const QPoint& pos) const {
+    const int rowHeight = NoteCardLayout::rowHeight(m_context.compact);
+    const int y = pos.y() + verticalOffset();
+    return qBound(0, (y + rowHeight / 2) / rowHeight, m_model->rowCount());
+}
+
+void NoteListView::startNoteDrag(const QString& noteId, const QPoint& pressPos) {
+    const auto note = m_notes->noteById(noteId);
+    if (!note)
+        return;
+    const int row = m_model->rowOf(noteId);
+    auto* drag = new QDrag(this);
+    auto* mime = new QMimeData;
+    NoteDragPayload::write(*mime, noteId);
+    mime->setText(noteDisplayTitle(note->title));
+    drag->setMimeData(mime);
+    const QPixmap image = NoteCardDelegate::dragImage(noteDisplayTitle(note->title), TamselTheme::accentOf(this),
+                                                      TamselTheme::isDark(this), devicePixelRatioF());
+    drag->setPixmap(image);
+    // Anchored where the card was grabbed, within the image.
+    const QPointF frameTop = row >= 0 ? cardLayout(row).frame.topLeft() : QPointF();
+    const QSize logical = (QSizeF(image.size()) / image.devicePixelRatio()).toSize();
+    const int margin = NoteCardDelegate::dragImageShadowMargin;
+    const QPoint grab = (QPointF(pressPos) - frameTop).toPoint() + QPoint(margin, margin);
+    drag->setHotSpot(QPoint(qBound(0, grab.x(), logical.width() - 1), qBound(0, grab.y(), logical.height() - 1)));
+
+    m_context.draggedId = noteId;
+    viewport()->update();
+    if (dragRunner())
+        dragRunner()(drag);
+    else
+        drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    m_context.draggedId.clear();
+    viewport()->update();
+    drag->deleteLater();
+}
+
+void NoteListView::rememberPosition() {
+    m_anchorId.clear();
+    m_anchorOffset = 0;
+    const int rowHeight = NoteCardLayout::rowHeight(m_context.compact);
+    const int offset = verticalOffset();
+    const int row = offset / rowHeight;
+    m_anchorId = m_model->noteIdAt(row);
+    m_anchorOffset = offset - row * rowHeight;
+}
+
+void NoteListView::restoreAfterReset() {
+    executeDelayedItemsLayout();
+    const int row = m_anchorId.isEmpty() ? -1 : m_model->rowOf(m_anchorId);
+    if (row >= 0)
+        verticalScrollBar()->setValue(row * NoteCardLayout::rowHeight(m_context.compact) + m_anchorOffset);
+    else
+        verticalScrollBar()->setValue(0);
+    syncFromStore();
+}

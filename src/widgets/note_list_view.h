@@ -1,0 +1,89 @@
+#pragma once
+
+#include "widgets/note_card_delegate.h"
+#include "widgets/note_card_layout.h"
+
+#include <QListView>
+#include <QPoint>
+
+#include <functional>
+
+class NoteListModel;
+class NoteProvider;
+class QDrag;
+
+// The scrolling list of note cards. It keeps per-card state by note id (hover, the fades, the dragged
+// card), turns pointer input on a card into the card's actions, and runs the two drags: the reorder drag
+// from the handle a hovered card shows, and the drag of the note itself from the card's body.
+class NoteListView final : public QListView {
+    Q_OBJECT
+
+public:
+    NoteListView(NoteProvider* notes, NoteListModel* model, QWidget* parent = nullptr);
+
+    NoteListModel* noteModel() const { return m_model; }
+    NoteCardDelegate* cardDelegate() const { return m_delegate; }
+    const NoteCardContext& context() const { return m_context; }
+
+    void setCompact(bool compact);
+    bool isCompact() const { return m_context.compact; }
+    // Re-reads the selection, the search text and the trash flag from the store and repaints.
+    void syncFromStore();
+
+    QString hoveredNoteId() const { return m_context.hoveredId; }
+    // The rectangle of a row in viewport coordinates (empty when the row is not laid out).
+    QRect rowRect(int row) const { return visualRect(model()->index(row, 0)); }
+    // The card's layout as painted in its row.
+    NoteCardLayout cardLayout(int row) const;
+    // The reorder drag in progress: the drop position between rows (0..rowCount), or -1.
+    int reorderTarget() const { return m_reorderTarget; }
+
+    // Starting the note drag; tests replace it to see the drag without running a platform drag loop.
+    using DragRunner = std::function<void(QDrag*)>;
+    static void setDragRunner(DragRunner runner);
+
+signals:
+    void noteTapped(const QString& noteId);
+    void actionTriggered(const QString& noteId, NoteCardAction action);
+    void tagClicked(const QString& tag);
+    // Indexes as NoteProvider::reorderNotes takes them.
+    void reorderRequested(int oldIndex, int newIndex);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    enum class Press { none, body, grip };
+
+    void setHovered(const QString& noteId);
+    void updatePointer(const QPoint& pos);
+    void startNoteDrag(const QString& noteId, const QPoint& pressPos);
+    int dropPositionAt(const QPoint& pos) const;
+    void restoreAfterReset();
+    void rememberPosition();
+
+    NoteProvider* m_notes;
+    NoteListModel* m_model;
+    NoteCardContext m_context;
+    NoteCardFader m_fader;
+    NoteCardDelegate* m_delegate;
+
+    Press m_press = Press::none;
+    QString m_pressId;
+    int m_pressRow = -1;
+    QPoint m_pressPos;
+    int m_reorderTarget = -1;
+    bool m_syncingCurrent = false;
+    QPoint m_lastPointer{-1, -1};
+
+    // What a reset restores: the first visible row's id and how far it was scrolled out of view.
+    QString m_anchorId;
+    int m_anchorOffset = 0;
+};

@@ -1,0 +1,567 @@
+#include "../widgets/ui_sandbox.h"
+
+#include "main/main_3_column_screen.h"
+#include "models/app_data.h"
+#include "providers/locale_provider.h"
+#include "providers/settings_provider.h"
+#include "widgets/frameless_window.h"
+#include "widgets/modal_dialog.h"
+#include "widgets/note_drag_payload.h"
+#include "widgets/note_list_controls.h"
+#include "widgets/note_list_model.h"
+#include "widgets/note_list_panel.h"
+#include "widgets/note_list_view.h"
+#include "widgets/tamsel_ui_components.h"
+#include "widgets/toast_host.h"
+
+#include <QDrag>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+Timestamp at(int second) {
+    return Timestamp::fromLocalMicros(1'772'355'600'000'000LL + qint64(second) * 1'000'000LL);
+}
+
+Note note(const QString& id, const QString& folder, const QString& title, int updated, const QString& content = {},
+          const QStringList& tags = {}) {
+    Note n;
+    n.id = id;
+    n.folderId = folder;
+    n.title = title;
+    n.content = content;
+    n.tags = tags;
+    n.createdAt = at(updated);
+    n.updatedAt = at(updated);
+    n.orderIndex = updated;
+    return n;
+}
+
+Folder folder(const QString& id, const QString& name, int order) {
+    Folder f;
+    f.id = id;
+    f.name = name;
+    f.orderIndex = order;
+    f.createdAt = at(0);
+    return f;
+}
+
+} // namespace
+
+class NoteListPanelTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void showsViewWithTitleFooterAndAccessibleRows();
+    void search_fieldChipAndTagBadges();
+    void sortMenu_everyOrder_data();
+    void sortMenu_everyOrder();
+    void cardButtons_createDuplicateFavoritePinDeleteUndo();
+    void trash_restorePermanentDeleteAndEmpty();
+    void trash_searchHidingEveryNote_disablesEmptyButton();
+    void reorderDrag_switchesToCustomOrder();
+    void editingSelectedNote_movesOneRow();
+    void resetKeepsScrollPositionById();
+    void noteDrag_carriesPayloadAndFadesCard();
+    void ctrlF_focusesSearchField();
+    void japanese_translatesTableTextsOnly();
+    void cardStyle_followsSettingAndShowsButtons();
+    void render();
+
+private:
+    NoteProvider& notes() { return m_sandbox->scope->notes(); }
+    NoteListPanel* panel() const { return m_screen->findChild<NoteListPanel*>(); }
+    NoteListView* list() const { return panel()->listView(); }
+    QString footer() const { return panel()->findChild<QLabel*>("noteListStatus")->text(); }
+    QStringList rowTitles() const;
+    void hover(int row);
+    void clickButton(int row, NoteCardAction action);
+    void settle() { QTest::qWait(1); QCoreApplication::processEvents(); }
+
+    UiSandbox* m_sandbox = nullptr;
+    FramelessWindow* m_window = nullptr;
+    Main3ColumnScreen* m_screen = nullptr;
+};
+
+void NoteListPanelTest::init() {
+    useAppStyle(true);
+    m_sandbox = new UiSandbox;
+    AppData data;
+    data.folders = {folder("f1", "Work", 0), folder("f2", "Ideas", 1)};
+    Note trashed = note("d4", "f2", "delta", 30, "apple");
+    trashed.isDeleted = true;
+    Note trashed2 = note("e5", "f1", "echo", 31, "old");
+    trashed2.isDeleted = true;
+    Note alpha = note("a1", "f1", "Alpha", 10, "Apple [pie recipe](http://x.y) and **cream**",
+                      {"food", "fruit", "sweet", "extra", "more"});
+    alpha.isFavorite = true;
+    data.notes = {alpha, note("b2", "f1", "beta", 20, "banana"), note("c3", "f2", "Gamma", 5, "apple"), trashed,
+                  trashed2};
+    const QString path = m_sandbox->workDir() + "/zeltrova_data.json";
+    QDir().mkpath(m_sandbox->workDir());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data.toJson());
+    file.close();
+    QVERIFY(m_sandbox->loadStores());
+    QTRY_VERIFY(m_sandbox->scope->settings().isLoaded());
+
+    m_window = new FramelessWindow;
+    m_screen = new Main3ColumnScreen(m_sandbox->scope.get());
+    m_window->setContent(m_screen);
+    m_window->resize(1100, 760);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    notes().selectNote("b2");
+    settle();
+}
+
+void NoteListPanelTest::cleanup() {
+    ModalDialog::setOpenHook(nullptr);
+    NoteListView::setDragRunner(nullptr);
+    delete m_window;
+    delete m_sandbox;
+}
+
+QStringList NoteListPanelTest::rowTitles() const {
+    QStringList titles;
+    const NoteListModel* model = panel()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        titles << model->index(row).data().toString();
+    return titles;
+}
+
+void NoteListPanelTest::hover(int row) {
+    // A move to where the pointer already is would not be delivered: come from one pixel aside.
+    QTest::mouseMove(list()->viewport(), list()->rowRect(row).center() + QPoint(1, 0));
+    QTest::mouseMove(list()->viewport(), list()->rowRect(row).center());
+    QTRY_COMPARE(list()->hoveredNoteId(), panel()->model()->noteIdAt(row));
+}
+
+void NoteListPanelTest::clickButton(int row, NoteCardAction action) {
+    hover(row);
+    const NoteCardLayout layout = list()->cardLayout(row);
+    for (const auto& button : layout.buttons) {
+        if (button.action == action) {
+            QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, button.rect.center());
+            settle();
+            return;
+        }
+    }
+    QFAIL("button not shown");
+}
+
+void NoteListPanelTest::showsViewWithTitleFooterAndAccessibleRows() {
+    QCOMPARE(rowTitles(), (QStringList{"beta", "Alpha", "Gamma"}));
+    QCOMPARE(footer(), QString("3 notes  \u2022  Updated (Newest)"));
+    QCOMPARE(panel()->findChild<ElidedLabel*>("noteListTitle")->fullText(), QString("All Notes"));
+    const QModelIndex first = panel()->model()->index(0);
+    QCOMPARE(first.data(Qt::AccessibleTextRole).toString(), QString("beta"));
+    QCOMPARE(list()->accessibleName(), QString("All Notes"));
+    QCOMPARE(panel()->searchField()->accessibleName(), QString("Search notes or #tag..."));
+    QCOMPARE(panel()->findChild<QWidget*>("newNoteButton")->accessibleName(), QString("New Note"));
+    QCOMPARE(panel()->findChild<TamselIconButton*>("sortButton")->toolTip(), QString("Sort by Updated"));
+    QCOMPARE(list()->currentIndex().row(), 0); // the selected note is the current row
+
+    notes().selectFolder("f2");
+    settle();
+    QCOMPARE(panel()->findChild<ElidedLabel*>("noteListTitle")->fullText(), QString("Ideas"));
+    QCOMPARE(rowTitles(), QStringList{"Gamma"});
+    notes().selectFolder("favorites");
+    settle();
+    QCOMPARE(panel()->findChild<ElidedLabel*>("noteListTitle")->fullText(), QString("Favorites"));
+
+    // A view with nothing in it shows the empty state, the count 0 and New Note.
+    notes().setSearchQuery("nothing matches this");
+    settle();
+    auto* emptyText = panel()->findChild<QLabel*>("emptyStateText");
+    QVERIFY(emptyText->isVisible());
+    QCOMPARE(emptyText->text(), QString("No notes found"));
+    QCOMPARE(footer(), QString("0 notes  \u2022  Updated (Newest)"));
+    QVERIFY(panel()->findChild<QWidget*>("newNoteButton")->isVisible());
+}
+
+void NoteListPanelTest::search_fieldChipAndTagBadges() {
+    QLineEdit* field = panel()->searchField();
+    auto* chip = panel()->findChild<SearchFilterChip*>("searchFilterChip");
+    QTest::keyClicks(field, "   ");
+    settle();
+    QCOMPARE(notes().searchQuery(), QString("   "));
+    QVERIFY(!chip->isVisible()); // spaces only: no chip, unfiltered list
+    QCOMPARE(rowTitles().size(), 3);
+
+    field->clear();
+    QTest::keyClicks(field, " app");
+    settle();
+    QCOMPARE(notes().searchQuery(), QString(" app"));
+    QVERIFY(chip->isVisible());
+    QCOMPARE(chip->query(), QString(" app")); // as stored, leading space included
+    QCOMPARE(rowTitles(), QStringList{});     // " app" needs a space before "app"
+
+    field->clear();
+    QTest::keyClicks(field, "app");
+    settle();
+    QCOMPARE(rowTitles(), (QStringList{"Alpha", "Gamma"}));
+
+    // A tag badge sets "#tag"; the field keeps its text, the chip shows the query.
+    const int alphaRow = panel()->model()->rowOf("a1");
+    hover(alphaRow);
+    const NoteCardLayout layout = list()->cardLayout(alphaRow);
+    QCOMPARE(layout.tags.size(), 3); // five tags, three badges
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, layout.tags[1].center());
+    settle();
+    QCOMPARE(notes().searchQuery(), QString("#fruit"));
+    QCOMPARE(field->text(), QString("app"));
+    QCOMPARE(chip->query(), QString("#fruit"));
+    QCOMPARE(notes().selectedNoteId().value_or(""), QString("b2")); // the badge does not select
+
+    // The chip's close icon clears both.
+    QTest::mouseClick(chip->closeButton(), Qt::LeftButton);
+    settle();
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(notes().searchQuery(), QString());
+    QVERIFY(!chip->isVisible());
+
+    // The field's own clear button empties the field and the query.
+    QTest::keyClicks(field, "beta");
+    settle();
+    QCOMPARE(rowTitles(), QStringList{"beta"});
+    QTest::mouseClick(panel()->searchInput()->clearButton(), Qt::LeftButton);
+    settle();
+    QCOMPARE(notes().searchQuery(), QString());
+    QCOMPARE(rowTitles().size(), 3);
+}
+
+void NoteListPanelTest::sortMenu_everyOrder_data() {
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QString>("footerLabel");
+    QTest::newRow("manual") << int(NoteSortOrder::manual) << "Custom Order (Drag)"
+                            << QStringList{"Gamma", "Alpha", "beta"} << "Custom Order (Drag)";
+    QTest::newRow("updated desc") << int(NoteSortOrder::updatedAtDesc) << "Sort by Updated"
+                                  << QStringList{"beta", "Alpha", "Gamma"} << "Updated (Newest)";
+    QTest::newRow("updated asc") << int(NoteSortOrder::updatedAtAsc) << "Updated (Oldest)"
+                                 << QStringList{"Gamma", "Alpha", "beta"} << "Updated (Oldest)";
+    QTest::newRow("title asc") << int(NoteSortOrder::titleAsc) << "Sort by Title"
+                               << QStringList{"Alpha", "beta", "Gamma"} << "Title (A \u2192 Z)";
+    QTest::newRow("title desc") << int(NoteSortOrder::titleDesc) << "Title (Z \u2192 A)"
+                                << QStringList{"Gamma", "beta", "Alpha"} << "Title (Z \u2192 A)";
+    QTest::newRow("created desc") << int(NoteSortOrder::createdAtDesc) << "Sort by Created"
+                                  << QStringList{"beta", "Alpha", "Gamma"} << "Created (Newest)";
+}
+
+void NoteListPanelTest::sortMenu_everyOrder() {
+    QFETCH(int, order);
+    QFETCH(QString, label);
+    QFETCH(QStringList, titles);
+    QFETCH(QString, footerLabel);
+    QTest::mouseClick(panel()->findChild<TamselIconButton*>("sortButton"), Qt::LeftButton);
+    SortMenu* menu = panel()->sortMenu();
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->actions().size(), 6);
+    QWidget* entry = menu->entryOf(NoteSortOrder(order));
+    QCOMPARE(entry->accessibleName(), label);
+    QCOMPARE(entry->height(), 36);
+    QTest::mouseClick(entry, Qt::LeftButton);
+    settle();
+    QVERIFY(!menu->isVisible());
+    QCOMPARE(int(notes().sortOrder()), order);
+    QCOMPARE(rowTitles(), titles);
+    QCOMPARE(footer(), "3 notes  \u2022  " + footerLabel);
+    // Reopened, the menu checks the current order.
+    panel()->openSortMenu();
+    QTRY_VERIFY(menu->isVisible());
+    for (QAction* action : menu->actions())
+        QCOMPARE(action->isChecked(), action->text() == label);
+    menu->close();
+}
+
+void NoteListPanelTest::cardButtons_createDuplicateFavoritePinDeleteUndo() {
+    ToastHost* toasts = ToastHost::of(m_screen);
+    QTest::mouseClick(panel()->findChild<QWidget*>("newNoteButton"), Qt::LeftButton);
+    settle();
+    QCOMPARE(rowTitles().size(), 4);
+    const QString created = notes().selectedNoteId().value_or("");
+    QCOMPARE(panel()->model()->rowOf(created), 0);
+    QCOMPARE(rowTitles().first(), QString("Untitled Note"));
+
+    clickButton(panel()->model()->rowOf("b2"), NoteCardAction::duplicate);
+    QCOMPARE(rowTitles().size(), 5);
+    QCOMPARE(toasts->currentText(), QString("Note duplicated (\u30E1\u30E2\u3092\u8907\u88FD\u3057\u307E\u3057\u305F)"));
+
+    clickButton(panel()->model()->rowOf("c3"), NoteCardAction::favorite);
+    QVERIFY(notes().noteById("c3")->isFavorite);
+    clickButton(panel()->model()->rowOf("c3"), NoteCardAction::pin);
+    QVERIFY(notes().noteById("c3")->isPinned);
+    QCOMPARE(panel()->model()->rowOf("c3"), 0); // pinned first
+
+    clickButton(panel()->model()->rowOf("b2"), NoteCardAction::deleteNote);
+    QVERIFY(notes().noteById("b2")->isDeleted);
+    QCOMPARE(panel()->model()->rowOf("b2"), -1);
+    QCOMPARE(toasts->currentText(), QString("\"beta\" moved to Trash"));
+    QCOMPARE(toasts->actionButton()->text(), QString("Undo"));
+    QTest::mouseClick(toasts->actionButton(), Qt::LeftButton);
+    settle();
+    QVERIFY(!notes().noteById("b2")->isDeleted);
+    QVERIFY(panel()->model()->rowOf("b2") >= 0);
+}
+
+void NoteListPanelTest::trash_restorePermanentDeleteAndEmpty() {
+    notes().selectFolder("trash");
+    settle();
+    QCOMPARE(panel()->findChild<ElidedLabel*>("noteListTitle")->fullText(), QString("Trash Bin"));
+    auto* emptyButton = panel()->findChild<QAbstractButton*>("emptyTrashButton");
+    QVERIFY(emptyButton->isVisible() && emptyButton->isEnabled());
+    QCOMPARE(emptyButton->text(), QString("Trash Bin"));
+    QVERIFY(!panel()->findChild<QWidget*>("newNoteButton")->isVisible());
+    QCOMPARE(rowTitles(), (QStringList{"echo", "delta"}));
+
+    // In the trash: no handle, restore and delete-forever always shown.
+    const NoteCardLayout layout = list()->cardLayout(0);
+    QVERIFY(layout.grip.isNull());
+    QCOMPARE(layout.buttons.size(), 2);
+    hover(0);
+    QVERIFY(list()->cardLayout(0).grip.isNull());
+
+    clickButton(panel()->model()->rowOf("d4"), NoteCardAction::restore);
+    QVERIFY(!notes().noteById("d4")->isDeleted);
+    QCOMPARE(ToastHost::of(m_screen)->currentText(), QString("Note restored from Trash"));
+    notes().selectFolder("trash");
+    settle();
+    clickButton(0, NoteCardAction::deletePermanently); // no confirmation
+    QVERIFY(!notes().noteById("e5"));
+    QCOMPARE(rowTitles(), QStringList{});
+    QCOMPARE(panel()->findChild<QLabel*>("emptyStateText")->text(), QString("Trash is empty"));
+    QVERIFY(!emptyButton->isEnabled());
+
+    // Emptying asks first; Cancel keeps everything, Empty Trash removes it and says so.
+    notes().softDeleteNote("a1");
+    settle();
+    QVERIFY(emptyButton->isEnabled());
+    QStringList answers{"emptyTrashCancel", "emptyTrashConfirm"};
+    ModalDialog::setOpenHook([&answers](ModalDialog* dialog) {
+        auto* button = dialog->findChild<QPushButton*>(answers.takeFirst());
+        QCOMPARE(dialog->findChild<QLabel*>("emptyTrashTitle")->text(), QString("Empty Trash?"));
+        QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+    });
+    QTest::mouseClick(emptyButton, Qt::LeftButton);
+    QTRY_VERIFY(!ModalDialog::isOpenIn(m_screen));
+    QVERIFY(notes().noteById("a1"));
+    ToastHost::of(m_screen)->hideCurrentToast(); // the toast of the restore would be shown first
+    QTest::mouseClick(emptyButton, Qt::LeftButton);
+    QTRY_VERIFY(!notes().noteById("a1"));
+    QCOMPARE(ToastHost::of(m_screen)->currentText(), QString("Trash emptied successfully"));
+}
+
+void NoteListPanelTest::trash_searchHidingEveryNote_disablesEmptyButton() {
+    notes().selectFolder("trash");
+    QTest::keyClicks(panel()->searchField(), "zzz");
+    settle();
+    QCOMPARE(notes().trashNotes().size(), 2);
+    QCOMPARE(panel()->findChild<QLabel*>("emptyStateText")->text(), QString("Trash is empty"));
+    QVERIFY(!panel()->findChild<QAbstractButton*>("emptyTrashButton")->isEnabled());
+}
+
+void NoteListPanelTest::reorderDrag_switchesToCustomOrder() {
+    notes().setSortOrder(NoteSortOrder::titleAsc);
+    settle();
+    QCOMPARE(rowTitles(), (QStringList{"Alpha", "beta", "Gamma"}));
+    hover(0);
+    const QRect grip = list()->cardLayout(0).grip;
+    QVERIFY(grip.isValid());
+    QWidget* viewport = list()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, grip.center());
+    // Down past the last card: drop position 3 (counted before the card is taken out).
+    QTest::mouseMove(viewport, list()->rowRect(2).center() + QPoint(0, 10));
+    QCOMPARE(list()->reorderTarget(), 3);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, list()->rowRect(2).center() + QPoint(0, 10));
+    settle();
+    QCOMPARE(notes().sortOrder(), NoteSortOrder::manual);
+    QCOMPARE(rowTitles(), (QStringList{"beta", "Gamma", "Alpha"}));
+    QCOMPARE(footer(), QString("3 notes  \u2022  Custom Order (Drag)"));
+
+    // Up to the top.
+    hover(2);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, list()->cardLayout(2).grip.center());
+    QTest::mouseMove(viewport, QPoint(40, 2));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(40, 2));
+    settle();
+    QCOMPARE(rowTitles(), (QStringList{"Alpha", "beta", "Gamma"}));
+}
+
+void NoteListPanelTest::editingSelectedNote_movesOneRow() {
+    NoteListModel* model = panel()->model();
+    notes().selectNote("c3");
+    settle();
+    QCOMPARE(model->rowOf("c3"), 2);
+    QSignalSpy moved(model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    notes().updateNoteContent("c3", "apple and more");
+    settle();
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(moved.first().at(1).toInt(), 2); // from row 2 ...
+    QCOMPARE(moved.first().at(4).toInt(), 0); // ... to the top
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 0);
+    QCOMPARE(list()->currentIndex().row(), 0);
+
+    // Another keystroke: the note stays on top, only its row changes.
+    notes().updateNoteContent("c3", "apple and more!");
+    settle();
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(changed.size(), 2);
+}
+
+void NoteListPanelTest::resetKeepsScrollPositionById() {
+    for (int k = 0; k < 40; ++k)
+        notes().createNote();
+    settle();
+    QScrollBar* bar = list()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    const int rowHeight = list()->rowRect(1).top() - list()->rowRect(0).top();
+    bar->setValue(rowHeight * 20 + 7);
+    const QString top = panel()->model()->noteIdAt(20);
+    const QString selected = notes().selectedNoteId().value_or("");
+    // Two notes below the top card are pinned in one pass: more than one row moves, so the model resets;
+    // the same card stays on top, scrolled as far, and the selection is kept.
+    QSignalSpy reset(panel()->model(), &QAbstractItemModel::modelReset);
+    notes().toggleNotePin(panel()->model()->noteIdAt(30));
+    notes().toggleNotePin(panel()->model()->noteIdAt(35));
+    settle();
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(panel()->model()->rowOf(top), 22);
+    QCOMPARE(panel()->model()->noteIdAt(bar->value() / rowHeight), top);
+    QCOMPARE(bar->value() % rowHeight, 7);
+    QCOMPARE(list()->currentIndex().row(), panel()->model()->rowOf(selected));
+}
+
+void NoteListPanelTest::noteDrag_carriesPayloadAndFadesCard() {
+    QString carried;
+    QString fadedDuringDrag;
+    QSize image;
+    NoteListView::setDragRunner([&](QDrag* drag) {
+        carried = NoteDragPayload::read(drag->mimeData()).value_or("");
+        fadedDuringDrag = list()->context().draggedId;
+        image = drag->pixmap().deviceIndependentSize().toSize();
+    });
+    const int row = panel()->model()->rowOf("a1");
+    hover(row);
+    const QPoint start = list()->rowRect(row).center() + QPoint(-40, 0);
+    QWidget* viewport = list()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    QTest::mouseMove(viewport, start + QPoint(30, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, start + QPoint(30, 0));
+    QCOMPARE(carried, QString("a1"));
+    QCOMPARE(fadedDuringDrag, QString("a1"));
+    QCOMPARE(image.width(), 240 + 2 * NoteCardDelegate::dragImageShadowMargin);
+    QVERIFY(list()->context().draggedId.isEmpty());
+    QCOMPARE(notes().selectedNoteId().value_or(""), QString("b2")); // a drag is not a tap
+
+    // No note drag from the trash.
+    carried.clear();
+    notes().selectFolder("trash");
+    settle();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, list()->rowRect(0).center());
+    QTest::mouseMove(viewport, list()->rowRect(0).center() + QPoint(30, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, list()->rowRect(0).center() + QPoint(30, 0));
+    QVERIFY(carried.isEmpty());
+}
+
+void NoteListPanelTest::ctrlF_focusesSearchField() {
+    QTest::keyClicks(panel()->searchField(), "be");
+    list()->setFocus();
+    m_window->activateWindow();
+    QTRY_VERIFY(list()->hasFocus());
+    QTest::keyClick(list(), Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(panel()->searchField()->hasFocus());
+    QCOMPARE(panel()->searchField()->text(), QString("be"));
+    QCOMPARE(notes().selectedFolderId(), QString("all"));
+}
+
+void NoteListPanelTest::japanese_translatesTableTextsOnly() {
+    LocaleProvider& locale = m_sandbox->scope->locale();
+    locale.setLanguage(AppLanguage::ja);
+    settle();
+    QCOMPARE(panel()->findChild<ElidedLabel*>("noteListTitle")->fullText(), locale.allNotes());
+    QVERIFY(locale.allNotes() != QString("All Notes"));
+    QCOMPARE(panel()->findChild<QWidget*>("newNoteButton")->accessibleName(), locale.newNoteBtn());
+    QCOMPARE(footer(), QString("3 notes  \u2022  Updated (Newest)"));
+    panel()->openSortMenu();
+    SortMenu* menu = panel()->sortMenu();
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->entryOf(NoteSortOrder::manual)->accessibleName(), locale.sortByManual());
+    QCOMPARE(menu->entryOf(NoteSortOrder::updatedAtAsc)->accessibleName(), QString("Updated (Oldest)"));
+    QCOMPARE(menu->entryOf(NoteSortOrder::titleDesc)->accessibleName(), QString("Title (Z \u2192 A)"));
+    menu->close();
+    locale.setLanguage(AppLanguage::en);
+    QTRY_VERIFY(locale.lastWrite().isFinished());
+}
+
+void NoteListPanelTest::cardStyle_followsSettingAndShowsButtons() {
+    SettingsProvider& settings = m_sandbox->scope->settings();
+    // Detailed: a favourite shows its four buttons without hover; others only while hovered or selected.
+    const int alpha = panel()->model()->rowOf("a1");
+    const int gamma = panel()->model()->rowOf("c3");
+    QCOMPARE(list()->cardLayout(alpha).buttons.size(), 4);
+    QCOMPARE(list()->cardLayout(gamma).buttons.size(), 0);
+    const int detailedRow = list()->rowRect(1).top() - list()->rowRect(0).top();
+
+    settings.setNoteCardStyle(NoteCardStyle::compactTitleOnly);
+    QTRY_VERIFY(list()->isCompact());
+    QVERIFY(list()->rowRect(1).top() - list()->rowRect(0).top() < detailedRow);
+    QCOMPARE(list()->cardLayout(alpha).buttons.size(), 0); // compact: only hovered or selected
+    QCOMPARE(list()->cardLayout(0).buttons.size(), 4);     // b2 is selected
+    hover(gamma);
+    QCOMPARE(list()->cardLayout(gamma).buttons.size(), 4);
+    QVERIFY(list()->cardLayout(gamma).grip.isValid());
+    settings.setNoteCardStyle(NoteCardStyle::detailed);
+    QTRY_VERIFY(!list()->isCompact());
+    QTRY_VERIFY(settings.lastWrite().isFinished());
+}
+
+void NoteListPanelTest::render() {
+    // Pictures for a look beside the design: ZELTROVA_SHOTS=<dir>.
+    const QString dir = qEnvironmentVariable("ZELTROVA_SHOTS");
+    if (dir.isEmpty())
+        QSKIP("set ZELTROVA_SHOTS to write the pictures");
+    QDir().mkpath(dir);
+    notes().updateNoteFolder("c3", "f1");
+    notes().toggleNotePin("c3");
+    QTest::keyClicks(panel()->searchField(), "app");
+    for (bool dark : {true, false}) {
+        useAppStyle(dark);
+        for (AppLanguage language : {AppLanguage::en, AppLanguage::ja}) {
+            m_sandbox->scope->locale().setLanguage(language);
+            for (NoteCardStyle style : {NoteCardStyle::detailed, NoteCardStyle::compactTitleOnly}) {
+                m_sandbox->scope->settings().setNoteCardStyle(style);
+                settle();
+                hover(1);
+                QTest::qWait(200);
+                const QString name = QString("%1/notelist_%2_%3_%4.png")
+                                         .arg(dir, dark ? "dark" : "light",
+                                              language == AppLanguage::ja ? "ja" : "en",
+                                              style == NoteCardStyle::detailed ? "detailed" : "compact");
+                QVERIFY(m_window->grab().save(name));
+            }
+        }
+    }
+    m_sandbox->scope->locale().setLanguage(AppLanguage::en);
+    QTRY_VERIFY(m_sandbox->scope->locale().lastWrite().isFinished());
+    QTRY_VERIFY(m_sandbox->scope->settings().lastWrite().isFinished());
+}
+
+QTEST_MAIN(NoteListPanelTest)
+#include "tst_note_list_panel.moc"
