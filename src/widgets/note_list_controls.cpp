@@ -67,24 +67,24 @@ private:
 
 } // namespace
 
-// --- ElidedLabel ------------------------------------------------------------------------------------
+// --- ViewTitleLabel ------------------------------------------------------------------------------------
 
-ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
+ViewTitleLabel::ViewTitleLabel(QWidget* parent) : QLabel(parent) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
-void ElidedLabel::setFullText(const QString& text) {
+void ViewTitleLabel::setFullText(const QString& text) {
     m_text = text;
     setText(text);
     setAccessibleName(text);
     update();
 }
 
-QSize ElidedLabel::minimumSizeHint() const {
+QSize ViewTitleLabel::minimumSizeHint() const {
     return {0, QLabel::minimumSizeHint().height()};
 }
 
-void ElidedLabel::paintEvent(QPaintEvent*) {
+void ViewTitleLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));

@@ -16,11 +16,11 @@ class QPushButton;
 class TamselIconButton;
 
 // One line of text cut with an ellipsis when it does not fit.
-class ElidedLabel final : public QLabel {
+class ViewTitleLabel final : public QLabel {
     Q_OBJECT
 
 public:
-    explicit ElidedLabel(QWidget* parent = nullptr);
+    explicit ViewTitleLabel(QWidget* parent = nullptr);
     void setFullText(const QString& text);
     QString fullText() const { return m_text; }
     QSize minimumSizeHint() const override;

@@ -33,7 +33,7 @@ constexpr int kPaddingX = 12;
 NoteListPanel::NoteListPanel(AppScope* scope, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_notes(&scope->notes()), m_model(new NoteListModel(m_notes, this)),
       m_header(new QWidget(this)), m_search(new TamselSearchInput(m_header)),
-      m_chip(new SearchFilterChip(m_header)), m_title(new ElidedLabel(m_header)),
+      m_chip(new SearchFilterChip(m_header)), m_title(new ViewTitleLabel(m_header)),
       m_sortButton(new TamselIconButton(MaterialIcon::sort, 16, m_header)),
       m_sortMenu(new SortMenu(&scope->locale(), this)),
       m_newNote(new PanelActionButton(PanelActionButton::Look::filledAccent, MaterialIcon::add, m_header)),

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class AppScope;
-class ElidedLabel;
+class ViewTitleLabel;
 class NoteListModel;
 class NoteListView;
 class NoteProvider;
@@ -64,7 +64,7 @@ private:
     QWidget* m_header;
     TamselSearchInput* m_search;
     SearchFilterChip* m_chip;
-    ElidedLabel* m_title;
+    ViewTitleLabel* m_title;
     TamselIconButton* m_sortButton;
     SortMenu* m_sortMenu;
     PanelActionButton* m_newNote;

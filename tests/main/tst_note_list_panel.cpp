@@ -163,7 +163,7 @@ void NoteListPanelTest::clickButton(int row, NoteCardAction action) {
 void NoteListPanelTest::showsViewWithTitleFooterAndAccessibleRows() {
     QCOMPARE(rowTitles(), (QStringList{"beta", "Alpha", "Gamma"}));
     QCOMPARE(footer(), QString("3 notes  \u2022  Updated (Newest)"));
-    QCOMPARE(panel()->findChild<ElidedLabel*>("noteListTitle")->fullText(), QString("All Notes"));
+    QCOMPARE(panel()->findChild<ViewTitleLabel*>("noteListTitle")->fullText(), QString("All Notes"));
     const QModelIndex first = panel()->model()->index(0);
     QCOMPARE(first.data(Qt::AccessibleTextRole).toString(), QString("beta"));
     QCOMPARE(list()->accessibleName(), QString("All Notes"));
@@ -174,11 +174,11 @@ void NoteListPanelTest::showsViewWithTitleFooterAndAccessibleRows() {
 
     notes().selectFolder("f2");
     settle();
-    QCOMPARE(panel()->findChild<ElidedLabel*>("noteListTitle")->fullText(), QString("Ideas"));
+    QCOMPARE(panel()->findChild<ViewTitleLabel*>("noteListTitle")->fullText(), QString("Ideas"));
     QCOMPARE(rowTitles(), QStringList{"Gamma"});
     notes().selectFolder("favorites");
     settle();
-    QCOMPARE(panel()->findChild<ElidedLabel*>("noteListTitle")->fullText(), QString("Favorites"));
+    QCOMPARE(panel()->findChild<ViewTitleLabel*>("noteListTitle")->fullText(), QString("Favorites"));
 
     // A view with nothing in it shows the empty state, the count 0 and New Note.
     notes().setSearchQuery("nothing matches this");
@@ -319,7 +319,7 @@ void NoteListPanelTest::cardButtons_createDuplicateFavoritePinDeleteUndo() {
 void NoteListPanelTest::trash_restorePermanentDeleteAndEmpty() {
     notes().selectFolder("trash");
     settle();
-    QCOMPARE(panel()->findChild<ElidedLabel*>("noteListTitle")->fullText(), QString("Trash Bin"));
+    QCOMPARE(panel()->findChild<ViewTitleLabel*>("noteListTitle")->fullText(), QString("Trash Bin"));
     auto* emptyButton = panel()->findChild<QAbstractButton*>("emptyTrashButton");
     QVERIFY(emptyButton->isVisible() && emptyButton->isEnabled());
     QCOMPARE(emptyButton->text(), QString("Trash Bin"));
@@ -495,7 +495,7 @@ void NoteListPanelTest::japanese_translatesTableTextsOnly() {
     LocaleProvider& locale = m_sandbox->scope->locale();
     locale.setLanguage(AppLanguage::ja);
     settle();
-    QCOMPARE(panel()->findChild<ElidedLabel*>("noteListTitle")->fullText(), locale.allNotes());
+    QCOMPARE(panel()->findChild<ViewTitleLabel*>("noteListTitle")->fullText(), locale.allNotes());
     QVERIFY(locale.allNotes() != QString("All Notes"));
     QCOMPARE(panel()->findChild<QWidget*>("newNoteButton")->accessibleName(), locale.newNoteBtn());
     QCOMPARE(footer(), QString("3 notes  \u2022  Updated (Newest)"));
