@@ -1,14 +1,20 @@
 #include "config/app_config.h"
 #include "main/quit_signals.h"
+#include "main/single_instance.h"
 #include "main/tamsel_notes_app.h"
+#include "providers/settings_provider.h"
 #include "services/qt_platform.h"
 #include "services/storage_mode_state.h"
+#include "services/storage_service.h"
 #include "theme/app_fonts.h"
+#include "widgets/app_scope.h"
 #include "widgets/frameless_window.h"
 #include "widgets/qt_file_dialogs.h"
 
 #include <QApplication>
 #include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -23,9 +29,34 @@ int main(int argc, char* argv[]) {
     QtFileDialogs dialogs;
     QtSystemOpener opener;
 
+    // One writer per database: a second start on the same working directory brings the running window to
+    // the front and ends here, before any store has read or written a file.
+    SingleInstance instance;
+    const std::optional<QString> workingDir = StorageService(&storageMode, &paths).getWorkingDir();
+    if (workingDir && !instance.claim(*workingDir)) {
+        const bool answered = instance.activateRunning(*workingDir);
+        std::fprintf(stderr, "%s is already running with the data in %s%s\n", qPrintable(AppConfig::appName),
+                     qPrintable(*workingDir), answered ? "; its window was brought to the front." : ".");
+        return 0;
+    }
+
     TamselNotesApp root(&storageMode, &paths, &dialogs, &opener);
     QuitSignals quitSignals;
     dialogs.setParentWindow(root.window());
+
+    QObject::connect(&instance, &SingleInstance::activationRequested, root.window(),
+                     [window = root.window()] {
+                         window->show();
+                         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                         window->raise();
+                         window->activateWindow();
+                     });
+    // After a switch of the storage mode the data lives in another directory: hold that one too.
+    SettingsProvider& settings = root.scope().settings();
+    QObject::connect(&settings, &SettingsProvider::changed, &instance, [&instance, &settings] {
+        if (!settings.workingDirPath().isEmpty() && !settings.isSwitchingStorage())
+            instance.claim(settings.workingDirPath());
+    });
 
     // Shown once the event loop runs and the first frame is laid out, then given the keyboard focus.
     QTimer::singleShot(0, root.window(), [window = root.window()] {

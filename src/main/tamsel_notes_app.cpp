@@ -2,13 +2,16 @@
 
 #include "main/main_3_column_screen.h"
 #include "main/window_options.h"
+#include "providers/locale_provider.h"
 #include "providers/note_provider.h"
 #include "providers/theme_provider.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/app_scope.h"
 #include "widgets/frameless_window.h"
 #include "widgets/theme_cross_fade.h"
+#include "widgets/toast_host.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSessionManager>
 
@@ -25,6 +28,15 @@ TamselNotesApp::TamselNotesApp(StorageModeState* modeState, const PlatformPaths*
     WindowOptions::apply(*m_window);
     m_screen = new Main3ColumnScreen(m_scope.get());
     m_window->setContent(m_screen);
+
+    // Another program rewrote the data file while this one ran: its version was kept beside ours.
+    connect(&m_scope->notes(), &NoteProvider::dataFileConflict, this, [this](const QString& keptCopyPath) {
+        if (!m_window)
+            return;
+        Toast toast;
+        toast.text = m_scope->locale().dataFileConflictToast(QFileInfo(keptCopyPath).fileName());
+        ToastHost::of(m_window)->showToast(std::move(toast));
+    });
 
     connect(m_window, &FramelessWindow::closing, this, &TamselNotesApp::flushPendingSaves);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {

@@ -117,6 +117,9 @@ public:
     QString themeLight() const;
     QString themeModeLabel() const;
 
+    // Saving: another program had changed the data file; `copyName` is the file its version was kept in.
+    QString dataFileConflictToast(const QString& copyName) const;
+
 signals:
     void changed();
     void loaded();

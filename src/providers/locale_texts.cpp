@@ -215,3 +215,9 @@ QString LocaleProvider::themeLight() const {
 QString LocaleProvider::themeModeLabel() const {
     return pick(QStringLiteral("Theme Mode"), QStringLiteral("テーマ"));
 }
+QString LocaleProvider::dataFileConflictToast(const QString& copyName) const {
+    return pick(QStringLiteral("Another program changed the data file. Its version was kept as %1."),
+                QStringLiteral(
+                    "別のプログラムがデータファイルを変更しました。その内容は %1 に保存されています。"))
+        .arg(copyName);
+}

@@ -194,7 +194,12 @@ QFuture<bool> NoteProvider::saveCurrentState() {
             data.notes.reserve(qsizetype(notes.size()));
             for (const StoredNote* entry : notes)
                 data.notes.append(entry->note);
-            const bool ok = storage.saveData(data);
+            QString keptOtherVersion;
+            const bool ok = storage.saveData(data, &keptOtherVersion);
+            if (!keptOtherVersion.isEmpty())
+                QMetaObject::invokeMethod(
+                    this, [this, keptOtherVersion] { emit dataFileConflict(keptOtherVersion); },
+                    Qt::QueuedConnection);
             QMetaObject::invokeMethod(
                 this, [this, ok, request] { finishSave(ok, request); }, Qt::QueuedConnection);
         });

@@ -207,6 +207,9 @@ signals:
     void loaded();
     // A write has finished (after changed()).
     void saveFinished(bool ok);
+    // Another program had changed the data file since this store last read or wrote it; its version was
+    // kept at `keptCopyPath` before this store's version was written.
+    void dataFileConflict(const QString& keptCopyPath);
 
 private:
     using NotePtr = std::shared_ptr<const StoredNote>;

@@ -18,3 +18,13 @@ bool StorageModeState::isResolved() const {
     QMutexLocker lock(&m_mutex);
     return m_state == State::finished;
 }
+
+std::optional<DataFileStamp> StorageModeState::knownDataFile() const {
+    QMutexLocker lock(&m_mutex);
+    return m_knownDataFile;
+}
+
+void StorageModeState::setKnownDataFile(const DataFileStamp& stamp) {
+    QMutexLocker lock(&m_mutex);
+    m_knownDataFile = stamp;
+}

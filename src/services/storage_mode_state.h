@@ -4,12 +4,28 @@
 #include <QString>
 #include <QWaitCondition>
 
+#include <optional>
+
 enum class StorageMode { appData, portable };
+
+// The identity of the data file as this process last read or wrote it: enough to notice that another
+// program (a second copy, a file-sync tool) replaced or rewrote it since.
+struct DataFileStamp final {
+    QString path;
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+
+    friend bool operator==(const DataFileStamp&, const DataFileStamp&) = default;
+};
 
 QString storageModeName(StorageMode mode);
 
-// The process-wide storage mode, shared by every StorageService. The application makes one and hands it to
-// each service; a test starts from a fresh one. Thread-safe: the save writer thread reads it too.
+// The process-wide storage mode, shared by every StorageService, and what the process knows of its data
+// file. The application makes one and hands it to each service; a test starts from a fresh one.
+// Thread-safe: the save writer thread reads it too.
 class StorageModeState final {
 public:
     StorageModeState() = default;
@@ -41,6 +57,10 @@ public:
 
     bool isResolved() const;
 
+    // The data file as this process last saw it (none before the first load or save).
+    std::optional<DataFileStamp> knownDataFile() const;
+    void setKnownDataFile(const DataFileStamp& stamp);
+
 private:
     enum class State { notStarted, running, finished };
 
@@ -48,4 +68,5 @@ private:
     QWaitCondition m_done;
     State m_state = State::notStarted;
     StorageMode m_mode = StorageMode::portable;
+    std::optional<DataFileStamp> m_knownDataFile;
 };

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -188,6 +189,29 @@ QString dailyBackupName(const QDate& date) {
         .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
+DataFileStamp stampOf(const QString& path) {
+    DataFileStamp stamp;
+    stamp.path = path;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+    stamp.size = qint64(st.st_size);
+    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + qint64(st.st_mtim.tv_nsec);
+    return stamp;
+}
+
+// A free name "<path><marker><milliseconds>" for a copy kept beside the data file.
+QString sideCopyName(const QString& path, const QString& marker) {
+    qint64 stamp = QDateTime::currentMSecsSinceEpoch();
+    while (QFileInfo::exists(path + marker + QString::number(stamp)) ||
+           QFileInfo(path + marker + QString::number(stamp)).isSymLink())
+        ++stamp;
+    return path + marker + QString::number(stamp);
+}
+
 bool isInside(const QString& path, const QString& dir) {
     return path == dir || path.startsWith(dir + QLatin1Char('/'));
 }
@@ -242,6 +266,9 @@ std::optional<AppData> StorageService::loadData() {
     if (!dir)
         return std::nullopt;
     const QString path = *dir + QLatin1Char('/') + dataFileName;
+    // Taken before reading: a file replaced while it is read then counts as changed by another writer, and
+    // the next save keeps that version beside ours instead of overwriting it unseen.
+    m_modeState->setKnownDataFile(stampOf(path));
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return std::nullopt;
@@ -253,10 +280,7 @@ std::optional<AppData> StorageService::loadData() {
 
     // Keep the unreadable file byte for byte before the caller's next save replaces it.
     if (QFileInfo(path).isFile()) {
-        qint64 stamp = QDateTime::currentMSecsSinceEpoch();
-        while (QFileInfo::exists(path + QStringLiteral(".corrupted_") + QString::number(stamp)))
-            ++stamp;
-        const QString copy = path + QStringLiteral(".corrupted_") + QString::number(stamp);
+        const QString copy = sideCopyName(path, QStringLiteral(".corrupted_"));
         if (QFile::copy(path, copy)) {
             QFile copied(copy);
             if (copied.open(QIODevice::ReadOnly))
@@ -267,8 +291,10 @@ std::optional<AppData> StorageService::loadData() {
     return std::nullopt;
 }
 
-bool StorageService::saveData(const AppData& data) {
+bool StorageService::saveData(const AppData& data, QString* keptOtherVersion) {
     QMutexLocker lock(&saveMutex());
+    if (keptOtherVersion)
+        keptOtherVersion->clear();
 
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
@@ -289,6 +315,8 @@ bool StorageService::saveData(const AppData& data) {
 
     const QByteArray pathName = QFile::encodeName(path);
     const QByteArray bakName = QFile::encodeName(bakPath);
+    if (!keepOtherWritersVersion(path, keptOtherVersion))
+        return false;
     const QFileInfo current(path);
     if (current.exists()) {
         if (!current.isFile())
@@ -302,7 +330,29 @@ bool StorageService::saveData(const AppData& data) {
 
     if (::rename(QFile::encodeName(tmpPath).constData(), pathName.constData()) != 0)
         return false;
+    m_modeState->setKnownDataFile(stampOf(path));
     return syncDirectory(*dir);
+}
+
+bool StorageService::keepOtherWritersVersion(const QString& path, QString* keptPath) {
+    const std::optional<DataFileStamp> known = m_modeState->knownDataFile();
+    // Nothing to compare with: the first save of a process that never loaded this file (or a working
+    // directory just switched to, which holds a copy of ours).
+    if (!known || known->path != path)
+        return true;
+    const DataFileStamp now = stampOf(path);
+    if (!now.exists || now == *known)
+        return true;
+    // Another writer changed the file since this process last read or wrote it: its version stays beside
+    // ours under a name of its own (a second name for the same file, or a copy where links fail).
+    const QString copy = sideCopyName(path, QStringLiteral(".conflict_"));
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(copy).constData()) != 0 &&
+        !QFile::copy(path, copy))
+        return false;
+    syncDirectory(QFileInfo(path).absolutePath());
+    if (keptPath)
+        *keptPath = copy;
+    return true;
 }
 
 void StorageService::performDailyBackup(const AppData& data) {
@@ -480,6 +530,11 @@ bool StorageService::switchStorageMode(StorageMode mode) {
     if (!writeInPlace(appSupport + QLatin1Char('/') + configFileName, config))
         return false;
 
+    // The data file just copied is this process's own version: the next save there replaces it without
+    // taking it for another writer's.
+    const QString newDataPath = newDir + QLatin1Char('/') + dataFileName;
+    if (QFileInfo(newDataPath).isFile())
+        m_modeState->setKnownDataFile(stampOf(newDataPath));
     m_modeState->setActiveMode(mode);
     return true;
 }

@@ -48,7 +48,11 @@ public:
     std::optional<AppData> loadData();
     // Writes through "<data file>.tmp" (synced), keeps the previous file as ".bak", renames into place and
     // syncs the directory. Saves from any thread or instance run one at a time.
-    bool saveData(const AppData& data);
+    // When another program changed the data file since this process last loaded or saved it, its version
+    // is first kept as "<data file>.conflict_<milliseconds>" and `keptOtherVersion` (if given) receives
+    // that path; otherwise it is cleared. If that version cannot be kept, nothing is overwritten and the
+    // save fails.
+    bool saveData(const AppData& data, QString* keptOtherVersion = nullptr);
     // Writes today's backup once and keeps the seven newest ".json" files in "backups".
     void performDailyBackup(const AppData& data);
 
@@ -85,6 +89,8 @@ public:
     static void setSyncObserver(SyncObserver observer);
 
 private:
+    bool keepOtherWritersVersion(const QString& path, QString* keptPath);
+
     StorageModeState* m_modeState;
     const PlatformPaths* m_paths;
     FileDialogs* m_dialogs;

@@ -8,7 +8,9 @@
 #include "widgets/frameless_window.h"
 #include "widgets/tamsel_ui_components.h"
 #include "widgets/theme_cross_fade.h"
+#include "widgets/toast_host.h"
 
+#include <QDir>
 #include <QFile>
 #include <QScreen>
 #include <QStyle>
@@ -28,6 +30,7 @@ private slots:
     void theme_toggleCrossFadesToTheOtherTheme();
     void theme_accentRecolorsBothThemes();
     void close_writesPendingEditFirst();
+    void conflict_otherWritersVersionIsKeptAndToasted();
 
 private:
     std::unique_ptr<TamselNotesApp> start();
@@ -168,6 +171,39 @@ void TamselNotesAppTest::close_writesPendingEditFirst() {
     QFile data(m_sandbox->workDir() + QStringLiteral("/zeltrova_data.json"));
     QVERIFY(data.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(data.readAll()).contains(typed));
+}
+
+void TamselNotesAppTest::conflict_otherWritersVersionIsKeptAndToasted() {
+    auto root = start();
+    QVERIFY(root);
+    NoteProvider& notes = root->scope().notes();
+    QTRY_VERIFY(notes.isLoaded());
+    QTRY_VERIFY(notes.whenWritten().isFinished());
+
+    // Another program replaces the data file while this one runs.
+    const QString dataPath = m_sandbox->workDir() + QStringLiteral("/zeltrova_data.json");
+    QFile data(dataPath);
+    QVERIFY(data.open(QIODevice::ReadOnly));
+    QByteArray theirs = data.readAll();
+    data.close();
+    theirs.replace("Welcome", "Edited elsewhere");
+    QVERIFY(theirs.contains("Edited elsewhere"));
+    QFile::remove(dataPath);
+    QVERIFY(data.open(QIODevice::WriteOnly) && data.write(theirs) == theirs.size());
+    data.close();
+
+    notes.createNote();
+    QTRY_VERIFY(notes.whenWritten().isFinished());
+    QVERIFY(notes.whenWritten().result());
+    const QStringList kept =
+        QDir(m_sandbox->workDir()).entryList({QStringLiteral("zeltrova_data.json.conflict_*")}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QFile copy(m_sandbox->workDir() + QLatin1Char('/') + kept.first());
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), theirs);
+    ToastHost* toasts = ToastHost::of(root->window());
+    QTRY_VERIFY(toasts->currentText().contains(kept.first()));
+    QVERIFY(toasts->currentText().startsWith(QStringLiteral("Another program changed the data file")));
 }
 
 int main(int argc, char** argv) {
