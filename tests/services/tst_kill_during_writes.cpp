@@ -1,0 +1,170 @@
+// The program killed at any moment of a write (SIGKILL: no handler runs) leaves a data file that is a whole
+// document, the last one saved or the one that was being saved, and the next start loads it. The writer is
+// a helper process that saves a 10,000-note database, writes the daily backup or switches the storage mode
+// in a loop; this test kills it at random moments and inspects what is on disk each time.
+
+#include "temp_installation.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int kNotes = 10'000;
+
+struct Run {
+    QList<QByteArray> lines;
+    int exitCode = 0;
+    bool killed = false;
+};
+
+// The last generation the output says was saved (or backed up), 0 when none.
+int lastReported(const QList<QByteArray>& lines, const QByteArray& word) {
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (lines[i].startsWith(word + ' '))
+            return lines[i].mid(word.size() + 1).toInt();
+    }
+    return 0;
+}
+
+} // namespace
+
+class KillDuringWritesTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void kill_leavesAWholeDocument_data();
+    void kill_leavesAWholeDocument();
+
+private:
+    // Starts the writer, lets it work for `delayMs` after its first report, kills it and collects its
+    // output. A writer that ended by itself is reported with its exit code.
+    Run runAndKill(const QString& mode, const QString& root, int delayMs);
+
+    QRandomGenerator m_random;
+};
+
+void KillDuringWritesTest::initTestCase() {
+    const quint32 seed = qEnvironmentVariableIsSet("ZELTROVA_KILL_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("ZELTROVA_KILL_SEED"))
+                             : QRandomGenerator::system()->generate();
+    qInfo("kill moments from seed %u (set ZELTROVA_KILL_SEED to repeat them)", seed);
+    m_random.seed(seed);
+}
+
+Run KillDuringWritesTest::runAndKill(const QString& mode, const QString& root, int delayMs) {
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::SeparateChannels);
+    writer.start(QStringLiteral(ZELTROVA_STORAGE_WRITER), {mode, root, QString::number(kNotes)});
+    Run run;
+    if (!writer.waitForStarted())
+        return run;
+    // The first report says the writer has loaded and is in its loop.
+    while (!writer.canReadLine() && writer.state() == QProcess::Running)
+        writer.waitForReadyRead(100);
+    if (writer.state() == QProcess::Running) {
+        QTest::qSleep(delayMs);
+        writer.kill();
+        run.killed = true;
+    }
+    writer.waitForFinished();
+    if (writer.exitStatus() == QProcess::NormalExit)
+        run.killed = false;
+    run.exitCode = writer.exitCode();
+    const QByteArray out = writer.readAllStandardOutput();
+    run.lines = out.split('\n');
+    return run;
+}
+
+void KillDuringWritesTest::kill_leavesAWholeDocument_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("kills");
+    QTest::addColumn<int>("maxDelayMs");
+    // Delays span several writes, so that kills land in every step of one.
+    QTest::newRow("save") << "save" << 40 << 400;
+    QTest::newRow("daily backup") << "backup" << 20 << 300;
+    QTest::newRow("storage switch") << "switch" << 20 << 500;
+}
+
+void KillDuringWritesTest::kill_leavesAWholeDocument() {
+    QFETCH(QString, mode);
+    QFETCH(int, kills);
+    QFETCH(int, maxDelayMs);
+
+    QTemporaryDir root;
+    int saved = 0; // the last generation known to be saved
+    int backedUp = 0;
+    for (int round = 0; round < kills; ++round) {
+        const int delay = int(m_random.bounded(maxDelayMs + 1));
+        const Run run = runAndKill(mode, root.path(), delay);
+        QVERIFY2(run.killed,
+                 qPrintable(QStringLiteral("round %1: writer ended by itself with %2 (2: the data "
+                                           "file left by the previous kill did not load)")
+                                .arg(round)
+                                .arg(run.exitCode)));
+        saved = qMax(saved, lastReported(run.lines, "saved"));
+        backedUp = qMax(backedUp, lastReported(run.lines, "backup"));
+
+        // The next start: the storage mode resolved afresh, the data file loaded.
+        TempInstallation next(root.path());
+        const std::optional<QString> dir = next.service.getWorkingDir();
+        QVERIFY(dir);
+        const QString dataPath = next.dataPath(*dir);
+        const int generation = generationOf(fileBytes(dataPath), kNotes);
+        QVERIFY2(generation == saved || generation == saved + 1,
+                 qPrintable(QStringLiteral("round %1 (killed %2 ms in): data file holds %3, last saved %4")
+                                .arg(round)
+                                .arg(delay)
+                                .arg(generation)
+                                .arg(saved)));
+        const std::optional<AppData> loaded = next.service.loadData();
+        QVERIFY(loaded);
+        QCOMPARE(loaded->notes.size(), kNotes);
+        saved = generation;
+        // The copy of the previous version is whole too.
+        if (QFile::exists(dataPath + QStringLiteral(".bak")))
+            QVERIFY(generationOf(fileBytes(dataPath + QStringLiteral(".bak")), kNotes) > 0);
+
+        if (mode == QStringLiteral("backup")) {
+            const QDir backups(*dir + QStringLiteral("/backups"));
+            for (const QString& name : backups.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+                const QByteArray bytes = fileBytes(backups.filePath(name));
+                if (name.startsWith(QStringLiteral("zeltrova_backup_"))) {
+                    const int backup = generationOf(bytes, kNotes);
+                    QVERIFY2(backup == backedUp || backup == backedUp + 1,
+                             qPrintable(QStringLiteral("round %1: today's backup holds %2, last written %3")
+                                            .arg(round)
+                                            .arg(backup)
+                                            .arg(backedUp)));
+                } else {
+                    QVERIFY2(AppData::fromJson(bytes), qPrintable(name));
+                }
+            }
+            QVERIFY(backups.entryList({QStringLiteral("*.json")}, QDir::Files).size() <= 7 + 2);
+        }
+    }
+    // Nothing but the program's own files is left behind, however often it died.
+    const QStringList expected = {QStringLiteral("zeltrova_data.json"),
+                                  QStringLiteral("zeltrova_data.json.bak"),
+                                  QStringLiteral("zeltrova_data.json.tmp"),
+                                  QStringLiteral("zeltrova_config.json"), QStringLiteral("backups")};
+    TempInstallation last(root.path());
+    for (const QString& dir : {last.portableDir(), last.appSupportDir()}) {
+        for (const QString& name :
+             QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+            QVERIFY2(expected.contains(name), qPrintable(dir + QLatin1Char('/') + name));
+        for (const QString& name : QDir(dir + QStringLiteral("/backups"))
+                                       .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            QVERIFY2(name.endsWith(QStringLiteral(".json")),
+                     qPrintable(dir + QStringLiteral("/backups/") + name));
+    }
+}
+
+QTEST_GUILESS_MAIN(KillDuringWritesTest)
+#include "tst_kill_during_writes.moc"
