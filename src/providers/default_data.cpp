@@ -1,20 +1,16 @@
 // The database a first start begins with.
 
+#include "models/record_id.h"
 #include "providers/note_provider.h"
 #include "providers/stored_note.h"
 
 #include <QStringList>
-#include <QUuid>
 
 namespace {
 
-QString newId() {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
 Folder makeFolder(const QString& name, const QString& iconName, qint64 colorValue, qint64 orderIndex) {
     Folder folder;
-    folder.id = newId();
+    folder.id = newRecordId();
     folder.name = name;
     folder.orderIndex = orderIndex;
     folder.iconName = iconName;
@@ -25,7 +21,7 @@ Folder makeFolder(const QString& name, const QString& iconName, qint64 colorValu
 Note makeNote(const QString& folderId, const QString& title, const QStringList& lines,
               const QStringList& tags, bool favoriteAndPinned) {
     Note note;
-    note.id = newId();
+    note.id = newRecordId();
     note.folderId = folderId;
     note.title = title;
     note.content = lines.join(QLatin1Char('\n'));

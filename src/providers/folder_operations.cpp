@@ -1,12 +1,13 @@
 // The note store's operations on folders, locks and password check values.
 
+#include "models/record_id.h"
 #include "providers/note_provider.h"
 #include "providers/stored_note.h"
 
 #include <QCryptographicHash>
-#include <QUuid>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -51,16 +52,16 @@ QFuture<bool> NoteProvider::createFolder(const QString& name, const QString& ico
     if (!m_loadApplied)
         return deferredFuture(
             [=, this] { return createFolder(name, iconName, colorValue, isProtected, password); });
-    qint64 highest = -1;
+    std::optional<qint64> highest;
     for (const Folder& folder : std::as_const(m_folders)) {
         if (!folder.isDeleted)
-            highest = std::max(highest, folder.orderIndex);
+            highest = std::max(highest.value_or(folder.orderIndex), folder.orderIndex);
     }
 
     Folder folder;
-    folder.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    folder.id = newRecordId();
     folder.name = name.isEmpty() ? QStringLiteral("New Folder") : name;
-    folder.orderIndex = highest + 1;
+    folder.orderIndex = highest ? *highest + 1 : 0;
     folder.iconName = iconName;
     folder.colorValue = colorValue;
     folder.isProtected = isProtected;

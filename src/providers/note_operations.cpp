@@ -1,17 +1,8 @@
 // The note store's operations on notes.
 
+#include "models/record_id.h"
 #include "providers/note_provider.h"
 #include "providers/stored_note.h"
-
-#include <QUuid>
-
-namespace {
-
-QString newId() {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-} // namespace
 
 template <typename Predicate> void NoteProvider::removeNotesIf(Predicate shouldRemove) {
     QList<NotePtr> kept;
@@ -28,7 +19,7 @@ template <typename Predicate> void NoteProvider::removeNotesIf(Predicate shouldR
 
 Note NoteProvider::createNote() {
     Note note;
-    note.id = newId();
+    note.id = newRecordId();
     note.title = QStringLiteral("Untitled Note");
     // Before the load the note is made when the load has been applied, in the folder chosen then; the
     // answer already carries its id.
@@ -175,7 +166,7 @@ std::optional<Note> NoteProvider::duplicateNote(const QString& noteId) {
     const Note& source = m_notes[index]->note;
 
     Note copy;
-    copy.id = newId();
+    copy.id = newRecordId();
     copy.folderId = source.folderId;
     copy.title = source.title + QStringLiteral(" (Copy)");
     copy.content = source.content;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "services/platform.h"
 #include "services/storage_mode_state.h"
 #include "services/storage_service.h"
+#include "test_platform.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -16,23 +16,6 @@
 
 // A temporary home for the preference stores: the executable's directory and the application-support
 // directory both live in one QTemporaryDir, with a fresh process-wide storage mode.
-class SandboxPaths final : public PlatformPaths {
-public:
-    QString support;
-    QString executable;
-    QString applicationSupportDir() const override { return support; }
-    QString executableDir() const override { return executable; }
-};
-
-class RecordingOpener final : public SystemOpener {
-public:
-    QStringList opened;
-    bool open(const QString& pathOrUrl) override {
-        opened << pathOrUrl;
-        return true;
-    }
-};
-
 class PreferenceSandbox {
 public:
     PreferenceSandbox() {
@@ -61,7 +44,7 @@ public:
     }
 
     QTemporaryDir tmp;
-    SandboxPaths paths;
+    TestPaths paths;
     RecordingOpener opener;
     std::unique_ptr<StorageModeState> state = std::make_unique<StorageModeState>();
 };

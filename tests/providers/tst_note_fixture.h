@@ -9,6 +9,7 @@
 #include "services/platform.h"
 #include "services/storage_mode_state.h"
 #include "services/storage_service.h"
+#include "test_platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,14 +21,6 @@
 
 #include <memory>
 #include <optional>
-
-class NoteTestPaths final : public PlatformPaths {
-public:
-    QString support;
-    QString executable;
-    QString applicationSupportDir() const override { return support; }
-    QString executableDir() const override { return executable; }
-};
 
 class ScriptedDialogs final : public FileDialogs {
 public:
@@ -89,7 +82,7 @@ public:
     }
 
     QTemporaryDir tmp;
-    NoteTestPaths paths;
+    TestPaths paths;
     StorageModeState state;
     ScriptedDialogs dialogs;
 };

@@ -165,6 +165,7 @@ private slots:
         QTest::newRow("after the highest live") << QList<int>{0, 1, 7} << QList<int>{20} << 8;
         QTest::newRow("only folders in the trash") << QList<int>{} << QList<int>{3} << 0;
         QTest::newRow("no folders") << QList<int>{} << QList<int>{} << 0;
+        QTest::newRow("every live one negative") << QList<int>{-9, -4} << QList<int>{2} << -3;
     }
     void createFolder() {
         QFETCH(QList<int>, liveOrders);

@@ -1,7 +1,4 @@
-#include "models/app_data.h"
-#include "services/platform.h"
-#include "services/storage_mode_state.h"
-#include "services/storage_service.h"
+#include "storage_sandbox.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -20,115 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-class FakePaths final : public PlatformPaths {
-public:
-    QString applicationSupportDir() const override {
-        if (blockFirstLookup.exchange(false)) {
-            lookupStarted.release();
-            releaseLookup.acquire();
-        }
-        return appSupport;
-    }
-    QString executableDir() const override { return exeDir; }
-
-    QString appSupport;
-    QString exeDir;
-    // Holds the first application-support lookup until released, to catch a second caller mid-resolution.
-    mutable std::atomic<bool> blockFirstLookup = false;
-    mutable QSemaphore lookupStarted;
-    mutable QSemaphore releaseLookup;
-};
-
-class FakeDialogs final : public FileDialogs {
-public:
-    std::optional<QString> saveFile(const QString& title, const QString& suggestedName,
-                                    const QStringList& extensions) override {
-        lastTitle = title;
-        lastSuggestedName = suggestedName;
-        lastExtensions = extensions;
-        return answer;
-    }
-    std::optional<QString> openFile(const QStringList& extensions) override {
-        lastExtensions = extensions;
-        return answer;
-    }
-    std::optional<QString> pickFolder() override { return answer; }
-
-    std::optional<QString> answer;
-    QString lastTitle;
-    QString lastSuggestedName;
-    QStringList lastExtensions;
-};
-
-class FakeOpener final : public SystemOpener {
-public:
-    bool open(const QString& pathOrUrl) override {
-        opened.append(pathOrUrl);
-        return true;
-    }
-    QStringList opened;
-};
-
-// One isolated installation: an application-support directory and an executable directory inside a
-// temporary directory, with a fresh process-wide storage mode.
-struct Installation {
-    Installation() {
-        paths.appSupport = tmp.path() + "/home/.local/share/Zeltrova";
-        paths.exeDir = tmp.path() + "/opt/zeltrova/bin";
-        QDir().mkpath(paths.exeDir);
-    }
-    QString portableDir() const { return paths.exeDir + "/data"; }
-    QString appSupportDir() const { return paths.appSupport; }
-    QString configPath() const { return paths.appSupport + "/zeltrova_config.json"; }
-
-    QTemporaryDir tmp;
-    FakePaths paths;
-    StorageModeState state;
-    FakeDialogs dialogs;
-    FakeOpener opener;
-    StorageService service{&state, &paths, &dialogs, &opener};
-};
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-bool setModified(const QString& path, const QDateTime& when) {
-    QFile file(path);
-    return file.open(QIODevice::ReadWrite) && file.setFileTime(when, QFileDevice::FileModificationTime);
-}
-
-AppData sampleData(const QString& title, int noteCount = 1) {
-    AppData data;
-    Folder folder;
-    folder.id = "6f1c2b9e-3a51-4c8e-9d0b-2f7a1e4c5d60";
-    folder.name = "Work";
-    folder.createdAt = Timestamp::fromLocalMicros(1'772'355'907'250'431);
-    data.folders.append(folder);
-    for (int i = 0; i < noteCount; ++i) {
-        Note note;
-        note.id = QString("0b7e4a2c-1d3f-4e5a-8b6c-%1").arg(i, 12, 10, QChar('0'));
-        note.folderId = folder.id;
-        note.title = title;
-        note.content = QString("# %1\n\n日本語のメモ 🚀 number %2").arg(title).arg(i);
-        note.tags = {"work", "日本"};
-        note.createdAt = Timestamp::fromLocalMicros(1'772'355'907'250'000);
-        note.updatedAt = note.createdAt;
-        data.notes.append(note);
-    }
-    data.exportedAt = Timestamp::fromLocalMicros(1'772'355'907'000'000);
-    return data;
-}
 
 QStringList entriesOf(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
@@ -217,13 +105,22 @@ void TestStorageService::resolveStorageMode_readsConfigOnce() {
 void TestStorageService::resolveStorageMode_lateCallerWaitsForResult() {
     Installation inst;
     QVERIFY(writeBytes(inst.configPath(), R"({"storageMode":"appData"})"));
-    inst.paths.blockFirstLookup = true;
+    // Holds the first application-support lookup until released, to catch a second caller mid-resolution.
+    std::atomic<bool> blockFirstLookup = true;
+    QSemaphore lookupStarted;
+    QSemaphore releaseLookup;
+    inst.paths.onLookup = [&] {
+        if (blockFirstLookup.exchange(false)) {
+            lookupStarted.release();
+            releaseLookup.acquire();
+        }
+    };
 
     std::optional<QString> first;
     std::optional<QString> second;
     std::unique_ptr<QThread> a(QThread::create([&] { first = inst.service.getWorkingDir(); }));
     a->start();
-    inst.paths.lookupStarted.acquire();
+    lookupStarted.acquire();
 
     std::atomic<bool> secondDone = false;
     std::unique_ptr<QThread> b(QThread::create([&] {
@@ -236,7 +133,7 @@ void TestStorageService::resolveStorageMode_lateCallerWaitsForResult() {
     QTest::qWait(100);
     QVERIFY(!secondDone);
 
-    inst.paths.releaseLookup.release();
+    releaseLookup.release();
     QVERIFY(a->wait(5000));
     QVERIFY(b->wait(5000));
     QCOMPARE(first, std::optional<QString>(inst.appSupportDir()));
@@ -260,9 +157,9 @@ void TestStorageService::unusablePortableDir_fallsBackToAppSupport() {
         QVERIFY(writeBytes(inst.portableDir(), "not a directory"));
     } else if (breakage == "fileAsParent") {
         QVERIFY(writeBytes(inst.tmp.path() + "/blocker", "x"));
-        inst.paths.exeDir = inst.tmp.path() + "/blocker/bin";
+        inst.paths.executable = inst.tmp.path() + "/blocker/bin";
     } else {
-        QVERIFY(QFile::setPermissions(inst.paths.exeDir, QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY(QFile::setPermissions(inst.paths.executable, QFile::ReadOwner | QFile::ExeOwner));
     }
 
     QCOMPARE(inst.service.getWorkingDir(), std::optional<QString>(inst.appSupportDir()));
@@ -281,7 +178,7 @@ void TestStorageService::unusablePortableDir_fallsBackToAppSupport() {
         QVERIFY(!inst.service.switchStorageMode(StorageMode::portable));
         QCOMPARE(inst.service.activeStorageMode(), StorageMode::appData);
     }
-    QFile::setPermissions(inst.paths.exeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(inst.paths.executable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void TestStorageService::getWorkingDir_recreatesDeletedDirectory() {

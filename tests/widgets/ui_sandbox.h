@@ -6,8 +6,8 @@
 #include "providers/locale_provider.h"
 #include "providers/note_provider.h"
 #include "providers/theme_provider.h"
-#include "services/platform.h"
 #include "services/storage_mode_state.h"
+#include "test_platform.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/app_scope.h"
 
@@ -17,14 +17,6 @@
 #include <QTest>
 
 #include <memory>
-
-class UiSandboxPaths final : public PlatformPaths {
-public:
-    QString support;
-    QString executable;
-    QString applicationSupportDir() const override { return support; }
-    QString executableDir() const override { return executable; }
-};
 
 class UiSandbox {
 public:
@@ -57,7 +49,7 @@ public:
     }
 
     QTemporaryDir tmp;
-    UiSandboxPaths paths;
+    TestPaths paths;
     std::unique_ptr<StorageModeState> state = std::make_unique<StorageModeState>();
     std::unique_ptr<AppScope> scope;
 };

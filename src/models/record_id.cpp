@@ -1,0 +1,7 @@
+#include "models/record_id.h"
+
+#include <QUuid>
+
+QString newRecordId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}

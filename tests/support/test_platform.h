@@ -1,0 +1,89 @@
+#pragma once
+
+// The platform seams as tests use them: directories inside a temporary directory and an opener that only
+// records what it was asked to open.
+
+#include "services/platform.h"
+
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <functional>
+
+// The application-support and executable directories a test chooses. Lookups can be held to play a slow
+// disk: while held, every lookup made on a thread other than the one that called hold() waits until
+// release(), so a store's file thread stalls in its load or save while the test's thread goes on.
+class TestPaths final : public PlatformPaths {
+public:
+    QString support;
+    QString executable;
+    // Called at every lookup on the looking thread, before it answers (set it before any store starts).
+    std::function<void()> onLookup;
+
+    QString applicationSupportDir() const override {
+        lookup();
+        return support;
+    }
+    QString executableDir() const override {
+        lookup();
+        return executable;
+    }
+
+    void hold() {
+        QMutexLocker lock(&m_mutex);
+        m_held = true;
+        m_holder = QThread::currentThread();
+    }
+    void release() {
+        QMutexLocker lock(&m_mutex);
+        m_held = false;
+        m_released.wakeAll();
+    }
+    // Waits until `count` lookups are held (a file thread has reached the disk).
+    bool waitForHeld(int count = 1, int timeoutMs = 5000) const {
+        QDeadlineTimer deadline(timeoutMs);
+        QMutexLocker lock(&m_mutex);
+        while (m_waiting < count) {
+            if (!m_changed.wait(&m_mutex, deadline))
+                return m_waiting >= count;
+        }
+        return true;
+    }
+
+private:
+    void lookup() const {
+        if (onLookup)
+            onLookup();
+        QMutexLocker lock(&m_mutex);
+        if (!m_held || QThread::currentThread() == m_holder)
+            return;
+        ++m_waiting;
+        m_changed.wakeAll();
+        while (m_held)
+            m_released.wait(&m_mutex);
+        --m_waiting;
+    }
+
+    mutable QMutex m_mutex;
+    mutable QWaitCondition m_released;
+    mutable QWaitCondition m_changed;
+    bool m_held = false;
+    QThread* m_holder = nullptr;
+    mutable int m_waiting = 0;
+};
+
+// Records what it was asked to open, and on which thread.
+class RecordingOpener final : public SystemOpener {
+public:
+    QStringList opened;
+    QList<QThread*> threads;
+    bool open(const QString& pathOrUrl) override {
+        opened << pathOrUrl;
+        threads << QThread::currentThread();
+        return true;
+    }
+};
