@@ -242,8 +242,21 @@ void JsonWriter::value(const QJsonValue& json) {
     }
 }
 
+namespace {
+
+// A string whose characters live in a counted buffer it shares: holding a copy keeps exactly those
+// characters alive and unchanged. Raw data (QString::fromRawData) and literals have no such buffer.
+bool ownsBuffer(const QString& text) {
+    return text.data_ptr().isMutable();
+}
+
+} // namespace
+
 const QByteArray* JsonStringCache::find(const QString& text) const {
+    if (!ownsBuffer(text))
+        return nullptr;
     const auto it = m_entries.find(text.constData());
+    // The entry holds the buffer at this address, so a counted string there shares it: the same characters.
     if (it == m_entries.end() || it->keepAlive.size() != text.size())
         return nullptr;
     const_cast<Entry&>(*it).used = true;
@@ -251,6 +264,8 @@ const QByteArray* JsonStringCache::find(const QString& text) const {
 }
 
 void JsonStringCache::insert(const QString& text, QByteArray escaped) {
+    if (!ownsBuffer(text))
+        return;
     m_entries.insert(text.constData(), Entry{text, std::move(escaped), true});
 }
 

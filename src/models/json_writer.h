@@ -11,7 +11,9 @@
 
 // Remembers the escaped UTF-8 form of large strings between two writes of a document. An entry is keyed by
 // the string's shared buffer and holds a reference to it, so the buffer can be neither changed (a change
-// detaches) nor freed and reused while the entry exists: a hit is always the same text.
+// detaches) nor freed and reused while the entry exists: a hit is always the same text. Strings without a
+// counted buffer of their own (QString::fromRawData, literals) are never cached: nothing would stop their
+// characters from changing under the same address.
 class JsonStringCache final {
 public:
     // Strings shorter than this are cheaper to encode than to look up.

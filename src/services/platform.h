@@ -27,7 +27,8 @@ public:
     virtual std::optional<QString> pickFolder() = 0;
 };
 
-// Opens a URL, mail address, file or folder with its default application.
+// Opens a URL, mail address, file or folder with its default application. Called on the user-interface thread
+// only (the desktop services it uses belong to that thread).
 class SystemOpener {
 public:
     virtual ~SystemOpener() = default;

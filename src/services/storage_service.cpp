@@ -18,6 +18,7 @@
 #include <atomic>
 
 #include <cstdio>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -26,7 +27,8 @@
 namespace {
 
 // Saves of every service instance share the one temporary file of the data file; this keeps two of them
-// (or a save and a storage switch) from running at the same time.
+// (or a save and a storage switch) from running at the same time. Every other write into the working
+// directory takes it too, so that none lands in the old directory after a switch has copied it.
 QMutex& saveMutex() {
     static QMutex mutex;
     return mutex;
@@ -36,6 +38,18 @@ const QString kBackupsDirName = QStringLiteral("backups");
 constexpr int kKeptBackups = 7;
 
 std::atomic<StorageService::SyncObserver> syncObserver = nullptr;
+std::atomic<StorageService::SyncFault> syncFault = nullptr;
+
+// fsync, or the failure a test asks for.
+int syncDescriptor(int fd, const QString& path) {
+    if (const StorageService::SyncFault fault = syncFault.load()) {
+        if (const int error = fault(path)) {
+            errno = error;
+            return -1;
+        }
+    }
+    return ::fsync(fd);
+}
 
 void reportSync(const QString& path) {
     if (const StorageService::SyncObserver observer = syncObserver.load())
@@ -43,18 +57,21 @@ void reportSync(const QString& path) {
 }
 
 bool syncFile(QFileDevice& file) {
-    if (!file.flush() || ::fsync(file.handle()) != 0)
+    if (!file.flush() || syncDescriptor(file.handle(), file.fileName()) != 0)
         return false;
     reportSync(file.fileName());
     return true;
 }
 
-// Makes renames, links and new entries inside `dir` survive a power cut.
+// Makes renames, links and new entries inside `dir` survive a power cut. File systems that cannot sync a
+// directory (EINVAL, ENOTSUP) have nothing more to do: the rename itself is complete there.
 bool syncDirectory(const QString& dir) {
     const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool ok = ::fsync(fd) == 0;
+    bool ok = syncDescriptor(fd, dir) == 0;
+    if (!ok && (errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP))
+        ok = true;
     ::close(fd);
     if (ok)
         reportSync(dir);
@@ -78,14 +95,25 @@ void adviseHugePages(char* data, qsizetype size) {
 #endif
 }
 
-// Reads a whole file. The buffer keeps spare room behind the bytes so the JSON reader can parse them where
-// they are instead of copying a large database into a padded buffer first.
+// Reads a whole regular file of at most StorageService::maxReadBytes. The buffer keeps spare room behind the
+// bytes so the JSON reader can parse them where they are instead of copying a large database into a padded
+// buffer first. Anything else (a FIFO, a device, a directory, a file too large or growing past the limit
+// while it is read) answers none: opening never blocks and memory stays bounded.
 std::optional<QByteArray> readFile(const QString& path) {
     constexpr qsizetype kReaderPadding = 64;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const qint64 limit = StorageService::maxReadBytes;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
         return std::nullopt;
-    const qint64 size = file.size();
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > limit)
+        return std::nullopt;
+    const qint64 size = info.st_size;
     QByteArray bytes;
     bytes.resize(qsizetype(size) + kReaderPadding);
     adviseHugePages(bytes.data(), bytes.size());
@@ -99,14 +127,20 @@ std::optional<QByteArray> readFile(const QString& path) {
         total += n;
     }
     bytes.resize(qsizetype(total));
-    // A file that grew while it was read, or one that reports no size.
-    const QByteArray rest = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    if (!rest.isEmpty()) {
-        bytes.append(rest);
-        bytes.reserve(bytes.size() + kReaderPadding);
+    // A file that grew while it was read: take the rest, within the limit.
+    char probe[4096];
+    for (;;) {
+        const qint64 n = file.read(probe, sizeof probe);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        if (bytes.size() + n > limit)
+            return std::nullopt;
+        bytes.append(probe, qsizetype(n));
     }
+    if (bytes.capacity() - bytes.size() < kReaderPadding)
+        bytes.reserve(bytes.size() + kReaderPadding);
     return bytes;
 }
 
@@ -220,7 +254,8 @@ bool isInside(const QString& path, const QString& dir) {
 
 StorageService::StorageService(StorageModeState* modeState, const PlatformPaths* paths, FileDialogs* dialogs,
                                SystemOpener* opener)
-    : m_modeState(modeState), m_paths(paths), m_dialogs(dialogs), m_opener(opener) {}
+    : m_modeState(modeState), m_paths(paths), m_dialogs(dialogs), m_opener(opener),
+      m_saveCache(std::make_shared<JsonStringCache>()) {}
 
 void StorageService::resolveStorageMode() {
     m_modeState->resolveOnce([this] {
@@ -255,8 +290,10 @@ QString StorageService::directoryFor(StorageMode mode) const {
 }
 
 std::optional<QString> StorageService::getWorkingDir() {
+    // A directory that can be read but not written still gives the user's files; the writes into it fail
+    // and say so.
     const QString dir = directoryFor(activeStorageMode());
-    if (!ensureDir(dir) || !QFileInfo(dir).isWritable())
+    if (!ensureDir(dir))
         return std::nullopt;
     return dir;
 }
@@ -279,9 +316,14 @@ std::optional<AppData> StorageService::loadData() {
     }
 
     // Keep the unreadable file byte for byte before the caller's next save replaces it.
+    QMutexLocker lock(&saveMutex());
     if (QFileInfo(path).isFile()) {
         const QString copy = sideCopyName(path, QStringLiteral(".corrupted_"));
-        if (QFile::copy(path, copy)) {
+        // A second name for the same bytes costs nothing, also for a file too large to read; the data file
+        // is only ever replaced by a rename, never written in place, so the copy keeps the damaged version.
+        const bool linked = !QFileInfo(path).isSymLink() &&
+                            ::link(QFile::encodeName(path).constData(), QFile::encodeName(copy).constData()) == 0;
+        if (linked || QFile::copy(path, copy)) {
             QFile copied(copy);
             if (copied.open(QIODevice::ReadOnly))
                 syncFile(copied);
@@ -304,12 +346,11 @@ bool StorageService::saveData(const AppData& data, QString* keptOtherVersion) {
     const QString bakPath = path + QStringLiteral(".bak");
 
     {
-        // Saves follow each other with mostly unchanged notes: their escaped text is kept between saves.
-        static JsonStringCache cache;
         QFile tmp(tmpPath);
         if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
             return false;
-        if (!data.writeJson(tmp.handle(), &cache) || !syncFile(tmp))
+        // The save lock is held: no other save uses this service's cache now.
+        if (!data.writeJson(tmp.handle(), m_saveCache.get()) || !syncFile(tmp))
             return false;
     }
 
@@ -356,6 +397,7 @@ bool StorageService::keepOtherWritersVersion(const QString& path, QString* keptP
 }
 
 void StorageService::performDailyBackup(const AppData& data) {
+    QMutexLocker lock(&saveMutex());
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
         return;
@@ -394,6 +436,7 @@ std::optional<QJsonObject> StorageService::loadSettings() {
 }
 
 bool StorageService::saveSettings(const OrderedJsonObject& settings) {
+    QMutexLocker lock(&saveMutex());
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
         return false;
@@ -408,6 +451,7 @@ std::optional<QString> StorageService::loadThemeMode() {
 }
 
 bool StorageService::saveThemeMode(const QString& mode) {
+    QMutexLocker lock(&saveMutex());
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
         return false;
@@ -424,6 +468,7 @@ std::optional<QString> StorageService::loadLanguage() {
 }
 
 bool StorageService::saveLanguage(const QString& language) {
+    QMutexLocker lock(&saveMutex());
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
         return false;
@@ -544,8 +589,15 @@ void StorageService::setSyncObserver(SyncObserver observer) {
 }
 
 void StorageService::openWorkingFolderInExplorer() {
-    const std::optional<QString> dir = getWorkingDir();
-    if (!dir || !m_opener)
-        return;
-    m_opener->open(*dir);
+    if (const std::optional<QString> dir = getWorkingDir())
+        openFolderInExplorer(*dir);
+}
+
+void StorageService::openFolderInExplorer(const QString& dir) {
+    if (m_opener)
+        m_opener->open(dir);
+}
+
+void StorageService::setSyncFault(SyncFault fault) {
+    syncFault.store(fault);
 }

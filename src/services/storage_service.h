@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class PlatformPaths;
@@ -18,8 +19,14 @@ class SystemOpener;
 // between storage modes.
 //
 // Every method is synchronous and may run on any thread; the stores call the file operations off the user
-// interface thread (saves on their one writer thread). The dialog methods (exportData, importData) must be
-// called on the user-interface thread. The service holds no state of its own besides its seams.
+// interface thread (saves on their one writer thread). The dialog methods (exportData, importData,
+// askExportPath, askImportPath) and the file manager (openWorkingFolderInExplorer, openFolderInExplorer) must
+// be called on the user-interface thread. Besides its seams a service holds only the escaped text of long
+// note contents from its last save, shared with its copies (the note store's writer works on a copy).
+//
+// Every write into the working directory (data file, settings files, backups, the copy of a damaged data
+// file) and the storage switch take one process-wide lock, so no write lands in the old directory after the
+// switch has copied it. Files are read only when they are regular files of at most maxReadBytes.
 class StorageService final {
 public:
     // All pointers must outlive the service. `dialogs` and `opener` may be null where unused.
@@ -31,6 +38,8 @@ public:
     static inline const QString settingsFileName = QStringLiteral("zeltrova_settings.json");
     static inline const QString themeFileName = QStringLiteral("zeltrova_theme.json");
     static inline const QString languageFileName = QStringLiteral("zeltrova_lang.json");
+    // The largest file read (data file, import, settings files); larger ones are refused as unreadable.
+    static constexpr qint64 maxReadBytes = qint64(1) << 30;
 
     // Resolves the storage mode once per process (waiting if another caller is resolving it). When the
     // configuration asks for no application-support storage but the portable directory cannot be created or
@@ -40,7 +49,7 @@ public:
     StorageMode activeStorageMode();
 
     // The working directory of the active mode, created with its parents if missing; none if it cannot be
-    // created or written.
+    // created. A directory that cannot be written is still answered: its files can be read, writes fail.
     std::optional<QString> getWorkingDir();
 
     // The data file, or none when it is missing or unreadable (an unreadable one is first copied aside to
@@ -81,12 +90,20 @@ public:
     // The working directory a mode uses (not created).
     QString directoryFor(StorageMode mode) const;
 
+    // Resolves the working directory and shows it in the file manager. User-interface thread only.
     void openWorkingFolderInExplorer();
+    // Shows `dir` in the file manager through the system opener. User-interface thread only.
+    void openFolderInExplorer(const QString& dir);
 
     // Called after every successful fsync of a file or directory with its path; lets tests check that data
     // reaches the device before it is renamed into place. Not for production use.
     using SyncObserver = void (*)(const QString& path);
     static void setSyncObserver(SyncObserver observer);
+    // Called before each fsync of a file or directory; a non-zero answer is taken as the errno that sync
+    // failed with, and the sync is skipped. Lets tests meet file systems that refuse to sync. Not for
+    // production use.
+    using SyncFault = int (*)(const QString& path);
+    static void setSyncFault(SyncFault fault);
 
 private:
     bool keepOtherWritersVersion(const QString& path, QString* keptPath);
@@ -95,4 +112,5 @@ private:
     const PlatformPaths* m_paths;
     FileDialogs* m_dialogs;
     SystemOpener* m_opener;
+    std::shared_ptr<JsonStringCache> m_saveCache;
 };
