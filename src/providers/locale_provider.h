@@ -1,18 +1,16 @@
 #pragma once
 
+#include "providers/preference_store.h"
 #include "providers/preference_types.h"
-#include "services/storage_service.h"
 
-#include <QFuture>
-#include <QObject>
 #include <QString>
-#include <QThreadPool>
 
 // The interface language and every language-dependent text of the interface, one accessor per text.
 //
 // The saved language is read off the user-interface thread after construction; until it arrives the
-// interface is English. Writes of the language file run one after another on the store's own thread.
-class LocaleProvider final : public QObject {
+// interface is English, and a change of language waits for it (PreferenceStore). Writes of the language file
+// run one after another on the store's own thread.
+class LocaleProvider final : public PreferenceStore {
     Q_OBJECT
 
 public:
@@ -25,12 +23,6 @@ public:
 
     // Always notifies and saves, also when `language` is already current.
     void setLanguage(AppLanguage language);
-
-    // True once the saved language has been read (whatever it held); loaded() is emitted then.
-    bool isLoaded() const { return m_loaded; }
-    // The most recently started write (a finished future answering true when nothing was written yet).
-    // Writes run in order, so when it has finished every earlier one has too.
-    QFuture<bool> lastWrite() const { return m_lastWrite; }
 
     // Title bar
     QString exitZenModeTooltip() const;
@@ -120,21 +112,10 @@ public:
     // Saving: another program had changed the data file; `copyName` is the file its version was kept in.
     QString dataFileConflictToast(const QString& copyName) const;
 
-signals:
-    void changed();
-    void loaded();
-    // After each write of the language file, with the write's answer.
-    void written(bool ok);
-
 private:
-    void loadSavedLanguage();
     QString pick(const QString& english, const QString& japanese) const {
         return m_language == AppLanguage::ja ? japanese : english;
     }
 
-    StorageService m_storage;
     AppLanguage m_language = AppLanguage::en;
-    bool m_loaded = false;
-    QFuture<bool> m_lastWrite;
-    QThreadPool m_writer;
 };

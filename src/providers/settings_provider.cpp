@@ -31,106 +31,101 @@ bool holdsText(const QJsonObject& object, QLatin1String key, QLatin1String text)
 
 } // namespace
 
-SettingsProvider::SettingsProvider(StorageService storage, QObject* parent)
-    : QObject(parent), m_storage(storage), m_lastWrite(QtFuture::makeReadyFuture(true)) {
-    m_worker.setMaxThreadCount(1);
-    loadSavedSettings();
-}
-
-SettingsProvider::~SettingsProvider() {
-    m_worker.waitForDone();
-}
-
-void SettingsProvider::loadSavedSettings() {
-    preferences::runThen(
-        &m_worker, this,
-        [storage = m_storage]() mutable {
+SettingsProvider::SettingsProvider(StorageService storage, QObject* parent) : PreferenceStore(storage, parent) {
+    startLoad(
+        [](StorageService& files) {
             LoadedSettings loaded;
-            const std::optional<QString> dir = storage.getWorkingDir();
+            const std::optional<QString> dir = files.getWorkingDir();
             if (!dir)
                 return loaded;
             loaded.resolved = true;
-            loaded.mode = storage.activeStorageMode();
+            loaded.mode = files.activeStorageMode();
             loaded.workingDir = *dir;
-            loaded.settings = storage.loadSettings();
+            loaded.settings = files.loadSettings();
             return loaded;
         },
         [this](const LoadedSettings& result) {
-            m_loaded = true;
-            if (result.resolved) {
-                m_storageMode = result.mode;
-                m_modeKnown = true;
-                m_workingDirPath = result.workingDir;
-                // The file's "storageMode" is only a record; the configuration file decides the mode.
-                if (result.settings) {
-                    const QJsonObject& s = *result.settings;
-                    m_noteCardStyle =
-                        holdsText(s, QLatin1String("noteCardStyle"), QLatin1String("compactTitleOnly"))
-                            ? NoteCardStyle::compactTitleOnly
-                            : NoteCardStyle::detailed;
-                    m_defaultViewMode =
-                        holdsText(s, QLatin1String("defaultViewMode"), QLatin1String("preview"))
-                            ? DefaultViewMode::preview
-                            : DefaultViewMode::edit;
-                }
-                emit changed();
+            if (!result.resolved)
+                return;
+            m_storageMode = result.mode;
+            m_modeKnown = true;
+            m_workingDirPath = result.workingDir;
+            // The file's "storageMode" is only a record; the configuration file decides the mode.
+            if (result.settings) {
+                const QJsonObject& s = *result.settings;
+                m_noteCardStyle = holdsText(s, QLatin1String("noteCardStyle"), QLatin1String("compactTitleOnly"))
+                                      ? NoteCardStyle::compactTitleOnly
+                                      : NoteCardStyle::detailed;
+                m_defaultViewMode = holdsText(s, QLatin1String("defaultViewMode"), QLatin1String("preview"))
+                                        ? DefaultViewMode::preview
+                                        : DefaultViewMode::edit;
             }
-            emit loaded();
+            emit changed();
         });
 }
 
+SettingsProvider::~SettingsProvider() {
+    finishFileWork();
+}
+
 void SettingsProvider::setNoteCardStyle(NoteCardStyle style) {
-    if (style == m_noteCardStyle)
-        return;
-    m_noteCardStyle = style;
-    emit changed();
-    saveAllSettings();
+    whenLoaded([this, style] {
+        if (style == m_noteCardStyle)
+            return;
+        m_noteCardStyle = style;
+        emit changed();
+        saveAllSettings();
+    });
 }
 
 void SettingsProvider::setDefaultViewMode(DefaultViewMode mode) {
-    if (mode == m_defaultViewMode)
-        return;
-    m_defaultViewMode = mode;
-    emit changed();
-    saveAllSettings();
+    whenLoaded([this, mode] {
+        if (mode == m_defaultViewMode)
+            return;
+        m_defaultViewMode = mode;
+        emit changed();
+        saveAllSettings();
+    });
 }
 
-QFuture<bool> SettingsProvider::saveAllSettings() {
+void SettingsProvider::saveAllSettings() {
     const OrderedJsonObject settings{
         {QStringLiteral("noteCardStyle"), noteCardStyleName(m_noteCardStyle)},
         {QStringLiteral("defaultViewMode"), defaultViewModeName(m_defaultViewMode)},
         {QStringLiteral("storageMode"), storageModeName(m_storageMode)},
     };
-    m_lastWrite = preferences::runThen(
-        &m_worker, this, [storage = m_storage, settings]() mutable { return storage.saveSettings(settings); },
-        [this](bool ok) { emit written(ok); });
-    return m_lastWrite;
+    write([settings](StorageService& files) { return files.saveSettings(settings); });
 }
 
 QFuture<bool> SettingsProvider::setStorageMode(StorageMode mode) {
+    auto answer = std::make_shared<QPromise<bool>>();
+    answer->start();
+    whenLoaded([this, mode, answer] { startSwitch(mode, answer); });
+    return answer->future();
+}
+
+void SettingsProvider::startSwitch(StorageMode mode, const std::shared_ptr<QPromise<bool>>& answer) {
+    const auto reply = [answer](bool inForce) {
+        answer->addResult(inForce);
+        answer->finish();
+    };
     // A second switch while one runs would copy from a directory that is about to stop being current.
     if (m_isSwitchingStorage)
-        return QtFuture::makeReadyFuture(false);
+        return reply(false);
     if (m_modeKnown && mode == m_storageMode)
-        return QtFuture::makeReadyFuture(true);
+        return reply(true);
 
     m_isSwitchingStorage = true;
     emit changed();
-
-    auto promise = std::make_shared<QPromise<bool>>();
-    promise->start();
-    QFuture<bool> answer = promise->future();
-    const auto finish = [this, promise](bool inForce) {
+    const auto finish = [this, reply](bool inForce) {
         m_isSwitchingStorage = false;
         emit changed();
-        promise->addResult(inForce);
-        promise->finish();
+        reply(inForce);
     };
 
-    preferences::runThen(
-        &m_worker, this,
+    runFileWork(
         [storage = m_storage, mode]() mutable {
-            // Only reached before the load has resolved the mode; the service decides then.
+            // Only reached when the load could not resolve the mode; the service decides then.
             if (storage.activeStorageMode() == mode)
                 return SwitchResult{SwitchResult::Outcome::alreadyActive,
                                     storage.getWorkingDir().value_or(QString())};
@@ -153,18 +148,24 @@ QFuture<bool> SettingsProvider::setStorageMode(StorageMode mode) {
                 return;
             }
             // The write queues behind the switch, so it lands in the new working directory.
-            const QFuture<bool> written = saveAllSettings();
+            saveAllSettings();
             auto* watcher = new QFutureWatcher<bool>(this);
             connect(watcher, &QFutureWatcherBase::finished, this, [watcher, finish] {
                 finish(true);
                 watcher->deleteLater();
             });
-            watcher->setFuture(written);
+            watcher->setFuture(lastWrite());
         });
-    return answer;
 }
 
 QFuture<void> SettingsProvider::openWorkingFolder() {
-    return preferences::runThen(
-        &m_worker, this, [storage = m_storage]() mutable { storage.openWorkingFolderInExplorer(); }, [] {});
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    runFileWork([storage = m_storage]() mutable { return storage.getWorkingDir(); },
+                [storage = m_storage, done](const std::optional<QString>& dir) mutable {
+                    if (dir)
+                        storage.openFolderInExplorer(*dir);
+                    done->finish();
+                });
+    return done->future();
 }

@@ -1,19 +1,22 @@
 #pragma once
 
+#include "providers/preference_store.h"
 #include "providers/preference_types.h"
-#include "services/storage_service.h"
 
 #include <QFuture>
-#include <QObject>
 #include <QString>
-#include <QThreadPool>
+
+#include <memory>
+
+template <typename T> class QPromise;
 
 // Note card style, default editor view, the storage mode with the working directory's path, and the busy
 // flag of a storage-mode switch.
 //
 // The saved settings are read off the user-interface thread after construction; until they arrive the
-// fields hold their defaults. File work (load, writes, the switch) runs in order on the store's own thread.
-class SettingsProvider final : public QObject {
+// fields hold their defaults, and the setters and the switch wait for them (PreferenceStore). File work
+// (load, writes, the switch) runs in order on the store's own thread.
+class SettingsProvider final : public PreferenceStore {
     Q_OBJECT
 
 public:
@@ -41,34 +44,19 @@ public:
     // The answer is delivered through the event loop: wait for it with a watcher, never by blocking the
     // user-interface thread.
     QFuture<bool> setStorageMode(StorageMode mode);
-    // Shows the working directory in the system's file manager.
+    // Shows the working directory in the system's file manager: the directory is resolved on the store's
+    // thread, the file manager asked on the user-interface thread. Finishes once it was asked.
     QFuture<void> openWorkingFolder();
 
-    // True once the load has run (also when it failed); loaded() is emitted then.
-    bool isLoaded() const { return m_loaded; }
-    // The most recently started settings write (a finished future answering true when nothing was written
-    // yet). Writes run in order, so when it has finished every earlier one has too.
-    QFuture<bool> lastWrite() const { return m_lastWrite; }
-
-signals:
-    void changed();
-    void loaded();
-    // After each write of the settings file, with the write's answer.
-    void written(bool ok);
-
 private:
-    void loadSavedSettings();
-    QFuture<bool> saveAllSettings();
+    void startSwitch(StorageMode mode, const std::shared_ptr<QPromise<bool>>& answer);
+    void saveAllSettings();
 
-    StorageService m_storage;
     NoteCardStyle m_noteCardStyle = NoteCardStyle::detailed;
     DefaultViewMode m_defaultViewMode = DefaultViewMode::edit;
     StorageMode m_storageMode = StorageMode::portable;
     QString m_workingDirPath;
     bool m_isSwitchingStorage = false;
-    bool m_loaded = false;
     // Whether m_storageMode is known to match the process-wide mode (the load resolved it).
     bool m_modeKnown = false;
-    QFuture<bool> m_lastWrite;
-    QThreadPool m_worker;
 };

@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -283,6 +284,79 @@ private slots:
         QTRY_VERIFY(done.isFinished());
         QCOMPARE(box.opener.opened.size(), 1);
         QCOMPARE(QDir(box.opener.opened.first()), QDir(box.portableDir()));
+        // The desktop services belong to the user-interface thread.
+        QCOMPARE(box.opener.threads.first(), QThread::currentThread());
+    }
+
+    // A change made while the saved values are still being read (a slow disk at start-up) applies to them
+    // once they are in force: it never works on the defaults, and its write never lands before the load.
+    void changesDuringSlowLoad_applyToTheSavedValues() {
+        PreferenceSandbox box;
+        const QString themeFile = box.portableFile(StorageService::themeFileName);
+        const QString languageFile = box.portableFile(StorageService::languageFileName);
+        const QString settingsFile = box.portableFile(StorageService::settingsFileName);
+        PreferenceSandbox::write(themeFile, R"({"themeMode":"light"})");
+        PreferenceSandbox::write(languageFile, R"({"language":"en"})");
+        PreferenceSandbox::write(settingsFile, R"({"noteCardStyle":"detailed","defaultViewMode":"preview"})");
+
+        box.paths.hold();
+        ThemeProvider theme(box.storage());
+        LocaleProvider locale(box.storage());
+        SettingsProvider settings(box.storage());
+        // The first load holds the storage-mode lookup; the others wait for its answer.
+        QVERIFY(box.paths.waitForHeld());
+        QSignalSpy themeChanged(&theme, &ThemeProvider::changed);
+        QSignalSpy settingsWritten(&settings, &SettingsProvider::written);
+
+        theme.toggleTheme();
+        locale.setLanguage(AppLanguage::ja);
+        settings.setNoteCardStyle(NoteCardStyle::compactTitleOnly);
+        // Nothing changes or is written while the load is held.
+        QTest::qWait(50);
+        QVERIFY(!theme.isLoaded() && !locale.isLoaded() && !settings.isLoaded());
+        QCOMPARE(theme.themeMode(), ThemeMode::dark);
+        QCOMPARE(themeChanged.count(), 0);
+        QCOMPARE(settings.noteCardStyle(), NoteCardStyle::detailed);
+        QCOMPARE(PreferenceSandbox::read(themeFile), QByteArray(R"({"themeMode":"light"})"));
+        QVERIFY(!theme.lastWrite().isFinished());
+
+        box.paths.release();
+        QTRY_VERIFY(theme.isLoaded() && locale.isLoaded() && settings.isLoaded());
+        // The toggle flipped the saved light mode; the other file kept its saved view mode.
+        QCOMPARE(theme.themeMode(), ThemeMode::dark);
+        QCOMPARE(locale.language(), AppLanguage::ja);
+        QCOMPARE(settings.noteCardStyle(), NoteCardStyle::compactTitleOnly);
+        QCOMPARE(settings.defaultViewMode(), DefaultViewMode::preview);
+        QTRY_VERIFY(theme.lastWrite().isFinished() && locale.lastWrite().isFinished() &&
+                    settings.lastWrite().isFinished());
+        QVERIFY(theme.lastWrite().result());
+        QCOMPARE(PreferenceSandbox::read(themeFile), QByteArray(R"({"themeMode":"dark"})"));
+        QCOMPARE(PreferenceSandbox::read(languageFile), QByteArray(R"({"language":"ja"})"));
+        QCOMPARE(
+            PreferenceSandbox::read(settingsFile),
+            QByteArray(
+                R"({"noteCardStyle":"compactTitleOnly","defaultViewMode":"preview","storageMode":"portable"})"));
+        QTRY_COMPARE(settingsWritten.count(), 1);
+    }
+
+    // Quitting while the load is held: the store waits for it, applies the change to the saved value and
+    // writes it before it goes.
+    void quitDuringSlowLoad_keepsTheChange() {
+        PreferenceSandbox box;
+        const QString themeFile = box.portableFile(StorageService::themeFileName);
+        PreferenceSandbox::write(themeFile, R"({"themeMode":"light"})");
+        box.paths.hold();
+        auto theme = std::make_unique<ThemeProvider>(box.storage());
+        QVERIFY(box.paths.waitForHeld());
+        theme->toggleTheme();
+        std::unique_ptr<QThread> disk(QThread::create([&] {
+            QThread::msleep(100);
+            box.paths.release();
+        }));
+        disk->start();
+        theme.reset();
+        QVERIFY(disk->wait(5000));
+        QCOMPARE(PreferenceSandbox::read(themeFile), QByteArray(R"({"themeMode":"dark"})"));
     }
 };
 

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "providers/preference_tasks.h"
+#include "services/storage_service.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+// What the settings, theme and language stores share: their own file thread, the initial load, writes that
+// run one after another, and the rule that nothing is changed or written before the saved values are in
+// force. An operation called before the load has been applied waits and runs right after it, in call order:
+// a theme toggled during a slow start flips the saved theme, and its write never lands before the load read
+// the file.
+class PreferenceStore : public QObject {
+    Q_OBJECT
+
+public:
+    ~PreferenceStore() override;
+
+    // True once the saved values have been read and applied (also when reading failed); loaded() is emitted
+    // then, after the operations that waited for it have run.
+    bool isLoaded() const { return m_loaded; }
+    // The most recently started write (a finished future answering true when nothing was written yet).
+    // Writes run in order, so when it has finished every earlier one has too. An operation waiting for the
+    // load counts as started: the future answers once its write, if any, has finished.
+    QFuture<bool> lastWrite() const { return m_lastWrite; }
+
+signals:
+    void changed();
+    void loaded();
+    // After each write of the store's file, with the write's answer.
+    void written(bool ok);
+
+protected:
+    PreferenceStore(StorageService storage, QObject* parent);
+
+    // Reads the saved values with `read` on the file thread and applies them with `apply` on this object's
+    // thread. Called once, from the derived constructor.
+    template <typename Read, typename Apply> void startLoad(Read&& read, Apply&& apply) {
+        using Result = std::invoke_result_t<Read, StorageService&>;
+        auto result = std::make_shared<std::optional<Result>>();
+        auto deliver = [this, result, apply = std::forward<Apply>(apply)]() mutable {
+            if (m_loaded || !result->has_value())
+                return;
+            apply(std::as_const(**result));
+            finishLoad();
+        };
+        m_deliverLoad = deliver;
+        runFileWork(
+            [storage = m_storage, result, read = std::forward<Read>(read)]() mutable {
+                *result = read(storage);
+                return true;
+            },
+            [deliver](bool) mutable { deliver(); });
+    }
+
+    // Runs `operation` now when the load has been applied, otherwise right after it, in call order.
+    void whenLoaded(std::function<void()> operation);
+
+    // Queues `work` behind every earlier file task and emits written() with its answer.
+    QFuture<bool> write(std::function<bool(StorageService&)> work);
+
+    // Runs `work` on the file thread after every earlier file task and hands its result to `then` here.
+    template <typename Work, typename Then> auto runFileWork(Work&& work, Then&& then) {
+        return preferences::runThen(&m_files, this, std::forward<Work>(work), std::forward<Then>(then));
+    }
+
+    // For the derived destructor, while its members still live: applies a load that has been read but not
+    // yet delivered, runs the operations that waited for it, and waits for every write, so that a change
+    // made just before quitting reaches the disk. Signals are not emitted from a closing store.
+    void finishFileWork();
+
+    StorageService m_storage;
+
+private:
+    void finishLoad();
+
+    bool m_loaded = false;
+    QList<std::function<void()>> m_waiting;
+    // Answers lastWrite() for the operations that wait for the load.
+    std::shared_ptr<QPromise<bool>> m_waitingWrite;
+    quint64 m_writeCount = 0;
+    QFuture<bool> m_lastWrite;
+    std::function<void()> m_deliverLoad;
+    QThreadPool m_files;
+};
