@@ -1,5 +1,6 @@
 #include "models/app_data.h"
 
+#include "models/json_array_length.h"
 #include "models/json_writer.h"
 
 #include <simdjson.h>
@@ -8,6 +9,7 @@
 
 #include <QFuture>
 #include <QIODevice>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -27,7 +29,14 @@ namespace {
 using simdjson::dom::element;
 using simdjson::dom::element_type;
 
+// QString::fromUtf8 drops a leading byte order mark; inside a JSON string U+FEFF is a character like any
+// other, which the writer puts out as it is, so it must come back.
 QString fromUtf8(std::string_view sv) {
+    if (sv.size() >= 3 && sv.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        QStringDecoder keepingMark(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
+                                                               QStringConverter::Flag::Stateless);
+        return keepingMark.decode(QByteArrayView(sv.data(), qsizetype(sv.size())));
+    }
     return QString::fromUtf8(sv.data(), qsizetype(sv.size()));
 }
 
@@ -53,6 +62,17 @@ private:
     std::array<element, N> m_values{};
     std::array<bool, N> m_present{};
 };
+
+} // namespace
+
+qsizetype jsonArrayLength(simdjson::dom::array list) {
+    qsizetype count = 0;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        ++count;
+    return count;
+}
+
+namespace {
 
 class DocumentReader {
 public:
@@ -94,7 +114,7 @@ private:
     // Large databases are read on two threads: turning the text into strings, not the parse, is most of the
     // work, and the parsed document is only read.
     bool readNotes(simdjson::dom::array list, QList<Note>& notes) const {
-        const auto count = qsizetype(list.size());
+        const qsizetype count = jsonArrayLength(list);
         notes.resize(count);
         Note* target = notes.data();
         constexpr qsizetype parallelFrom = 4096;

@@ -40,6 +40,9 @@ constexpr Civil civilFromDays(qint64 z) {
     return {y + (m <= 2), m, d};
 }
 
+constexpr qint64 kFirstMicros = daysFromCivil(-Timestamp::maxYear, 1, 1) * kMicrosPerDay;
+constexpr qint64 kLastMicros = daysFromCivil(Timestamp::maxYear + 1, 1, 1) * kMicrosPerDay - 1;
+
 constexpr qint64 floorDiv(qint64 a, qint64 b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
@@ -129,6 +132,9 @@ template <typename Char> std::optional<Timestamp> parseIso(const Char* begin, co
         return std::nullopt;
     if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, unsigned(month)))
         return std::nullopt;
+    // One year of slack either side keeps the arithmetic below in range; the result is checked after.
+    if (year < -Timestamp::maxYear - 1 || year > Timestamp::maxYear + 1)
+        return std::nullopt;
 
     qint64 hour = 0, minute = 0, second = 0, micros = 0;
     bool hasZone = false;
@@ -173,9 +179,11 @@ template <typename Char> std::optional<Timestamp> parseIso(const Char* begin, co
 
     const qint64 wall = daysFromCivil(year, unsigned(month), unsigned(day)) * kMicrosPerDay +
                         ((hour * 60 + minute) * 60 + second) * kMicrosPerSecond + micros;
-    if (hasZone)
-        return Timestamp::fromUtcMicros(wall - offsetSeconds * kMicrosPerSecond);
-    return Timestamp::fromLocalMicros(wall);
+    const qint64 stamp = hasZone ? wall - offsetSeconds * kMicrosPerSecond : wall;
+    // Only what is written back inside the years a stamp holds, so whatever is read can be read again.
+    if (stamp < kFirstMicros || stamp > kLastMicros)
+        return std::nullopt;
+    return hasZone ? Timestamp::fromUtcMicros(stamp) : Timestamp::fromLocalMicros(stamp);
 }
 
 char* putPadded(char* p, qint64 value, int width) {

@@ -24,8 +24,12 @@ public:
     static Timestamp now();
     static Timestamp fromLocalDateTime(const QDateTime& dt);
 
+    // Stamps lie in the years -maxYear to maxYear, where microseconds since 1970 fit in 64 bits with room.
+    static constexpr qint64 maxYear = 290'000;
+
     // ISO 8601: date, or date and time with 'T' or a space, optional fraction (any number of digits,
-    // microseconds kept), optional 'Z' or +hh:mm / +hhmm / +hh offset. Anything else gives none.
+    // microseconds kept), optional 'Z' or +hh:mm / +hhmm / +hh offset; years beyond 0000-9999 as six digits
+    // with a sign. A moment outside the years -maxYear to maxYear, or anything else, gives none.
     static std::optional<Timestamp> parse(QStringView text);
     static std::optional<Timestamp> parseUtf8(std::string_view text);
 

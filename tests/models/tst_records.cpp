@@ -1,5 +1,8 @@
 #include "models/app_data.h"
+#include "models/json_array_length.h"
 #include "models/json_writer.h"
+
+#include <simdjson.h>
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -22,6 +25,9 @@ private slots:
     void read_failsTheWholeDocument();
     void read_roundTripsMicroseconds();
     void read_largeDatabaseKeepsOrderAndFailsAsAWhole();
+    void read_keepsEveryCharacterOfItsStrings_data();
+    void read_keepsEveryCharacterOfItsStrings();
+    void arrayLength_countsPastTheParsersSizeField();
     void copyWith_keepsOrChangesEachField();
     void wordCount_data();
     void wordCount();
@@ -240,6 +246,10 @@ void RecordsTest::read_failsTheWholeDocument_data() {
     QTest::newRow("deletedAt a number") << notes(R"({"id":"b","folderId":"f","deletedAt":5})");
     QTest::newRow("deletedAt not a date") << notes(R"({"id":"b","folderId":"f","deletedAt":"soon"})");
     QTest::newRow("createdAt not a date") << notes(R"({"id":"b","folderId":"f","createdAt":"2026-02-30"})");
+    QTest::newRow("updatedAt beyond the years a stamp holds")
+        << notes(R"({"id":"b","folderId":"f","updatedAt":"+999999-12-31T23:59:59"})");
+    QTest::newRow("folder createdAt before the years a stamp holds")
+        << folders(R"({"id":"f","name":"n","createdAt":"-300000-01-01"})");
     QTest::newRow("tags a string") << notes(R"({"id":"b","folderId":"f","tags":"x"})");
     QTest::newRow("note a string") << notes(R"("note")");
     QTest::newRow("folder without name") << folders(R"({"id":"f"})");
@@ -323,6 +333,59 @@ void RecordsTest::read_largeDatabaseKeepsOrderAndFailsAsAWhole() {
         broken.replace(at, target.size(), "\"id\": 5");
         QVERIFY2(!AppData::fromJson(broken).has_value(), target.constData());
     }
+}
+
+void RecordsTest::read_keepsEveryCharacterOfItsStrings_data() {
+    QTest::addColumn<QString>("text");
+    const QChar mark(0xFEFF);
+    QTest::newRow("leading byte order mark") << QString(mark) + "Notiz";
+    QTest::newRow("two leading marks") << QString(mark) + mark + "x";
+    QTest::newRow("only a mark") << QString(mark);
+    QTest::newRow("mark inside") << "a" + QString(mark) + "b";
+    QTest::newRow("long text after a mark") << QString(mark) + QString(300, 'w');
+}
+
+// Whatever the writer puts out comes back unchanged, in every kind of string field.
+void RecordsTest::read_keepsEveryCharacterOfItsStrings() {
+    QFETCH(QString, text);
+    AppData data;
+    Folder folder;
+    folder.id = text;
+    folder.name = text;
+    folder.iconName = text;
+    folder.password = text;
+    data.folders = {folder};
+    Note note;
+    note.id = text;
+    note.folderId = text;
+    note.title = text;
+    note.content = text;
+    note.tags = {text, "plain"};
+    data.notes = {note};
+    data.version = text;
+
+    const QByteArray json = data.toJson();
+    const auto back = AppData::fromJson(json);
+    QVERIFY(back.has_value());
+    QCOMPARE(back->version, text);
+    QCOMPARE(back->folders, data.folders);
+    QCOMPARE(back->notes, data.notes);
+    QCOMPARE(back->toJson(), json);
+}
+
+void RecordsTest::arrayLength_countsPastTheParsersSizeField() {
+    // The parser keeps an array's size in 24 bits; one element more than that must still be counted.
+    constexpr qsizetype count = 0xFFFFFF + 2;
+    // "[0,0,...,0]"
+    QByteArray json(2 * count + 1, ',');
+    json[0] = '[';
+    for (qsizetype i = 1; i < json.size(); i += 2)
+        json[i] = '0';
+    json[json.size() - 1] = ']';
+    simdjson::dom::parser parser;
+    simdjson::dom::array list;
+    QVERIFY(!parser.parse(json.constData(), size_t(json.size())).get_array().get(list));
+    QCOMPARE(jsonArrayLength(list), count);
 }
 
 void RecordsTest::copyWith_keepsOrChangesEachField() {

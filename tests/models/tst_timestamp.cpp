@@ -42,6 +42,12 @@ private slots:
                                                                      << "2026-03-29T02:30:00.000";
         QTest::newRow("before 1970") << "1969-12-31T23:59:59.999999"
                                      << "1969-12-31T23:59:59.999999";
+        QTest::newRow("last moment a stamp holds") << "+290000-12-31T23:59:59.999999Z"
+                                                   << "+290000-12-31T23:59:59.999999Z";
+        QTest::newRow("first moment a stamp holds") << "-290000-01-01"
+                                                    << "-290000-01-01T00:00:00.000";
+        QTest::newRow("offset back into range") << "-290001-12-31T23:00:00-02:00"
+                                                 << "-290000-01-01T01:00:00.000Z";
     }
     void parse_writesBackCanonically() {
         QFETCH(QString, input);
@@ -59,7 +65,10 @@ private slots:
         QTest::addColumn<QString>("input");
         for (const char* bad : {"", "yesterday", "2026-13-01", "2026-02-30", "2026-03-01T25:00:00",
                                 "2026-03-01T09:60", "2026-03-01T09:05:07.", "2026-03-01T09:05:07Zjunk",
-                                "2026-3-1", " 2026-03-01", "2026-03-01T", "2026-03-01T09:05:07+2"})
+                                "2026-3-1", " 2026-03-01", "2026-03-01T", "2026-03-01T09:05:07+2",
+                                // Years whose microseconds would not fit in 64 bits.
+                                "+290001-01-01", "-290001-12-31", "+290000-12-31T23:00:00-02:00",
+                                "+999999-12-31T23:59:59.999999", "-999999-01-01T00:00:00Z"})
             QTest::newRow(bad) << QString::fromLatin1(bad);
     }
     void parse_rejectsOtherText() {
