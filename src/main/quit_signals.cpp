@@ -3,47 +3,82 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-#include <csignal>
+#include <atomic>
+#include <cerrno>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-// Written by the signal handler, read on the event loop: the only async-signal-safe way across.
-int quitPipe[2] = {-1, -1};
+// The end the handler writes to, or -1 while no QuitSignals listens. Read by the handler, so it must be
+// lock-free; the descriptor itself stays open for the rest of the process.
+std::atomic<int> quitWriteEnd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+struct QuitSocket {
+    int readEnd = -1;
+    int writeEnd = -1;
+};
+
+// Made on first use and kept: closing it could hand its number to another file while a handler on some
+// thread is about to write to it.
+const QuitSocket& quitSocket() {
+    static const QuitSocket socket = [] {
+        int fds[2] = {-1, -1};
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds) != 0)
+            return QuitSocket{};
+        return QuitSocket{fds[1], fds[0]};
+    }();
+    return socket;
+}
 
 void onSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(quitPipe[0], &byte, 1);
+    const int savedErrno = errno;
+    const int fd = quitWriteEnd.load(std::memory_order_acquire);
+    if (fd >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+    }
+    errno = savedErrno;
+}
+
+void drain(int fd) {
+    char buffer[256];
+    while (::read(fd, buffer, sizeof buffer) > 0) {
+    }
 }
 
 } // namespace
 
 QuitSignals::QuitSignals(QObject* parent) : QObject(parent) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, quitPipe) != 0)
+    const QuitSocket& socket = quitSocket();
+    if (socket.readEnd < 0)
         return;
-    m_notifier = new QSocketNotifier(quitPipe[1], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, [] {
-        char byte = 0;
-        [[maybe_unused]] const ssize_t read = ::read(quitPipe[1], &byte, 1);
+    // Bytes left by signals that reached an earlier instance.
+    drain(socket.readEnd);
+    m_notifier = new QSocketNotifier(socket.readEnd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, [fd = socket.readEnd] {
+        drain(fd);
         QCoreApplication::quit();
     });
+    quitWriteEnd.store(socket.writeEnd, std::memory_order_release);
+
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(signal, &action, nullptr);
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        if (::sigaction(kSignals[i], nullptr, &m_previous[i]) != 0 || m_previous[i].sa_handler == SIG_IGN)
+            continue;
+        m_installed[i] = ::sigaction(kSignals[i], &action, nullptr) == 0;
+    }
 }
 
 QuitSignals::~QuitSignals() {
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(signal, &action, nullptr);
-    if (quitPipe[0] >= 0) {
-        ::close(quitPipe[0]);
-        ::close(quitPipe[1]);
-        quitPipe[0] = quitPipe[1] = -1;
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        if (m_installed[i])
+            ::sigaction(kSignals[i], &m_previous[i], nullptr);
     }
+    if (m_notifier)
+        quitWriteEnd.store(-1, std::memory_order_release);
 }

@@ -8,14 +8,88 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QDir>
+#include <QSet>
+
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The socket descriptors the process holds now.
+QSet<int> openSockets() {
+    QSet<int> sockets;
+    const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System);
+    for (const QString& fd : fds) {
+        char target[64] = {};
+        const QByteArray link = QFile::encodeName(QStringLiteral("/proc/self/fd/") + fd);
+        if (::readlink(link.constData(), target, sizeof target - 1) > 0 && qstrncmp(target, "socket:", 7) == 0)
+            sockets.insert(fd.toInt());
+    }
+    return sockets;
+}
+
+void (*handlerOf(int signal))(int) {
+    struct sigaction current = {};
+    ::sigaction(signal, nullptr, &current);
+    return current.sa_handler;
+}
+
+} // namespace
 
 class QuitSignalsTest final : public QObject {
     Q_OBJECT
 
 private slots:
+    // First: the socket pair is made once per process, by the first QuitSignals.
+    void socketPair_neverBlocksAndIsClosedOnExec();
+    void manySignals_keepErrnoAndNeverBlock();
+    void ignoredSignal_staysIgnored();
     void terminate_quitsInOrderAndWritesPendingEdit();
 };
+
+void QuitSignalsTest::socketPair_neverBlocksAndIsClosedOnExec() {
+    const QSet<int> before = openSockets();
+    QuitSignals quitSignals;
+    const QSet<int> added = openSockets() - before;
+    QCOMPARE(added.size(), 2);
+    for (const int fd : added) {
+        // Children of the system opener must not inherit them; a full socket must not block the handler.
+        QVERIFY(::fcntl(fd, F_GETFD) & FD_CLOEXEC);
+        QVERIFY(::fcntl(fd, F_GETFL) & O_NONBLOCK);
+    }
+}
+
+void QuitSignalsTest::manySignals_keepErrnoAndNeverBlock() {
+    QuitSignals quitSignals;
+    // Far more signals than the socket holds bytes, with no event loop reading them.
+    int changed = 0;
+    for (int i = 0; i < 20000; ++i) {
+        errno = 4242;
+        std::raise(SIGINT);
+        if (errno != 4242)
+            ++changed;
+    }
+    QCOMPARE(changed, 0);
+    QCoreApplication::processEvents();
+}
+
+void QuitSignalsTest::ignoredSignal_staysIgnored() {
+    // As under nohup.
+    std::signal(SIGHUP, SIG_IGN);
+    const auto termBefore = handlerOf(SIGTERM);
+    {
+        QuitSignals quitSignals;
+        QVERIFY(handlerOf(SIGHUP) == SIG_IGN);
+        QVERIFY(handlerOf(SIGTERM) != termBefore);
+    }
+    // Each handler that was replaced is put back.
+    QVERIFY(handlerOf(SIGHUP) == SIG_IGN);
+    QVERIFY(handlerOf(SIGTERM) == termBefore);
+    std::signal(SIGHUP, SIG_DFL);
+}
 
 void QuitSignalsTest::terminate_quitsInOrderAndWritesPendingEdit() {
     useAppStyle(true);
