@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 class Main3ColumnScreenTest final : public QObject {
@@ -183,10 +184,23 @@ void Main3ColumnScreenTest::focusMode_collapsesColumnsAndRestoresWidths() {
     QVERIFY(!divider("sidebarDivider")->isVisible());
     QVERIFY(!divider("noteListDivider")->isVisible());
     QVERIFY(m_screen->titleBar()->findChild<QLabel*>("zenBadge")->isVisible());
-    QTest::qWait(60);
+    // Halfway, on the animations' own clock: the visible columns are part-way, their content keeps its size.
+    QList<QVariantAnimation*> running;
+    for (QVariantAnimation* animation : m_screen->findChildren<QVariantAnimation*>()) {
+        if (animation->state() == QAbstractAnimation::Running)
+            running << animation;
+    }
+    QCOMPARE(running.size(), 2);
+    for (QVariantAnimation* animation : running) {
+        animation->pause();
+        animation->setCurrentTime(animation->duration() / 2);
+    }
     QVERIFY(m_screen->visibleSidebarWidth() > 0 && m_screen->visibleSidebarWidth() < 280);
+    QVERIFY(m_screen->visibleNoteListWidth() > 0 && m_screen->visibleNoteListWidth() < 400);
     QCOMPARE(sidebar->width(), 280);
     QCOMPARE(noteList->width(), 400);
+    for (QVariantAnimation* animation : running)
+        animation->resume();
     waitForAnimations();
     QVERIFY(!child("sidebarColumn")->isVisible());
     QCOMPARE(child("noteEditorPanel")->geometry(), QRect(0, 0, 1280, 768));

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QUuid>
 
 Q_DECLARE_METATYPE(AppData)
@@ -194,21 +195,19 @@ private slots:
         QSignalSpy saved(store.get(), &NoteProvider::saveFinished);
         QString text;
         QElapsedTimer sinceLastKey;
-        qint64 longestPause = 0;
+        // Keystrokes 100 ms apart. The pauses are slept without running the event loop, so however long the
+        // machine stalls, the save delay cannot run out between two keystrokes: only its restart is tested.
         for (int i = 0; i < 10; ++i) {
-            if (sinceLastKey.isValid())
-                longestPause = std::max(longestPause, sinceLastKey.elapsed());
             text += QChar('a' + i);
             store->updateNoteContent("n1", text);
             sinceLastKey.start();
             QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::saving);
-            QTest::qWait(100);
+            QThread::msleep(100);
         }
-        if (longestPause >= 450)
-            QSKIP("The machine stalled longer than the save delay between two keystrokes");
         QCOMPARE(saved.count(), 0);
-        QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::saving);
         QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 5000);
+        // The delay ran from the last keystroke (a delay started by the first would have run out already).
+        QVERIFY2(sinceLastKey.elapsed() >= 450, qPrintable(QString::number(sinceLastKey.elapsed())));
         QCOMPARE(saved.first().first().toBool(), true);
         QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::saved);
         QCOMPARE(findNote(sandbox.readData()->notes, "n1")->content, text);
