@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kWindowMargin = 24;
-
 ModalDialog::OpenHook& openHook() {
     static ModalDialog::OpenHook hook;
     return hook;
@@ -75,9 +73,21 @@ void ModalDialog::dismiss() {
     deleteLater();
 }
 
+void ModalDialog::updatePlacement() {
+    if (!m_open)
+        return;
+    // Nested layouts keep their size hints until the panel's layout is activated again.
+    if (m_panel->layout()) {
+        m_panel->layout()->invalidate();
+        m_panel->layout()->activate();
+    }
+    place();
+}
+
 void ModalDialog::place() {
     setGeometry(parentWidget()->rect());
-    const QSize available = size() - QSize(2 * kWindowMargin, 2 * kWindowMargin);
+    const int top = m_panelTop >= 0 ? m_panelTop : m_windowMargin;
+    const QSize available = size() - QSize(2 * m_windowMargin, top + m_windowMargin);
     QSize wanted = m_panel->layout() ? m_panel->layout()->sizeHint() : m_panel->sizeHint();
     if (m_panel->minimumWidth() > 0 || m_panel->minimumHeight() > 0)
         wanted = wanted.expandedTo(m_panel->minimumSize());
@@ -85,8 +95,8 @@ void ModalDialog::place() {
     if (m_panel->layout() && m_panel->layout()->hasHeightForWidth())
         wanted.setHeight(qMin(available.height(),
                               qMax(wanted.height(), m_panel->layout()->heightForWidth(wanted.width()))));
-    m_panel->setGeometry(
-        QRect(QPoint((width() - wanted.width()) / 2, (height() - wanted.height()) / 2), wanted));
+    const int y = m_panelTop >= 0 ? m_panelTop : (height() - wanted.height()) / 2;
+    m_panel->setGeometry(QRect(QPoint((width() - wanted.width()) / 2, y), wanted));
 }
 
 void ModalDialog::restyle() {

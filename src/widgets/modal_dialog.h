@@ -23,6 +23,12 @@ public:
     QFrame* panel() const { return m_panel; }
     // Whether a click outside or Escape closes the dialog (default true).
     void setDismissible(bool dismissible) { m_dismissible = dismissible; }
+    // Free space kept between the panel and the window's edges (default 24).
+    void setWindowMargin(int margin) { m_windowMargin = margin; }
+    // Puts the panel `top` pixels below the window's top edge, centred across, instead of in the middle.
+    void setPanelTop(int top) { m_panelTop = top; }
+    // Places the panel again, for content whose size changed while the dialog is open.
+    void updatePlacement();
 
     void open();
     // Closes the dialog (emitting closed()) and schedules its deletion.
@@ -56,4 +62,6 @@ private:
     QPointer<QWidget> m_previousFocus;
     bool m_dismissible = true;
     bool m_open = false;
+    int m_windowMargin = 24;
+    int m_panelTop = -1; // -1: centred
 };
