@@ -11,6 +11,7 @@
 #include "widgets/folder_sidebar.h"
 #include "widgets/modal_dialog.h"
 #include "widgets/note_list_panel.h"
+#include "widgets/zeltrova_command_palette.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -100,6 +101,8 @@ Main3ColumnScreen::~Main3ColumnScreen() = default;
 
 void Main3ColumnScreen::bindShortcuts() {
     m_shortcuts->setBlockedWhen([this] { return ModalDialog::isOpenIn(this); });
+    m_shortcuts->setAction<OpenCommandPaletteIntent>(
+        [this](const OpenCommandPaletteIntent&) { showCommandPalette(); });
     m_shortcuts->setAction<CreateNoteIntent>(
         [this](const CreateNoteIntent&) { m_scope->notes().createNote(); });
     m_shortcuts->setAction<CreateFolderIntent>(
@@ -134,6 +137,12 @@ void Main3ColumnScreen::toggleFocusMode() {
     m_titleBar->setFocusMode(m_isFocusMode);
     animateColumns();
     layoutRow(); // the dividers appear or disappear at once
+}
+
+void Main3ColumnScreen::showCommandPalette() {
+    if (ModalDialog::isOpenIn(this))
+        return;
+    (new ZeltrovaCommandPalette(&m_scope->notes(), &m_scope->theme(), &m_scope->locale(), this))->open();
 }
 
 void Main3ColumnScreen::showSettingsDialog() {
