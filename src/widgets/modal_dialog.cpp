@@ -56,8 +56,9 @@ void ModalDialog::open() {
     show();
     raise();
     // The first control of the panel that takes keyboard focus, else the panel itself.
+    // Handed out, not reached by Tab: controls that ring keyboard focus stay plain.
     m_panel->setFocus(Qt::PopupFocusReason);
-    focusNextPrevChild(true);
+    moveFocus(true, Qt::PopupFocusReason);
     if (openHook())
         openHook()(this);
 }
@@ -88,7 +89,9 @@ void ModalDialog::place() {
     setGeometry(parentWidget()->rect());
     const int top = m_panelTop >= 0 ? m_panelTop : m_windowMargin;
     const QSize available = size() - QSize(2 * m_windowMargin, top + m_windowMargin);
-    QSize wanted = m_panel->layout() ? m_panel->layout()->sizeHint() : m_panel->sizeHint();
+    QSize wanted = m_panelSize.isValid()  ? m_panelSize
+                   : m_panel->layout() ? m_panel->layout()->sizeHint()
+                                       : m_panel->sizeHint();
     if (m_panel->minimumWidth() > 0 || m_panel->minimumHeight() > 0)
         wanted = wanted.expandedTo(m_panel->minimumSize());
     wanted = wanted.boundedTo(m_panel->maximumSize()).boundedTo(available.expandedTo(QSize(0, 0)));
@@ -132,6 +135,11 @@ void ModalDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ModalDialog::focusNextPrevChild(bool next) {
+    moveFocus(next, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void ModalDialog::moveFocus(bool next, Qt::FocusReason reason) {
     // Tab cycles through the panel's controls only.
     QWidget* current = window()->focusWidget();
     if (!current || (current != m_panel && !m_panel->isAncestorOf(current)))
@@ -143,11 +151,10 @@ bool ModalDialog::focusNextPrevChild(bool next) {
             break;
         if (m_panel->isAncestorOf(candidate) && (candidate->focusPolicy() & Qt::TabFocus) &&
             candidate->isVisibleTo(m_panel) && candidate->isEnabled()) {
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
+            candidate->setFocus(reason);
+            return;
         }
     }
-    return true;
 }
 
 bool ModalDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -27,6 +27,9 @@ public:
     void setWindowMargin(int margin) { m_windowMargin = margin; }
     // Puts the panel `top` pixels below the window's top edge, centred across, instead of in the middle.
     void setPanelTop(int top) { m_panelTop = top; }
+    // The panel's size while the window has room for it (a smaller window shrinks it); without one, the
+    // panel takes the size its layout asks for.
+    void setPanelSize(const QSize& size) { m_panelSize = size; }
     // Places the panel again, for content whose size changed while the dialog is open.
     void updatePlacement();
 
@@ -57,6 +60,7 @@ protected:
 private:
     void place();
     void restyle();
+    void moveFocus(bool next, Qt::FocusReason reason);
 
     QFrame* m_panel;
     QPointer<QWidget> m_previousFocus;
@@ -64,4 +68,5 @@ private:
     bool m_open = false;
     int m_windowMargin = 24;
     int m_panelTop = -1; // -1: centred
+    QSize m_panelSize;
 };
