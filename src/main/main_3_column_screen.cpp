@@ -9,8 +9,11 @@
 #include "widgets/custom_title_bar.h"
 #include "widgets/folder_edit_dialog.h"
 #include "widgets/folder_sidebar.h"
+#include "widgets/help_guide_dialog.h"
 #include "widgets/modal_dialog.h"
 #include "widgets/note_list_panel.h"
+#include "widgets/settings_dialog.h"
+#include "widgets/zeltrova_command_palette.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -100,6 +103,10 @@ Main3ColumnScreen::~Main3ColumnScreen() = default;
 
 void Main3ColumnScreen::bindShortcuts() {
     m_shortcuts->setBlockedWhen([this] { return ModalDialog::isOpenIn(this); });
+    m_shortcuts->setAction<OpenCommandPaletteIntent>(
+        [this](const OpenCommandPaletteIntent&) { showCommandPalette(); });
+    m_shortcuts->setAction<OpenSettingsIntent>([this](const OpenSettingsIntent&) { showSettingsDialog(); });
+    m_shortcuts->setAction<ShowShortcutsHelpIntent>([this](const ShowShortcutsHelpIntent&) { showHelpGuide(); });
     m_shortcuts->setAction<CreateNoteIntent>(
         [this](const CreateNoteIntent&) { m_scope->notes().createNote(); });
     m_shortcuts->setAction<CreateFolderIntent>(
@@ -136,12 +143,23 @@ void Main3ColumnScreen::toggleFocusMode() {
     layoutRow(); // the dividers appear or disappear at once
 }
 
+void Main3ColumnScreen::showCommandPalette() {
+    if (ModalDialog::isOpenIn(this))
+        return;
+    (new ZeltrovaCommandPalette(&m_scope->notes(), &m_scope->theme(), &m_scope->locale(), this))->open();
+}
+
 void Main3ColumnScreen::showSettingsDialog() {
-    // The settings dialog is not part of the window yet; the button stays without effect until it is.
+    if (ModalDialog::isOpenIn(this))
+        return;
+    (new SettingsDialog(&m_scope->settings(), &m_scope->theme(), &m_scope->locale(), &m_scope->notes(), this))
+        ->open();
 }
 
 void Main3ColumnScreen::showHelpGuide() {
-    // The help guide is not part of the window yet; the button stays without effect until it is.
+    if (ModalDialog::isOpenIn(this))
+        return;
+    (new HelpGuideDialog(&m_scope->theme(), &m_scope->locale(), this))->open();
 }
 
 void Main3ColumnScreen::dragSidebar(qreal dx) {

@@ -35,6 +35,8 @@ public:
     qreal visibleNoteListWidth() const { return m_visibleNoteList; }
 
     void toggleFocusMode();
+    // Each opens its dialog unless a dialog is open already.
+    void showCommandPalette();
     void showSettingsDialog();
     void showHelpGuide();
 

@@ -111,6 +111,10 @@ public:
     // The ids of filteredNotes(), in its order, without copying the records (read a row's record with
     // noteById()).
     QStringList filteredNoteIds() const;
+    // The ids of the live notes outside locked folders, in store order, whose lower-case title, content or
+    // one lower-case tag contains `text` lower-cased as plain text (all of them for an empty text); at most
+    // `limit` of them when it is not negative. Searches the notes' cached search texts.
+    QStringList liveNoteIdsContaining(const QString& text, int limit = -1) const;
     // What the sidebar counts: live notes, live favourites and trashed notes (locked folders included), and
     // the live notes of every folder id that notes name.
     struct NoteCounts final {

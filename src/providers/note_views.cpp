@@ -219,6 +219,27 @@ QStringList NoteProvider::filteredNoteIds() const {
     return ids;
 }
 
+QStringList NoteProvider::liveNoteIdsContaining(const QString& text, int limit) const {
+    const ViewLookup lookup = buildLookup();
+    const std::optional<SearchPattern> pattern =
+        text.isEmpty() ? std::nullopt : std::optional<SearchPattern>(text);
+    QStringList ids;
+    for (size_t i = 0; i < m_rows.size() && (limit < 0 || ids.size() < limit); ++i) {
+        const NoteRow& row = m_rows[i];
+        if (lookup.inTrash(row) || lookup.isLocked(row))
+            continue;
+        if (pattern) {
+            constexpr size_t textsAhead = 4;
+            if (i + textsAhead < m_rows.size())
+                m_notes[qsizetype(i + textsAhead)]->prefetchSearch();
+            if (!m_notes[qsizetype(i)]->matches(*pattern))
+                continue;
+        }
+        ids.append(m_notes[qsizetype(i)]->note.id);
+    }
+    return ids;
+}
+
 NoteProvider::NoteCounts NoteProvider::noteCounts() const {
     const ViewLookup lookup = buildLookup();
     std::vector<int> bySlot(size_t(m_folderSlots.size()), 0);

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kWindowMargin = 24;
-
 ModalDialog::OpenHook& openHook() {
     static ModalDialog::OpenHook hook;
     return hook;
@@ -58,8 +56,9 @@ void ModalDialog::open() {
     show();
     raise();
     // The first control of the panel that takes keyboard focus, else the panel itself.
+    // Handed out, not reached by Tab: controls that ring keyboard focus stay plain.
     m_panel->setFocus(Qt::PopupFocusReason);
-    focusNextPrevChild(true);
+    moveFocus(true, Qt::PopupFocusReason);
     if (openHook())
         openHook()(this);
 }
@@ -75,18 +74,32 @@ void ModalDialog::dismiss() {
     deleteLater();
 }
 
+void ModalDialog::updatePlacement() {
+    if (!m_open)
+        return;
+    // Nested layouts keep their size hints until the panel's layout is activated again.
+    if (m_panel->layout()) {
+        m_panel->layout()->invalidate();
+        m_panel->layout()->activate();
+    }
+    place();
+}
+
 void ModalDialog::place() {
     setGeometry(parentWidget()->rect());
-    const QSize available = size() - QSize(2 * kWindowMargin, 2 * kWindowMargin);
-    QSize wanted = m_panel->layout() ? m_panel->layout()->sizeHint() : m_panel->sizeHint();
+    const int top = m_panelTop >= 0 ? m_panelTop : m_windowMargin;
+    const QSize available = size() - QSize(2 * m_windowMargin, top + m_windowMargin);
+    QSize wanted = m_panelSize.isValid()  ? m_panelSize
+                   : m_panel->layout() ? m_panel->layout()->sizeHint()
+                                       : m_panel->sizeHint();
     if (m_panel->minimumWidth() > 0 || m_panel->minimumHeight() > 0)
         wanted = wanted.expandedTo(m_panel->minimumSize());
     wanted = wanted.boundedTo(m_panel->maximumSize()).boundedTo(available.expandedTo(QSize(0, 0)));
     if (m_panel->layout() && m_panel->layout()->hasHeightForWidth())
         wanted.setHeight(qMin(available.height(),
                               qMax(wanted.height(), m_panel->layout()->heightForWidth(wanted.width()))));
-    m_panel->setGeometry(
-        QRect(QPoint((width() - wanted.width()) / 2, (height() - wanted.height()) / 2), wanted));
+    const int y = m_panelTop >= 0 ? m_panelTop : (height() - wanted.height()) / 2;
+    m_panel->setGeometry(QRect(QPoint((width() - wanted.width()) / 2, y), wanted));
 }
 
 void ModalDialog::restyle() {
@@ -122,6 +135,11 @@ void ModalDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ModalDialog::focusNextPrevChild(bool next) {
+    moveFocus(next, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void ModalDialog::moveFocus(bool next, Qt::FocusReason reason) {
     // Tab cycles through the panel's controls only.
     QWidget* current = window()->focusWidget();
     if (!current || (current != m_panel && !m_panel->isAncestorOf(current)))
@@ -133,11 +151,10 @@ bool ModalDialog::focusNextPrevChild(bool next) {
             break;
         if (m_panel->isAncestorOf(candidate) && (candidate->focusPolicy() & Qt::TabFocus) &&
             candidate->isVisibleTo(m_panel) && candidate->isEnabled()) {
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
+            candidate->setFocus(reason);
+            return;
         }
     }
-    return true;
 }
 
 bool ModalDialog::eventFilter(QObject* watched, QEvent* event) {

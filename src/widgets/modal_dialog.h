@@ -23,6 +23,15 @@ public:
     QFrame* panel() const { return m_panel; }
     // Whether a click outside or Escape closes the dialog (default true).
     void setDismissible(bool dismissible) { m_dismissible = dismissible; }
+    // Free space kept between the panel and the window's edges (default 24).
+    void setWindowMargin(int margin) { m_windowMargin = margin; }
+    // Puts the panel `top` pixels below the window's top edge, centred across, instead of in the middle.
+    void setPanelTop(int top) { m_panelTop = top; }
+    // The panel's size while the window has room for it (a smaller window shrinks it); without one, the
+    // panel takes the size its layout asks for.
+    void setPanelSize(const QSize& size) { m_panelSize = size; }
+    // Places the panel again, for content whose size changed while the dialog is open.
+    void updatePlacement();
 
     void open();
     // Closes the dialog (emitting closed()) and schedules its deletion.
@@ -51,9 +60,13 @@ protected:
 private:
     void place();
     void restyle();
+    void moveFocus(bool next, Qt::FocusReason reason);
 
     QFrame* m_panel;
     QPointer<QWidget> m_previousFocus;
     bool m_dismissible = true;
     bool m_open = false;
+    int m_windowMargin = 24;
+    int m_panelTop = -1; // -1: centred
+    QSize m_panelSize;
 };
