@@ -5,7 +5,7 @@
 
 Q_DECLARE_METATYPE(MarkdownStyle)
 
-class MarkdownTextTest final : public QObject {
+class MarkdownEditingTest final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -19,7 +19,7 @@ private slots:
     void lineSpans();
 };
 
-void MarkdownTextTest::formatting_data() {
+void MarkdownEditingTest::formatting_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("end");
@@ -38,7 +38,7 @@ void MarkdownTextTest::formatting_data() {
     QTest::newRow("emoji counts two units") << "😀x" << 0 << 2 << "**" << "**" << "**😀**x" << 4;
 }
 
-void MarkdownTextTest::formatting() {
+void MarkdownEditingTest::formatting() {
     QFETCH(QString, text);
     QFETCH(int, start);
     QFETCH(int, end);
@@ -51,21 +51,21 @@ void MarkdownTextTest::formatting() {
     QCOMPARE(edit.cursor, cursor);
 }
 
-void MarkdownTextTest::replaceRange_putsCursorAfterReplacement() {
+void MarkdownEditingTest::replaceRange_putsCursorAfterReplacement() {
     const QString text = QStringLiteral("see docs here");
     const TextEdit edit = replaceRangeEdit(text, 4, 8, QStringLiteral("[docs](https://x.org)"));
     QCOMPARE(edit.applyTo(text), QStringLiteral("see [docs](https://x.org) here"));
     QCOMPARE(edit.cursor, 25);
 }
 
-void MarkdownTextTest::imageReference_isEncodedFileUriOnItsOwnLine() {
+void MarkdownEditingTest::imageReference_isEncodedFileUriOnItsOwnLine() {
     QCOMPARE(imageReferenceMarkdown(QStringLiteral("/data/my notes (old)/media/img_1.png")),
              QStringLiteral("\n![Screenshot](file:///data/my%20notes%20%28old%29/media/img_1.png)\n"));
     QCOMPARE(imageReferenceMarkdown(QStringLiteral("/d/日本/img_2.PNG")),
              QStringLiteral("\n![Screenshot](file:///d/%E6%97%A5%E6%9C%AC/img_2.PNG)\n"));
 }
 
-void MarkdownTextTest::fences_data() {
+void MarkdownEditingTest::fences_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("opens");
     QTest::addColumn<QString>("closer");
@@ -81,7 +81,7 @@ void MarkdownTextTest::fences_data() {
     QTest::newRow("backtick in info") << "``` a`b" << false << "" << false;
 }
 
-void MarkdownTextTest::fences() {
+void MarkdownEditingTest::fences() {
     QFETCH(QString, line);
     QFETCH(bool, opens);
     QFETCH(QString, closer);
@@ -92,7 +92,7 @@ void MarkdownTextTest::fences() {
         QCOMPARE(closesFence(closer, *fence), closes);
 }
 
-void MarkdownTextTest::lineSpans_data() {
+void MarkdownEditingTest::lineSpans_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QList<MarkdownSpan>>("expected");
     using S = MarkdownStyle;
@@ -118,7 +118,7 @@ void MarkdownTextTest::lineSpans_data() {
     QTest::newRow("autolink") << "<https://a.b>" << QList<MarkdownSpan>{{0, 13, S::linkTarget}};
 }
 
-void MarkdownTextTest::lineSpans() {
+void MarkdownEditingTest::lineSpans() {
     QFETCH(QString, line);
     QFETCH(QList<MarkdownSpan>, expected);
     QList<MarkdownSpan> spans = markdownLineSpans(line);
@@ -130,5 +130,5 @@ void MarkdownTextTest::lineSpans() {
     QCOMPARE(spans, expected);
 }
 
-QTEST_APPLESS_MAIN(MarkdownTextTest)
-#include "tst_markdown_text.moc"
+QTEST_APPLESS_MAIN(MarkdownEditingTest)
+#include "tst_markdown_editing.moc"
