@@ -6,7 +6,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsimdjson-dev libcmark-gfm-dev libcmark-gfm-extensions-dev
-  fonts-inter fonts-material-design-icons-iconfont fonts-noto-color-emoji fonts-noto-cjk
+  fonts-inter fonts-material-design-icons-iconfont fonts-noto-color-emoji fonts-noto-cjk fonts-dejavu-core
   tzdata
 )
 

@@ -11,6 +11,7 @@
 #include "widgets/folder_sidebar.h"
 #include "widgets/help_guide_dialog.h"
 #include "widgets/modal_dialog.h"
+#include "widgets/note_editor_panel.h"
 #include "widgets/note_list_panel.h"
 #include "widgets/settings_dialog.h"
 #include "widgets/zeltrova_command_palette.h"
@@ -55,7 +56,7 @@ Main3ColumnScreen::Main3ColumnScreen(AppScope* scope, QWidget* parent)
       m_row(new QWidget(this)),
       m_sidebarColumn(new ClippedColumn(new FolderSidebar(scope), m_row)),
       m_noteListColumn(new ClippedColumn(new NoteListPanel(scope), m_row)),
-      m_editorColumn(new ColumnSurface(QStringLiteral("noteEditorPanel"), &TamselPalette::editorArea, m_row)),
+      m_editorColumn(new NoteEditorPanel(scope, m_row)),
       m_sidebarDivider(new ResizeDivider(m_row)), m_noteListDivider(new ResizeDivider(m_row)),
       m_sidebarAnimation(makeColumnAnimation(this, columnAnimationMs)),
       m_noteListAnimation(makeColumnAnimation(this, columnAnimationMs)),
@@ -100,6 +101,10 @@ Main3ColumnScreen::Main3ColumnScreen(AppScope* scope, QWidget* parent)
 }
 
 Main3ColumnScreen::~Main3ColumnScreen() = default;
+
+NoteEditorPanel* Main3ColumnScreen::editorPanel() const {
+    return static_cast<NoteEditorPanel*>(m_editorColumn);
+}
 
 void Main3ColumnScreen::bindShortcuts() {
     m_shortcuts->setBlockedWhen([this] { return ModalDialog::isOpenIn(this); });

@@ -5,6 +5,7 @@
 class AppScope;
 class ClippedColumn;
 class CustomTitleBar;
+class NoteEditorPanel;
 class QVariantAnimation;
 class ResizeDivider;
 class ShortcutDispatcher;
@@ -41,6 +42,7 @@ public:
     void showHelpGuide();
 
     CustomTitleBar* titleBar() const { return m_titleBar; }
+    NoteEditorPanel* editorPanel() const;
     ShortcutDispatcher* shortcuts() const { return m_shortcuts; }
 
 protected:

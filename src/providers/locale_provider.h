@@ -67,6 +67,8 @@ public:
     QString noteContentHint() const;
     QString previewMode() const;
     QString restoreNoteBtn() const;
+    // The save indicator while a write of the data file fails and is retried.
+    QString saveFailedStatus() const;
     QString selectNotePrompt() const;
     QString trashBannerTitle() const;
 

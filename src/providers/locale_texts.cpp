@@ -93,6 +93,9 @@ QString LocaleProvider::previewMode() const {
 QString LocaleProvider::restoreNoteBtn() const {
     return pick(QStringLiteral("Restore Note"), QStringLiteral("復元"));
 }
+QString LocaleProvider::saveFailedStatus() const {
+    return pick(QStringLiteral("Not saved \u2013 retrying"), QStringLiteral("保存できません \u2013 再試行中"));
+}
 QString LocaleProvider::selectNotePrompt() const {
     return pick(QStringLiteral("Select or create a note to start writing"),
                 QStringLiteral("メモを選択するか新規作成して執筆を開始"));

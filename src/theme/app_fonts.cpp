@@ -16,13 +16,17 @@ bool registerFonts() {
     initFontResources();
     bool ok = true;
     for (const char* file : {"Inter-Regular.otf", "Inter-Medium.otf", "Inter-SemiBold.otf", "Inter-Bold.otf",
-                             "MaterialIcons-Regular.ttf"}) {
+                             "MaterialIcons-Regular.ttf", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf",
+                             "DejaVuSansMono-Oblique.ttf", "DejaVuSansMono-BoldOblique.ttf"}) {
         ok = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/") + QLatin1String(file)) >= 0 && ok;
     }
     // Inter has no Japanese glyphs or emoji: name the fallbacks so Japanese text gets Japanese glyph
     // forms rather than whichever CJK face the system happens to list first.
     QFont::insertSubstitutions(kInter,
                                {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Color Emoji")});
+    // The same for the content field's monospace face.
+    QFont::insertSubstitutions(QStringLiteral("DejaVu Sans Mono"),
+                               {QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Color Emoji")});
     return ok;
 }
 

@@ -3,7 +3,8 @@
 #include <QFont>
 #include <QString>
 
-// The typefaces bundled into the binary: Inter for all text and the Material Icons font for icons.
+// The typefaces bundled into the binary: Inter for all text, the Material Icons font for icons and DejaVu
+// Sans Mono for the note content field.
 class AppFonts final {
 public:
     AppFonts() = delete;

@@ -36,6 +36,9 @@ public:
     bool hasSettings() const { return bool(m_settings); }
 
     StorageService makeStorage() const { return StorageService(m_modeState, m_paths, m_dialogs, m_opener); }
+    // The platform seams the scope was given (null where unused).
+    FileDialogs* fileDialogs() const { return m_dialogs; }
+    SystemOpener* systemOpener() const { return m_opener; }
 
 private:
     StorageModeState* m_modeState;

@@ -1,0 +1,212 @@
+// The editor on the real main window (offscreen, all columns that exist, "All Notes" sorted by last update):
+// a keystroke in the content field of a 2 KB note at 10,000 and 50,000 notes, a keystroke in a 1 MB note,
+// and opening a 1 MB and a 2 KB note. A keystroke counts from the key event to the end of the event-loop
+// pass that repaints the window; opening counts from the selection to the same point, highlighting
+// included. Prints medians in milliseconds, with a baseline from the same run: the same key event in a
+// bare QTextEdit holding the same text without line height or highlighting.
+//
+//   bench_editor [note counts...]   (default: 10000 50000)
+
+#include "bench_support.h"
+#include "main/main_3_column_screen.h"
+#include "providers/locale_provider.h"
+#include "providers/note_provider.h"
+#include "providers/settings_provider.h"
+#include "providers/theme_provider.h"
+#include "services/storage_mode_state.h"
+#include "synthetic_db.h"
+#include "theme/app_fonts.h"
+#include "theme/tamsel_theme.h"
+#include "widgets/app_scope.h"
+#include "widgets/frameless_window.h"
+#include "widgets/markdown_text_edit.h"
+#include "widgets/note_editor_panel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+void typeKey(QWidget* target, char c) {
+    const QString text(QChar::fromLatin1(c));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+double timedMs(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// About 1 MB of Markdown: the synthetic notes' texts one after another, fences included.
+QString bigContent(const AppData& data) {
+    QString text;
+    for (const Note& note : data.notes) {
+        text += note.content + u'\n';
+        if (text.size() * 2 >= 1'000'000)
+            break;
+    }
+    return text;
+}
+
+Note makeNote(const QString& id, const QString& folderId, const QString& title, const QString& content) {
+    Note note;
+    note.id = id;
+    note.folderId = folderId;
+    note.title = title;
+    note.content = content;
+    return note;
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 60000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Median over `runs` keystrokes typed at the end of the content field.
+double keystrokes(MarkdownTextEdit* field, QWidget* window, int runs) {
+    field->setFocus();
+    field->moveCursor(QTextCursor::End);
+    settle();
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        times.push_back(timedMs([&] {
+            typeKey(field, char('a' + i % 26));
+            settle();
+        }));
+        (void)window;
+    }
+    return medianOf(times);
+}
+
+void benchmark(int noteCount) {
+    QTemporaryDir tmp;
+    BenchPaths paths(tmp.path());
+    QDir().mkpath(tmp.path() + "/bin/data");
+    AppData data = makeSyntheticData(noteCount);
+    const QString folderId = data.folders.first().id;
+    const QString big = bigContent(data);
+    QString small = data.notes.first().content.left(2048);
+    while (small.size() < 2048)
+        small += QStringLiteral("Lorem ipsum dolor sit amet, 日本語のテキスト. ");
+    small.truncate(2048);
+    data.notes.append(makeNote("bench-small", folderId, "Small note", small));
+    data.notes.append(makeNote("bench-big", folderId, "Big note", big));
+    data.notes.append(makeNote("bench-other", folderId, "Other note", "other"));
+    {
+        QFile file(tmp.path() + "/bin/data/" + StorageService::dataFileName);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data.toJson()) < 0) {
+            std::printf("cannot write the data file\n");
+            return;
+        }
+    }
+
+    StorageModeState modeState;
+    AppScope scope(&modeState, &paths, nullptr, nullptr);
+    scope.theme();
+    NoteProvider& notes = scope.notes();
+    scope.locale();
+    scope.settings();
+    if (!waitUntil([&] { return notes.isLoaded() && scope.settings().isLoaded(); })) {
+        std::printf("stores did not load\n");
+        return;
+    }
+    FramelessWindow window;
+    auto* screen = new Main3ColumnScreen(&scope);
+    window.setContent(screen);
+    window.resize(1400, 900);
+    window.show();
+    notes.selectFolder(NoteProvider::allViewId);
+    notes.setSortOrder(NoteSortOrder::updatedAtDesc);
+    settle();
+    NoteEditorPanel* panel = screen->editorPanel();
+
+    const auto open = [&](const QString& id) {
+        notes.selectNote(QStringLiteral("bench-other"));
+        settle();
+        return timedMs([&] {
+            notes.selectNote(id);
+            settle();
+        });
+    };
+
+    std::printf("%d notes (+3), small note %lld chars, big note %lld chars (%.2f MB as UTF-16)\n", noteCount,
+                qlonglong(small.size()), qlonglong(big.size()), big.size() * 2 / 1e6);
+
+    std::vector<double> openSmall, openBig;
+    for (int i = 0; i < 7; ++i)
+        openSmall.push_back(open(QStringLiteral("bench-small")));
+    for (int i = 0; i < 5; ++i)
+        openBig.push_back(open(QStringLiteral("bench-big")));
+
+    notes.selectNote(QStringLiteral("bench-small"));
+    settle();
+    const double smallKey = keystrokes(panel->body()->contentField(), &window, 60);
+    notes.selectNote(QStringLiteral("bench-big"));
+    settle();
+    const double bigKey = keystrokes(panel->body()->contentField(), &window, 40);
+
+    // Baseline: a bare text field with the big text, same key events.
+    QTextEdit bare;
+    bare.setAcceptRichText(false);
+    bare.resize(900, 800);
+    bare.setPlainText(big);
+    bare.show();
+    settle();
+    bare.setFocus();
+    bare.moveCursor(QTextCursor::End);
+    std::vector<double> bareTimes;
+    for (int i = 0; i < 40; ++i)
+        bareTimes.push_back(timedMs([&] {
+            typeKey(&bare, 'x');
+            settle();
+        }));
+
+    std::printf("  keystroke, 2 KB note              %8.3f ms\n", smallKey);
+    std::printf("  keystroke, 1 MB note              %8.3f ms\n", bigKey);
+    std::printf("  keystroke, bare QTextEdit 1 MB    %8.3f ms (baseline)\n", medianOf(bareTimes));
+    std::printf("  open 2 KB note                    %8.3f ms\n", medianOf(openSmall));
+    std::printf("  open 1 MB note                    %8.3f ms\n", medianOf(openBig));
+    notes.flush();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppFonts::ensureLoaded();
+    TamselTheme::apply(TamselTheme::getDarkTheme(TamselTheme::defaultAccent));
+    QList<int> counts;
+    for (int i = 1; i < argc; ++i)
+        counts << QString::fromLocal8Bit(argv[i]).toInt();
+    if (counts.isEmpty())
+        counts = {10000, 50000};
+    for (const int count : counts)
+        benchmark(count);
+    return 0;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "models/markdown_syntax.h"
+
+#include <QColor>
+#include <QList>
+#include <QSyntaxHighlighter>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+// Markdown highlighting for the content field. A keystroke re-highlights the line it changed (and the next
+// ones only while their fenced-code state changes).
+//
+// Fenced code blocks are bounded: a fence line opens a block only when its closing fence follows within
+// lookAheadLines lines. So opening or closing a fence re-highlights at most that many lines, never the whole
+// rest of a long note; a longer or unclosed block shows its fence line marked and the lines after it as
+// text.
+class MarkdownHighlighter final : public QSyntaxHighlighter {
+    Q_OBJECT
+
+public:
+    static constexpr int lookAheadLines = 1000;
+
+    explicit MarkdownHighlighter(QTextDocument* document);
+
+    void setTheme(bool dark, const QColor& accent);
+    bool isDark() const { return m_dark; }
+
+    // The format a style gets in the current theme.
+    QTextCharFormat formatFor(MarkdownStyle style) const;
+
+    // Whether the line ends inside a fenced code block (its closing fence excluded).
+    static bool endsInsideFence(const QTextBlock& block);
+
+    // How many lines highlightBlock() has seen; for tests and measurements of the incremental work.
+    qint64 highlightedLines() const { return m_highlightedLines; }
+
+protected:
+    void highlightBlock(const QString& text) override;
+
+private:
+    bool closedWithinLookAhead(FenceMark fence) const;
+    void queueRehighlight(const QTextBlock& block);
+    void flushQueued();
+    void findUnmatchedFenceBefore(const QString& text);
+
+    bool m_dark = true;
+    QColor m_accent;
+    QTextCharFormat m_formats[int(MarkdownStyle::rule) + 1];
+    QList<QTextCursor> m_queued;
+    bool m_flushPosted = false;
+    qint64 m_highlightedLines = 0;
+};

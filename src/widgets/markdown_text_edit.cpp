@@ -1,0 +1,164 @@
+#include "widgets/markdown_text_edit.h"
+
+#include "models/markdown_commands.h"
+#include "theme/tamsel_theme.h"
+#include "widgets/markdown_highlighter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+// The content face, bundled with the application; Japanese and emoji fall back to the Noto faces.
+const QString kContentFamily = QStringLiteral("DejaVu Sans Mono");
+
+} // namespace
+
+MarkdownTextEdit::MarkdownTextEdit(QWidget* parent)
+    : QTextEdit(parent), m_highlighter(new MarkdownHighlighter(document())) {
+    setAcceptRichText(false);
+    setFrameShape(QFrame::NoFrame);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setTabChangesFocus(false);
+    document()->setDefaultFont(contentFont());
+    document()->setDocumentMargin(0);
+    setViewportMargins(24, 12, 24, 12);
+    document()->setUndoRedoEnabled(true);
+    connect(document(), &QTextDocument::contentsChange, this, &MarkdownTextEdit::onContentsChange);
+    restyle();
+}
+
+QFont MarkdownTextEdit::contentFont() {
+    QFont font(kContentFamily);
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(fontPixelSize);
+    return font;
+}
+
+void MarkdownTextEdit::applyLineHeight(QTextCursor& cursor) {
+    QTextBlockFormat format = cursor.blockFormat();
+    format.setLineHeight(fontPixelSize * lineHeightFactor, QTextBlockFormat::FixedHeight);
+    cursor.setBlockFormat(format);
+}
+
+void MarkdownTextEdit::loadText(const QString& text) {
+    m_loading = true;
+    QTextDocument* doc = document();
+    doc->setUndoRedoEnabled(false);
+    doc->clear();
+    // The line height goes on the empty document's only block before the text arrives: every block the
+    // insertion creates inherits it, and the document is still laid out lazily as one fresh insertion.
+    // Setting it on the blocks afterwards would lay out the whole text at once.
+    QTextCursor cursor(doc);
+    applyLineHeight(cursor);
+    cursor.insertText(text);
+    doc->setUndoRedoEnabled(true);
+    m_text = text;
+    m_loading = false;
+    m_hasUserCursor = false;
+    QTextCursor start(doc);
+    setTextCursor(start);
+    verticalScrollBar()->setValue(0);
+}
+
+void MarkdownTextEdit::onContentsChange(int position, int removed, int added) {
+    if (m_loading)
+        return;
+    // The last block's separator is not text; a change reported up to the document's end is clamped.
+    const int docLength = document()->characterCount() - 1;
+    added = qBound(0, added, qMax(0, docLength - position));
+    QString inserted;
+    if (added > 0) {
+        QTextCursor cursor(document());
+        cursor.setPosition(position);
+        cursor.setPosition(position + added, QTextCursor::KeepAnchor);
+        inserted = cursor.selectedText();
+        for (QChar& c : inserted) {
+            if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+                c = u'\n';
+        }
+    }
+    if (removed == added && QStringView(m_text).mid(position, removed) == inserted)
+        return; // a change of formats only
+    m_text.replace(position, removed, inserted);
+    emit textEdited(m_text);
+}
+
+void MarkdownTextEdit::replaceText(const QString& text) {
+    // Only the differing middle is replaced, so the undo step, the highlighting and the layout stay small.
+    const qsizetype common = std::min(m_text.size(), text.size());
+    qsizetype head = 0;
+    while (head < common && m_text[head] == text[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < common - head && m_text[m_text.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    if (head == m_text.size() && head == text.size())
+        return;
+    QTextCursor cursor(document());
+    cursor.setPosition(int(head));
+    cursor.setPosition(int(m_text.size() - tail), QTextCursor::KeepAnchor);
+    cursor.insertText(text.mid(head, text.size() - tail - head));
+    m_hasUserCursor = false;
+}
+
+void MarkdownTextEdit::applyEdit(const TextEdit& edit) {
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.setPosition(edit.start);
+    cursor.setPosition(edit.start + edit.removed, QTextCursor::KeepAnchor);
+    cursor.insertText(edit.inserted);
+    cursor.endEditBlock();
+    cursor.setPosition(qMin(edit.cursor, int(m_text.size())));
+    setTextCursor(cursor);
+    m_hasUserCursor = true;
+}
+
+int MarkdownTextEdit::selectionStartOrNone() const {
+    return m_hasUserCursor ? textCursor().selectionStart() : -1;
+}
+
+int MarkdownTextEdit::selectionEndOrNone() const {
+    return m_hasUserCursor ? textCursor().selectionEnd() : -1;
+}
+
+void MarkdownTextEdit::focusInEvent(QFocusEvent* event) {
+    m_hasUserCursor = true;
+    QTextEdit::focusInEvent(event);
+}
+
+void MarkdownTextEdit::keyPressEvent(QKeyEvent* event) {
+    // Shift+Enter would insert a line separator inside a paragraph; Markdown text knows only line feeds.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & Qt::ShiftModifier)) {
+        QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier, event->text(),
+                        event->isAutoRepeat(), ushort(event->count()));
+        QTextEdit::keyPressEvent(&plain);
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void MarkdownTextEdit::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+    QTextEdit::changeEvent(event);
+}
+
+void MarkdownTextEdit::restyle() {
+    const TamselPalette& palette = TamselTheme::paletteOf(this);
+    QPalette p = this->palette();
+    p.setColor(QPalette::Base, QColor::fromRgba(palette.editorArea));
+    p.setColor(QPalette::Text, QColor::fromRgba(palette.textPrimary));
+    p.setColor(QPalette::PlaceholderText, QColor::fromRgba(palette.hintGrey));
+    // setPalette inside a palette change would recurse; only the changed roles are set, once.
+    if (p != this->palette()) {
+        const QSignalBlocker blocker(this);
+        setPalette(p);
+    }
+    m_highlighter->setTheme(TamselTheme::isDark(this), TamselTheme::accentOf(this));
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QTextEdit>
+
+struct TextEdit;
+class MarkdownHighlighter;
+
+// The content field: plain Markdown text in a monospace face with a 1.6 line height and syntax highlighting.
+//
+// It keeps its own copy of the text, updated from each change of the document (a few code units a
+// keystroke, never a copy of the whole text), and reports user edits through textEdited(). Loading a text
+// is not reported. The field also knows whether it has a cursor the user placed: until it is first focused,
+// and after its whole text was replaced from outside, it has none.
+class MarkdownTextEdit final : public QTextEdit {
+    Q_OBJECT
+
+public:
+    static constexpr int fontPixelSize = 14;
+    static constexpr qreal lineHeightFactor = 1.6;
+
+    explicit MarkdownTextEdit(QWidget* parent = nullptr);
+
+    // The monospace face of the content field at its size.
+    static QFont contentFont();
+
+    // Replaces the text without an undo step and without reporting it; the cursor goes to the start and the
+    // field has no user cursor.
+    void loadText(const QString& text);
+    // The text as the user edits it (line feeds between lines).
+    const QString& text() const { return m_text; }
+
+    // Changes the text to `text` as one undoable step that touches only the part that differs; reported
+    // through textEdited(). Afterwards the field has no user cursor.
+    void replaceText(const QString& text);
+    // Applies an edit of the formatting commands as one undoable step and places its cursor.
+    void applyEdit(const TextEdit& edit);
+
+    // The selection in code units, or -1 and -1 while the field has no user cursor.
+    int selectionStartOrNone() const;
+    int selectionEndOrNone() const;
+    bool hasUserCursor() const { return m_hasUserCursor; }
+
+    MarkdownHighlighter* highlighter() const { return m_highlighter; }
+
+signals:
+    void textEdited(const QString& text);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void onContentsChange(int position, int removed, int added);
+    void applyLineHeight(QTextCursor& cursor);
+    void restyle();
+
+    QString m_text;
+    bool m_loading = false;
+    bool m_hasUserCursor = false;
+    MarkdownHighlighter* m_highlighter;
+};

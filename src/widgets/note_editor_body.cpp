@@ -1,0 +1,274 @@
+#include "widgets/note_editor_body.h"
+
+#include "models/markdown_commands.h"
+#include "providers/locale_provider.h"
+#include "providers/note_provider.h"
+#include "providers/settings_provider.h"
+#include "services/media_service.h"
+#include "services/platform.h"
+#include "theme/app_fonts.h"
+#include "theme/tamsel_theme.h"
+#include "widgets/app_scope.h"
+#include "widgets/markdown_text_edit.h"
+#include "widgets/note_editor_footer.h"
+#include "widgets/note_editor_toolbar.h"
+#include "widgets/toast_host.h"
+#include "widgets/trash_banner.h"
+
+#include <QClipboard>
+#include <QEvent>
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+const QStringList kImageExtensions = {QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("jpeg"),
+                                      QStringLiteral("jpg"), QStringLiteral("png")};
+
+QString deletedToastText(const Note& note) {
+    const QString title = note.title.isEmpty() ? QStringLiteral("Note") : note.title;
+    return u'"' + title + QStringLiteral("\" moved to Trash");
+}
+
+} // namespace
+
+NoteEditorBody::NoteEditorBody(AppScope* scope, const Note& note, const NoteEditorHooks& hooks, QWidget* parent)
+    : QWidget(parent), m_scope(scope), m_note(note), m_hooks(hooks),
+      m_banner(new TrashBanner(&scope->locale(), this)), m_topBar(new NoteEditorTopBar(&scope->locale(), this)),
+      m_toolbar(new NoteEditorToolbar(this)), m_title(new QLineEdit(this)),
+      m_contentArea(new QStackedWidget(this)), m_content(new MarkdownTextEdit(m_contentArea)),
+      m_footer(new NoteEditorFooter(&scope->locale(), this)) {
+    setObjectName(QStringLiteral("noteEditorBody"));
+    NoteProvider& notes = scope->notes();
+
+    m_title->setObjectName(QStringLiteral("noteTitleField"));
+    m_title->setFrame(false);
+    m_title->setPlaceholderText(QStringLiteral("Note Title..."));
+    m_title->setAccessibleName(QStringLiteral("Note Title..."));
+    QFont titleFont = AppFonts::inter(22, 700);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
+    m_title->setFont(titleFont);
+    m_title->setTextMargins(24, 16, 24, 4);
+    m_title->setText(note.title);
+    m_title->setCursorPosition(0);
+
+    m_content->setObjectName(QStringLiteral("noteContentField"));
+    m_content->loadText(note.content);
+    m_contentArea->addWidget(m_content);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_banner);
+    layout->addWidget(m_topBar);
+    layout->addWidget(m_toolbar);
+    layout->addWidget(m_title);
+    layout->addWidget(m_contentArea, 1);
+    layout->addWidget(m_footer);
+
+    connect(m_title, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_scope->notes().updateNoteTitle(m_note.id, text); });
+    connect(m_content, &MarkdownTextEdit::textEdited, this,
+            [this](const QString& text) { m_scope->notes().updateNoteContent(m_note.id, text); });
+
+    connect(m_toolbar, &NoteEditorToolbar::formatRequested, this, &NoteEditorBody::insertMarkdownFormatting);
+    connect(m_toolbar, &NoteEditorToolbar::insertLinkRequested, this, &NoteEditorBody::insertLink);
+    connect(m_toolbar, &NoteEditorToolbar::insertImageRequested, this, &NoteEditorBody::insertImage);
+
+    connect(m_topBar, &NoteEditorTopBar::folderChosen, this,
+            [this](const QString& folderId) { m_scope->notes().updateNoteFolder(m_note.id, folderId); });
+    connect(m_topBar, &NoteEditorTopBar::viewModeRequested, this, &NoteEditorBody::setViewMode);
+    connect(m_topBar, &NoteEditorTopBar::copyContentRequested, this, &NoteEditorBody::copyContent);
+    connect(m_topBar, &NoteEditorTopBar::duplicateRequested, this, &NoteEditorBody::duplicate);
+    connect(m_topBar, &NoteEditorTopBar::exportRequested, this, [this] {
+        if (m_hooks.showExport)
+            m_hooks.showExport(this, m_note);
+    });
+    connect(m_topBar, &NoteEditorTopBar::favoriteRequested, this,
+            [this] { m_scope->notes().toggleNoteFavorite(m_note.id); });
+    connect(m_topBar, &NoteEditorTopBar::pinRequested, this,
+            [this] { m_scope->notes().toggleNotePin(m_note.id); });
+    connect(m_topBar, &NoteEditorTopBar::deleteRequested, this, &NoteEditorBody::softDelete);
+
+    connect(m_banner, &TrashBanner::restoreRequested, this, [this] {
+        m_scope->notes().restoreNote(m_note.id);
+        Toast toast;
+        toast.text = m_scope->locale().restoreNoteBtn();
+        ToastHost::of(this)->showToast(toast);
+    });
+    connect(m_banner, &TrashBanner::deletePermanentlyRequested, this,
+            [this] { m_scope->notes().permanentlyDeleteNote(m_note.id); });
+
+    connect(&notes, &NoteProvider::noteChanged, this, &NoteEditorBody::onNoteChanged);
+    connect(&notes, &NoteProvider::selectionChanged, this, &NoteEditorBody::updateTrashMode);
+    connect(&notes, &NoteProvider::foldersChanged, this,
+            [this] { m_topBar->setFolders(m_scope->notes().folders()); });
+    connect(&notes, &NoteProvider::saveStatusChanged, this,
+            [this] { m_footer->showSaveStatus(m_scope->notes().autoSaveStatus()); });
+
+    m_topBar->setFolders(notes.folders());
+    m_footer->showSaveStatus(notes.autoSaveStatus());
+    setHooks(hooks);
+    restyle();
+    refreshFromStore();
+
+    // A note with text opens in the view the settings ask for; an empty one always opens for writing.
+    const bool wantsPreview = !note.content.trimmed().isEmpty() &&
+                              scope->settings().defaultViewMode() == DefaultViewMode::preview;
+    setViewMode(wantsPreview ? ViewMode::preview : ViewMode::edit);
+}
+
+NoteEditorBody::~NoteEditorBody() = default;
+
+void NoteEditorBody::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+    QWidget::changeEvent(event);
+}
+
+void NoteEditorBody::restyle() {
+    const TamselPalette& palette = TamselTheme::paletteOf(this);
+    QPalette p = m_title->palette();
+    p.setColor(QPalette::Base, QColor::fromRgba(palette.editorArea));
+    p.setColor(QPalette::Text, QColor::fromRgba(palette.textPrimary));
+    p.setColor(QPalette::PlaceholderText, QColor::fromRgba(palette.hintGrey));
+    m_title->setPalette(p);
+}
+
+QWidget* NoteEditorBody::trashBanner() const {
+    return m_banner;
+}
+
+void NoteEditorBody::setHooks(const NoteEditorHooks& hooks) {
+    m_hooks = hooks;
+    m_topBar->setPreviewAvailable(bool(m_hooks.makePreview));
+    m_topBar->setExportAvailable(bool(m_hooks.showExport));
+    m_toolbar->setLinkEnabled(bool(m_hooks.askLink));
+    if (!m_hooks.makePreview && m_viewMode == ViewMode::preview)
+        setViewMode(ViewMode::edit);
+}
+
+void NoteEditorBody::setViewMode(ViewMode mode) {
+    if (mode == ViewMode::preview && !m_hooks.makePreview)
+        mode = ViewMode::edit;
+    m_viewMode = mode;
+    if (mode == ViewMode::preview && !m_preview) {
+        m_preview = m_hooks.makePreview(*this);
+        m_contentArea->addWidget(m_preview);
+    }
+    m_contentArea->setCurrentWidget(mode == ViewMode::preview ? m_preview.data() : m_content);
+    m_toolbar->setVisible(mode == ViewMode::edit);
+    m_topBar->setViewMode(mode);
+}
+
+void NoteEditorBody::onNoteChanged(const QString& noteId) {
+    if (noteId != m_note.id)
+        return;
+    refreshFromStore();
+    emit noteUpdated();
+}
+
+void NoteEditorBody::refreshFromStore() {
+    if (std::optional<Note> note = m_scope->notes().noteById(m_note.id))
+        m_note = std::move(*note);
+    m_footer->showCounts(m_note.wordCount(), int(m_note.content.size()));
+    m_footer->showUpdatedAt(m_note);
+    updateTrashMode();
+}
+
+void NoteEditorBody::updateTrashMode() {
+    m_trashMode = m_note.isDeleted || m_scope->notes().selectedFolderId() == NoteProvider::trashViewId;
+    m_banner->setVisible(m_trashMode);
+    m_topBar->showNote(m_note, m_trashMode);
+}
+
+void NoteEditorBody::insertMarkdownFormatting(const QString& prefix, const QString& suffix) {
+    const TextEdit edit = markdownFormattingEdit(m_content->text(), m_content->selectionStartOrNone(),
+                                                 m_content->selectionEndOrNone(), prefix, suffix);
+    // The edit reaches the store through the field's change report, as typing does.
+    m_content->applyEdit(edit);
+    m_content->setFocus(Qt::OtherFocusReason);
+}
+
+void NoteEditorBody::insertLink() {
+    if (!m_hooks.askLink)
+        return;
+    const int start = m_content->selectionStartOrNone();
+    const int end = m_content->selectionEndOrNone();
+    const bool hasSelection = start >= 0 && end >= 0 && start != end;
+    const QString selected = hasSelection ? m_content->text().mid(start, end - start) : QString();
+    QPointer<NoteEditorBody> self(this);
+    const std::optional<QString> link = m_hooks.askLink(this, selected);
+    if (!self || isHidden() || !link || link->isEmpty())
+        return;
+    if (hasSelection) {
+        m_content->applyEdit(replaceRangeEdit(m_content->text(), start, end, *link));
+        m_content->setFocus(Qt::OtherFocusReason);
+    } else {
+        insertMarkdownFormatting(*link, QString());
+    }
+}
+
+void NoteEditorBody::insertImage() {
+    FileDialogs* dialogs = m_scope->fileDialogs();
+    if (!dialogs)
+        return;
+    QPointer<NoteEditorBody> self(this);
+    const std::optional<QString> chosen = dialogs->openFile(kImageExtensions);
+    if (!self || isHidden() || !chosen)
+        return;
+    // The copy runs off the interface thread; a body closed meanwhile (its watcher gone with it) inserts
+    // nothing.
+    const MediaService media(m_scope->makeStorage(), m_scope->systemOpener());
+    auto* watcher = new QFutureWatcher<std::optional<QString>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const std::optional<QString> copy = watcher->result();
+        if (copy && !isHidden())
+            insertMarkdownFormatting(imageReferenceMarkdown(*copy), QString());
+        emit imageInsertFinished(copy.has_value());
+    });
+    watcher->setFuture(QtConcurrent::run([media, path = *chosen] { return media.saveImageFile(path); }));
+}
+
+void NoteEditorBody::replaceContent(const QString& text) {
+    m_content->replaceText(text);
+}
+
+void NoteEditorBody::copyContent() {
+    const QString& text = m_content->text();
+    if (text.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(text);
+    ToastHost* toasts = ToastHost::of(this);
+    toasts->hideCurrentToast();
+    Toast toast;
+    toast.text = QStringLiteral("📋 Copied note content to clipboard (メモ本文をコピーしました)");
+    toast.durationMs = Toast::shortMs;
+    toasts->showToast(toast);
+}
+
+void NoteEditorBody::duplicate() {
+    m_scope->notes().duplicateNote(m_note.id);
+    ToastHost* toasts = ToastHost::of(this);
+    toasts->hideCurrentToast();
+    Toast toast;
+    toast.text = QStringLiteral("Note duplicated (メモを複製しました)");
+    toast.durationMs = Toast::shortMs;
+    toasts->showToast(toast);
+}
+
+void NoteEditorBody::softDelete() {
+    // The body may be gone once the store has moved the selection: take what the toast needs first.
+    NoteProvider* notes = &m_scope->notes();
+    const QString id = m_note.id;
+    const QString text = deletedToastText(m_note);
+    ToastHost* toasts = ToastHost::of(this);
+    notes->softDeleteNote(id);
+    toasts->hideCurrentToast();
+    toasts->showToast({text, Toast::defaultMs, QStringLiteral("Undo"), [notes, id] { notes->restoreNote(id); }});
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "models/note.h"
+#include "widgets/note_editor_top_bar.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AppScope;
+class MarkdownTextEdit;
+class NoteEditorBody;
+class NoteEditorFooter;
+class NoteEditorToolbar;
+class QLineEdit;
+class QStackedWidget;
+class TrashBanner;
+
+// What the editor borrows from screens built elsewhere. Each is optional; without it the matching control
+// stays disabled.
+struct NoteEditorHooks final {
+    // Builds the rendered preview of the body's note (parented by the caller). The preview follows
+    // NoteEditorBody::noteUpdated and writes content changes (a toggled task) through
+    // NoteEditorBody::replaceContent.
+    std::function<QWidget*(NoteEditorBody& body)> makePreview;
+    // Asks for a Markdown link, starting from the selected text; none when cancelled.
+    std::function<std::optional<QString>(QWidget* parent, const QString& initialText)> askLink;
+    // Shows the export dialog for the note.
+    std::function<void(QWidget* parent, const Note& note)> showExport;
+};
+
+// The editor of one note. It is created when the note is selected and lives while that note stays selected:
+// the title and content fields are filled once, from the note as it was then, and are never refilled from
+// the store afterwards (undo, input-method composition, cursor and scroll survive every store
+// notification). Everything else (marks, folder, trash mode, counts, save status, time) follows the store.
+class NoteEditorBody final : public QWidget {
+    Q_OBJECT
+
+public:
+    NoteEditorBody(AppScope* scope, const Note& note, const NoteEditorHooks& hooks, QWidget* parent = nullptr);
+    ~NoteEditorBody() override;
+
+    QString noteId() const { return m_note.id; }
+    // The store's current version of the note.
+    const Note& note() const { return m_note; }
+    ViewMode viewMode() const { return m_viewMode; }
+    void setViewMode(ViewMode mode);
+    bool isTrashMode() const { return m_trashMode; }
+
+    void setHooks(const NoteEditorHooks& hooks);
+
+    // The formatting commands of the toolbar.
+    void insertMarkdownFormatting(const QString& prefix, const QString& suffix);
+    void insertLink();
+    void insertImage();
+    // Replaces the content field's text (a toggled task) and stores it; the field is left without cursor.
+    void replaceContent(const QString& text);
+
+    QLineEdit* titleField() const { return m_title; }
+    MarkdownTextEdit* contentField() const { return m_content; }
+    NoteEditorTopBar* topBar() const { return m_topBar; }
+    NoteEditorToolbar* toolbar() const { return m_toolbar; }
+    NoteEditorFooter* footer() const { return m_footer; }
+    QWidget* trashBanner() const;
+    // The preview widget, once preview mode was shown.
+    QWidget* preview() const { return m_preview; }
+
+signals:
+    // The store replaced the note by a newer version (note() holds it).
+    void noteUpdated();
+    // An image chosen for insertion was copied (true) or could not be (false).
+    void imageInsertFinished(bool inserted);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void onNoteChanged(const QString& noteId);
+    void refreshFromStore();
+    void updateTrashMode();
+    void copyContent();
+    void duplicate();
+    void softDelete();
+    void restyle();
+
+    AppScope* m_scope;
+    Note m_note;
+    NoteEditorHooks m_hooks;
+    ViewMode m_viewMode = ViewMode::edit;
+    bool m_trashMode = false;
+
+    TrashBanner* m_banner;
+    NoteEditorTopBar* m_topBar;
+    NoteEditorToolbar* m_toolbar;
+    QLineEdit* m_title;
+    QStackedWidget* m_contentArea;
+    MarkdownTextEdit* m_content;
+    QPointer<QWidget> m_preview;
+    NoteEditorFooter* m_footer;
+};

@@ -1,0 +1,105 @@
+#include "widgets/note_editor_panel.h"
+
+#include "providers/locale_provider.h"
+#include "providers/note_provider.h"
+#include "theme/app_fonts.h"
+#include "theme/tamsel_theme.h"
+#include "widgets/app_scope.h"
+#include "widgets/tamsel_ui_components.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+NoteEditorPanel::NoteEditorPanel(AppScope* scope, QWidget* parent)
+    : QWidget(parent), m_scope(scope), m_prompt(new QWidget(this)),
+      m_promptIcon(new TamselGlyph(MaterialIcon::editNote, 48, m_prompt)), m_promptText(new QLabel(m_prompt)) {
+    setObjectName(QStringLiteral("noteEditorPanel"));
+    m_prompt->setObjectName(QStringLiteral("editorPrompt"));
+    m_promptText->setObjectName(QStringLiteral("editorPromptText"));
+    m_promptText->setTextFormat(Qt::PlainText);
+    m_promptText->setFont(AppFonts::inter(14));
+    m_promptText->setAlignment(Qt::AlignCenter);
+    m_promptText->setWordWrap(true);
+
+    auto* promptLayout = new QVBoxLayout(m_prompt);
+    promptLayout->addStretch(1);
+    promptLayout->addWidget(m_promptIcon, 0, Qt::AlignHCenter);
+    promptLayout->addSpacing(16);
+    promptLayout->addWidget(m_promptText);
+    promptLayout->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_prompt);
+
+    NoteProvider& notes = scope->notes();
+    // Locks (a folder locked while its note is open) arrive as folder changes; a deleted or restored note
+    // moves the selection.
+    connect(&notes, &NoteProvider::selectionChanged, this, &NoteEditorPanel::updateForSelection);
+    connect(&notes, &NoteProvider::foldersChanged, this, &NoteEditorPanel::updateForSelection);
+    connect(&scope->locale(), &LocaleProvider::changed, this, &NoteEditorPanel::restyle);
+    restyle();
+    updateForSelection();
+}
+
+void NoteEditorPanel::setPreviewFactory(std::function<QWidget*(NoteEditorBody& body)> makePreview) {
+    m_hooks.makePreview = std::move(makePreview);
+    if (m_body)
+        m_body->setHooks(m_hooks);
+}
+
+void NoteEditorPanel::setLinkDialog(
+    std::function<std::optional<QString>(QWidget* parent, const QString& initialText)> askLink) {
+    m_hooks.askLink = std::move(askLink);
+    if (m_body)
+        m_body->setHooks(m_hooks);
+}
+
+void NoteEditorPanel::setExportDialog(std::function<void(QWidget* parent, const Note& note)> showExport) {
+    m_hooks.showExport = std::move(showExport);
+    if (m_body)
+        m_body->setHooks(m_hooks);
+}
+
+void NoteEditorPanel::updateForSelection() {
+    const std::optional<Note> selected = m_scope->notes().selectedNote();
+    if (selected && m_body && m_body->noteId() == selected->id)
+        return; // the same note: its body follows the store by itself
+    if (m_body) {
+        // The old body may be the sender of the change (its delete button): it goes once control returns.
+        m_body->hide();
+        m_body->deleteLater();
+        m_body = nullptr;
+    }
+    if (selected) {
+        m_body = new NoteEditorBody(m_scope, *selected, m_hooks, this);
+        layout()->addWidget(m_body);
+        m_body->show();
+    }
+    m_prompt->setVisible(!m_body);
+    emit bodyChanged(m_body);
+}
+
+void NoteEditorPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgba(TamselTheme::paletteOf(this).editorArea));
+}
+
+void NoteEditorPanel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+    QWidget::changeEvent(event);
+}
+
+void NoteEditorPanel::restyle() {
+    const TamselPalette& palette = TamselTheme::paletteOf(this);
+    m_promptIcon->setColor(QColor::fromRgba(palette.hintGrey));
+    m_promptText->setText(m_scope->locale().selectNotePrompt());
+    QPalette p = m_promptText->palette();
+    p.setColor(QPalette::WindowText, QColor::fromRgba(palette.hintGrey));
+    m_promptText->setPalette(p);
+    update();
+}

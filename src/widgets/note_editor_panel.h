@@ -1,0 +1,50 @@
+#pragma once
+
+#include "widgets/note_editor_body.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class AppScope;
+class QLabel;
+class TamselGlyph;
+
+// The editor column: a prompt while no note is selected (or the selected one lies in a locked folder),
+// otherwise the editor body of the selected note. A body is kept while its note stays selected and
+// replaced when another note is selected.
+//
+// The preview, the link dialog and the export dialog come from their own screens through the hooks; until
+// one is set, its control stays disabled.
+class NoteEditorPanel final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit NoteEditorPanel(AppScope* scope, QWidget* parent = nullptr);
+
+    void setPreviewFactory(std::function<QWidget*(NoteEditorBody& body)> makePreview);
+    void setLinkDialog(std::function<std::optional<QString>(QWidget* parent, const QString& initialText)> askLink);
+    void setExportDialog(std::function<void(QWidget* parent, const Note& note)> showExport);
+
+    // The body of the selected note, or null while the prompt shows.
+    NoteEditorBody* body() const { return m_body; }
+    QWidget* prompt() const { return m_prompt; }
+
+signals:
+    // A new body was created for another selected note (or the prompt replaced it: null).
+    void bodyChanged(NoteEditorBody* body);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void updateForSelection();
+    void restyle();
+
+    AppScope* m_scope;
+    NoteEditorHooks m_hooks;
+    QPointer<NoteEditorBody> m_body;
+    QWidget* m_prompt;
+    TamselGlyph* m_promptIcon;
+    QLabel* m_promptText;
+};

@@ -1,0 +1,533 @@
+#include "ui_sandbox.h"
+
+#include "models/app_data.h"
+#include "providers/settings_provider.h"
+#include "widgets/markdown_text_edit.h"
+#include "widgets/note_editor_footer.h"
+#include "widgets/note_editor_panel.h"
+#include "widgets/note_editor_toolbar.h"
+#include "widgets/tamsel_ui_components.h"
+#include "widgets/toast_host.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+namespace {
+
+class FakeDialogs final : public FileDialogs {
+public:
+    std::optional<QString> answer;
+    QStringList askedExtensions;
+    std::optional<QString> saveFile(const QString&, const QString&, const QStringList&) override { return {}; }
+    std::optional<QString> openFile(const QStringList& extensions) override {
+        askedExtensions = extensions;
+        return answer;
+    }
+    std::optional<QString> pickFolder() override { return {}; }
+};
+
+Timestamp at(int second) {
+    return Timestamp::fromLocalMicros(1'772'355'600'000'000LL + qint64(second) * 1'000'000LL);
+}
+
+Note makeNote(const QString& id, const QString& folderId, const QString& title, const QString& content,
+              int updated) {
+    Note note;
+    note.id = id;
+    note.folderId = folderId;
+    note.title = title;
+    note.content = content;
+    note.createdAt = at(0);
+    note.updatedAt = at(updated);
+    return note;
+}
+
+Folder makeFolder(const QString& id, const QString& name, qint64 order, const QString& icon, qint64 color) {
+    Folder folder;
+    folder.id = id;
+    folder.name = name;
+    folder.orderIndex = order;
+    folder.iconName = icon;
+    folder.colorValue = color;
+    folder.createdAt = at(0);
+    return folder;
+}
+
+// Folders f1 "Work" and f2 "Ideas"; notes: a (f1, newest), b (f2), c in no known folder, t in the trash,
+// e empty.
+AppData editorDatabase() {
+    AppData data;
+    data.folders = {makeFolder("f1", "Work", 0, "work", 0xFF10B981), makeFolder("f2", "Ideas", 1, "idea", 0xFFF59E0B)};
+    Note t = makeNote("t", "f1", "Old draft", "gone soon", 1);
+    t.isDeleted = true;
+    t.deletedAt = at(2);
+    data.notes = {makeNote("a", "f1", "Alpha", "first line\nsecond line", 50),
+                  makeNote("b", "f2", "Beta", "beta text", 40),
+                  makeNote("c", "lost", "Gamma", "gamma", 30), t, makeNote("e", "f1", "", "", 20)};
+    return data;
+}
+
+} // namespace
+
+class NoteEditorPanelTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void prompt_thenBodyKeptAcrossVersions_newBodyForOtherNote();
+    void typing_reachesStoreFooterAndFileInOneWrite();
+    void typing_undoSurvivesStoreNotifications();
+    void saveFailure_showsRetryingUntilRecovered();
+    void formatting_data();
+    void formatting();
+    void formatting_beforeFocus_appendsAndStores();
+    void insertImage_copiesIntoMediaAndInsertsReference();
+    void trashBanner_restoreAndDeletePermanently();
+    void folderSelector_showsFirstForUnknown_andMovesNote();
+    void viewMode_initialRuleAndToolbar();
+    void actions_copyDuplicateDeleteWithUndo();
+    void footer_countsUtf16AndUpdatedText();
+    // Writes pictures of the editor when ZELTROVA_RENDER_DIR names a directory.
+    void render_darkLightEnglishJapanese();
+
+private:
+    void start(const AppData& data);
+    NoteEditorBody* body() const { return m_panel->body(); }
+    NoteProvider& notes() const { return m_sandbox->scope->notes(); }
+    void select(const QString& id);
+    QString storedContent(const QString& id) const { return notes().noteById(id)->content; }
+    // Searched in the current body (an old one may linger until the event loop releases it).
+    template <typename T = QWidget> T* child(const char* name) const {
+        return body() ? body()->findChild<T*>(name) : m_panel->findChild<T*>(name);
+    }
+    void click(const char* name);
+
+    UiSandbox* m_sandbox = nullptr;
+    FakeDialogs m_dialogs;
+    QWidget* m_window = nullptr;
+    NoteEditorPanel* m_panel = nullptr;
+};
+
+void NoteEditorPanelTest::init() {
+    useAppStyle(true);
+    m_sandbox = new UiSandbox;
+    m_sandbox->scope = std::make_unique<AppScope>(m_sandbox->state.get(), &m_sandbox->paths, &m_dialogs, nullptr);
+    m_dialogs.answer.reset();
+}
+
+void NoteEditorPanelTest::cleanup() {
+    delete m_window;
+    m_window = nullptr;
+    m_panel = nullptr;
+    delete m_sandbox;
+    m_sandbox = nullptr;
+}
+
+void NoteEditorPanelTest::start(const AppData& data) {
+    QDir().mkpath(m_sandbox->workDir());
+    QFile file(m_sandbox->workDir() + QStringLiteral("/zeltrova_data.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data.toJson());
+    file.close();
+    QVERIFY(m_sandbox->loadStores());
+    QVERIFY(QTest::qWaitFor([this] { return m_sandbox->scope->settings().isLoaded(); }, 10000));
+    m_window = new QWidget;
+    auto* layout = new QVBoxLayout(m_window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_panel = new NoteEditorPanel(m_sandbox->scope.get(), m_window);
+    layout->addWidget(m_panel);
+    m_window->resize(900, 700);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void NoteEditorPanelTest::select(const QString& id) {
+    notes().selectNote(id);
+    QVERIFY(body());
+    QCOMPARE(body()->noteId(), id);
+}
+
+void NoteEditorPanelTest::click(const char* name) {
+    auto* button = child<QAbstractButton>(name);
+    QVERIFY2(button, name);
+    QVERIFY2(button->isVisible() && button->isEnabled(), name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void NoteEditorPanelTest::prompt_thenBodyKeptAcrossVersions_newBodyForOtherNote() {
+    AppData data = editorDatabase();
+    start(data);
+    notes().selectFolder(NoteProvider::allViewId);
+    notes().selectNote(QStringLiteral("missing"));
+    QVERIFY(!body());
+    QVERIFY(m_panel->prompt()->isVisible());
+    QCOMPARE(child<QLabel>("editorPromptText")->text(), QStringLiteral("Select or create a note to start writing"));
+
+    select("a");
+    QVERIFY(!m_panel->prompt()->isVisible());
+    QPointer<NoteEditorBody> first = body();
+    QCOMPARE(first->titleField()->text(), QStringLiteral("Alpha"));
+    QCOMPARE(first->contentField()->toPlainText(), QStringLiteral("first line\nsecond line"));
+
+    // New versions of the same note keep the body and what the fields hold, cursor included.
+    first->contentField()->setFocus();
+    QTextCursor cursor = first->contentField()->textCursor();
+    cursor.setPosition(5);
+    first->contentField()->setTextCursor(cursor);
+    notes().toggleNoteFavorite("a");
+    notes().toggleNotePin("a");
+    notes().updateNoteTitle("a", "Changed elsewhere");
+    QCOMPARE(body(), first.data());
+    QCOMPARE(first->titleField()->text(), QStringLiteral("Alpha"));
+    QCOMPARE(first->contentField()->textCursor().position(), 5);
+
+    select("b");
+    QTRY_VERIFY(!first); // the old body is released
+    QCOMPARE(body()->titleField()->text(), QStringLiteral("Beta"));
+    QCOMPARE(body()->contentField()->textCursor().position(), 0);
+}
+
+void NoteEditorPanelTest::typing_reachesStoreFooterAndFileInOneWrite() {
+    start(editorDatabase());
+    select("a");
+    NoteEditorFooter* footer = body()->footer();
+    QCOMPARE(footer->saveStatusText(), QStringLiteral("Saved locally"));
+    QSignalSpy writes(&notes(), &NoteProvider::saveFinished);
+
+    QLineEdit* title = body()->titleField();
+    title->setFocus();
+    title->end(false);
+    QTest::keyClicks(title, " one");
+    MarkdownTextEdit* content = body()->contentField();
+    content->setFocus();
+    content->moveCursor(QTextCursor::End);
+    QTest::keyClicks(content, " more");
+    QTest::keyClick(content, Qt::Key_Return);
+    QTest::keyClicks(content, "x");
+
+    QCOMPARE(notes().noteById("a")->title, QStringLiteral("Alpha one"));
+    QCOMPARE(storedContent("a"), QStringLiteral("first line\nsecond line more\nx"));
+    QCOMPARE(footer->saveStatusText(), QStringLiteral("Saving..."));
+    QCOMPARE(footer->saveDotColor(), QColor::fromRgba(TamselPalette::amber));
+    QCOMPARE(footer->countsText(), QStringLiteral("6 words  \u2022  29 characters"));
+    QCOMPARE(writes.count(), 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(footer->saveStatusText(), QStringLiteral("Saved locally just now"), 5000);
+    QCOMPARE(footer->saveDotColor(), QColor::fromRgba(TamselPalette::successGreen));
+    QCOMPARE(writes.count(), 1);
+    QFile file(m_sandbox->workDir() + QStringLiteral("/zeltrova_data.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const std::optional<AppData> saved = AppData::fromJson(file.readAll());
+    QVERIFY(saved);
+    const auto it = std::find_if(saved->notes.begin(), saved->notes.end(), [](const Note& n) { return n.id == "a"; });
+    QCOMPARE(it->title, QStringLiteral("Alpha one"));
+    QCOMPARE(it->content, QStringLiteral("first line\nsecond line more\nx"));
+}
+
+void NoteEditorPanelTest::typing_undoSurvivesStoreNotifications() {
+    start(editorDatabase());
+    select("a");
+    MarkdownTextEdit* content = body()->contentField();
+    content->setFocus();
+    content->moveCursor(QTextCursor::End);
+    QTest::keyClicks(content, "abc");
+    notes().toggleNoteFavorite("a"); // the store notifies; the field must keep its history
+    QTest::keyClick(content, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(content->toPlainText(), QStringLiteral("first line\nsecond line"));
+    QCOMPARE(storedContent("a"), QStringLiteral("first line\nsecond line"));
+    QTest::keyClick(content, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(storedContent("a"), QStringLiteral("first line\nsecond lineabc"));
+
+    // Pasting several lines, Shift+Enter and a non-breaking space reach the store as typed.
+    QGuiApplication::clipboard()->setText(QStringLiteral("p1\r\np2"));
+    QTest::keyClick(content, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(content, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(content, QStringLiteral("a\u00A0b"));
+    QCOMPARE(storedContent("a"), QStringLiteral("first line\nsecond lineabcp1\np2\na\u00A0b"));
+    QCOMPARE(content->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'), storedContent("a"));
+}
+
+void NoteEditorPanelTest::saveFailure_showsRetryingUntilRecovered() {
+    start(editorDatabase());
+    select("a");
+    const QString work = m_sandbox->workDir();
+    QVERIFY(QDir(work).removeRecursively());
+    QFile blocker(work);
+    QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the data directory belongs
+    blocker.close();
+
+    MarkdownTextEdit* content = body()->contentField();
+    content->setFocus();
+    QTest::keyClicks(content, "x");
+    NoteEditorFooter* footer = body()->footer();
+    QTRY_COMPARE_WITH_TIMEOUT(footer->saveStatusText(), QStringLiteral("Not saved \u2013 retrying"), 5000);
+    QCOMPARE(footer->saveDotColor(), QColor(0xEF, 0x44, 0x44));
+    m_sandbox->scope->locale().setLanguage(AppLanguage::ja);
+    QCOMPARE(footer->saveStatusText(), QStringLiteral("保存できません \u2013 再試行中"));
+
+    QVERIFY(QFile::remove(work));
+    QVERIFY(QDir().mkpath(work));
+    QTRY_COMPARE_WITH_TIMEOUT(footer->saveStatusText(), QStringLiteral("Saved locally just now"), 10000);
+}
+
+void NoteEditorPanelTest::formatting_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("cursor");
+    // The content is "hello world".
+    QTest::newRow("bold at cursor") << "formatBold" << 5 << 5 << "hello**** world" << 7;
+    QTest::newRow("italic on word") << "formatItalic" << 6 << 11 << "hello *world*" << 12;
+    QTest::newRow("code on word") << "formatCode" << 0 << 5 << "`hello` world" << 6;
+    QTest::newRow("header mid-line") << "formatHeader" << 6 << 6 << "hello # world" << 8;
+    QTest::newRow("list before selection") << "formatList" << 6 << 11 << "hello - world" << 13;
+    QTest::newRow("task at start") << "formatTask" << 0 << 0 << "- [ ] hello world" << 6;
+    QTest::newRow("quote at end") << "formatQuote" << 11 << 11 << "hello world> " << 13;
+}
+
+void NoteEditorPanelTest::formatting() {
+    QFETCH(QString, button);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, expected);
+    QFETCH(int, cursor);
+    AppData data = editorDatabase();
+    data.notes[0].content = QStringLiteral("hello world");
+    start(data);
+    select("a");
+    MarkdownTextEdit* content = body()->contentField();
+    content->setFocus();
+    QTextCursor selection = content->textCursor();
+    selection.setPosition(from);
+    selection.setPosition(to, QTextCursor::KeepAnchor);
+    content->setTextCursor(selection);
+
+    click(button.toLatin1().constData());
+    QCOMPARE(content->toPlainText(), expected);
+    QCOMPARE(storedContent("a"), expected);
+    QCOMPARE(content->textCursor().position(), cursor);
+    QVERIFY(!content->textCursor().hasSelection());
+    QVERIFY(content->hasFocus());
+    // One undo step takes the whole command back.
+    content->undo();
+    QCOMPARE(storedContent("a"), QStringLiteral("hello world"));
+}
+
+void NoteEditorPanelTest::formatting_beforeFocus_appendsAndStores() {
+    start(editorDatabase());
+    select("a");
+    click("formatBold");
+    QCOMPARE(storedContent("a"), QStringLiteral("first line\nsecond line****"));
+    click("formatQuote"); // the field now has the cursor between the marks
+    QCOMPARE(storedContent("a"), QStringLiteral("first line\nsecond line**> **"));
+
+    // After a replacement from outside (a task toggled in the preview) the field has no cursor again.
+    body()->replaceContent(QStringLiteral("- [x] done"));
+    QCOMPARE(storedContent("a"), QStringLiteral("- [x] done"));
+    click("formatHeader");
+    QCOMPARE(storedContent("a"), QStringLiteral("- [x] done# "));
+}
+
+void NoteEditorPanelTest::insertImage_copiesIntoMediaAndInsertsReference() {
+    start(editorDatabase());
+    select("a");
+    const QString source = m_sandbox->tmp.filePath(QStringLiteral("shot without extension"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("PNGDATA");
+    file.close();
+    const QString media = m_sandbox->workDir() + QStringLiteral("/media");
+    QVERIFY(!QFileInfo::exists(media));
+
+    m_dialogs.answer.reset(); // cancelled: nothing happens
+    click("insertImage");
+    QCOMPARE(m_dialogs.askedExtensions, QStringList({"bmp", "gif", "jpeg", "jpg", "png"}));
+    QCOMPARE(storedContent("a"), QStringLiteral("first line\nsecond line"));
+
+    m_dialogs.answer = source;
+    QSignalSpy finished(body(), &NoteEditorBody::imageInsertFinished);
+    click("insertImage");
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.first().first().toBool(), true);
+    const QStringList copies = QDir(media).entryList(QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^img_\\d{13}\\.png$")).match(copies.first()).hasMatch(),
+             qPrintable(copies.first()));
+    const QString path = QDir(media).absoluteFilePath(copies.first());
+    QCOMPARE(storedContent("a"), QStringLiteral("first line\nsecond line\n![Screenshot](") +
+                                     QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral(")\n"));
+    QVERIFY(storedContent("a").contains(QStringLiteral("file:///")));
+
+    // A second image in the same folder never replaces the first.
+    click("insertImage");
+    QTRY_COMPARE(finished.count(), 2);
+    QCOMPARE(QDir(media).entryList(QDir::Files).size(), 2);
+}
+
+void NoteEditorPanelTest::trashBanner_restoreAndDeletePermanently() {
+    start(editorDatabase());
+    notes().selectFolder(NoteProvider::trashViewId);
+    select("t");
+    QVERIFY(body()->trashBanner()->isVisible());
+    QCOMPARE(child<QLabel>("trashBannerTitle")->text(), QStringLiteral("This note is in the Trash Bin"));
+    QVERIFY(child("trashChip")->isVisible());
+    QVERIFY(!child("folderSelector")->isVisible());
+    QVERIFY(!child("deleteButton")->isVisible());
+    QVERIFY(child("formattingToolbar")->isVisible());
+    QVERIFY(!body()->titleField()->isReadOnly() && !body()->contentField()->isReadOnly());
+
+    click("restoreNoteButton");
+    QVERIFY(!notes().noteById("t")->isDeleted);
+    QCOMPARE(ToastHost::of(m_panel)->currentText(), QStringLiteral("Restore Note"));
+    QCOMPARE(body()->noteId(), QStringLiteral("t")); // still open, still in the trash view
+    QVERIFY(body()->trashBanner()->isVisible());
+
+    notes().softDeleteNote("t");
+    select("t");
+    click("deletePermanentlyButton");
+    QVERIFY(!notes().noteById("t"));
+    QTRY_VERIFY(!body() || body()->noteId() != QStringLiteral("t"));
+}
+
+void NoteEditorPanelTest::folderSelector_showsFirstForUnknown_andMovesNote() {
+    start(editorDatabase());
+    select("c");
+    auto* selector = child<QComboBox>("folderSelector");
+    QCOMPARE(selector->count(), 2);
+    QCOMPARE(selector->itemText(0), QStringLiteral("Work"));
+    QCOMPARE(selector->currentText(), QStringLiteral("Work"));
+    selector->activated(0); // choosing the shown first folder moves the note into it
+    QCOMPARE(notes().noteById("c")->folderId, QStringLiteral("f1"));
+
+    select("b");
+    QCOMPARE(child<QComboBox>("folderSelector")->currentText(), QStringLiteral("Ideas"));
+    child<QComboBox>("folderSelector")->activated(0);
+    QCOMPARE(notes().noteById("b")->folderId, QStringLiteral("f1"));
+    QCOMPARE(child<QComboBox>("folderSelector")->currentText(), QStringLiteral("Work"));
+}
+
+void NoteEditorPanelTest::viewMode_initialRuleAndToolbar() {
+    start(editorDatabase());
+    m_sandbox->scope->settings().setDefaultViewMode(DefaultViewMode::preview);
+    // Without a preview the switch offers editing only.
+    select("a");
+    QCOMPARE(body()->viewMode(), ViewMode::edit);
+    QVERIFY(!child<QAbstractButton>("previewModeButton")->isEnabled());
+    QVERIFY(!child<QAbstractButton>("insertLink")->isEnabled());
+    QVERIFY(!child<QAbstractButton>("exportButton")->isEnabled());
+
+    int previews = 0;
+    m_panel->setPreviewFactory([&](NoteEditorBody& body) {
+        ++previews;
+        auto* label = new QLabel(body.note().content);
+        label->setObjectName(QStringLiteral("fakePreview"));
+        return label;
+    });
+    select("b");
+    QCOMPARE(body()->viewMode(), ViewMode::preview);
+    QVERIFY(!child("formattingToolbar")->isVisible());
+    QVERIFY(child("fakePreview")->isVisible());
+    click("editModeButton");
+    QVERIFY(child("formattingToolbar")->isVisible());
+    QVERIFY(body()->contentField()->isVisible());
+    click("previewModeButton");
+    QVERIFY(!child("formattingToolbar")->isVisible());
+    QCOMPARE(previews, 1);
+
+    select("e"); // empty: always edit
+    QCOMPARE(body()->viewMode(), ViewMode::edit);
+}
+
+void NoteEditorPanelTest::actions_copyDuplicateDeleteWithUndo() {
+    start(editorDatabase());
+    ToastHost* toasts = nullptr;
+    select("e");
+    toasts = ToastHost::of(m_panel);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    click("copyContentButton");
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    QVERIFY(!toasts->isShowing());
+
+    select("a");
+    click("copyContentButton");
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("first line\nsecond line"));
+    QCOMPARE(toasts->currentText(), QStringLiteral("📋 Copied note content to clipboard (メモ本文をコピーしました)"));
+
+    const int before = notes().notes().size();
+    click("duplicateButton");
+    QCOMPARE(notes().notes().size(), before + 1);
+    QCOMPARE(toasts->currentText(), QStringLiteral("Note duplicated (メモを複製しました)"));
+
+    select("a");
+    click("favoriteButton");
+    QVERIFY(notes().noteById("a")->isFavorite);
+    QCOMPARE(child<TamselIconButton>("favoriteButton")->glyph(), MaterialIcon::star);
+    click("pinButton");
+    QVERIFY(notes().noteById("a")->isPinned);
+
+    click("deleteButton");
+    QVERIFY(notes().noteById("a")->isDeleted);
+    QCOMPARE(toasts->currentText(), QStringLiteral("\"Alpha\" moved to Trash"));
+    QCOMPARE(toasts->actionButton()->text(), QStringLiteral("Undo"));
+    QTest::mouseClick(toasts->actionButton(), Qt::LeftButton);
+    QVERIFY(!notes().noteById("a")->isDeleted);
+}
+
+void NoteEditorPanelTest::footer_countsUtf16AndUpdatedText() {
+    AppData data = editorDatabase();
+    data.notes[0].content = QStringLiteral("smile 😀 ok");
+    start(data);
+    select("a");
+    QCOMPARE(body()->footer()->countsText(), QStringLiteral("3 words  \u2022  11 characters"));
+    QCOMPARE(body()->footer()->updatedText(), QStringLiteral("Updated Mar 1, 2026  09:00"));
+    m_sandbox->scope->locale().setLanguage(AppLanguage::ja);
+    QCOMPARE(body()->footer()->updatedText(), QStringLiteral("Updated Mar 1, 2026  09:00"));
+}
+
+void NoteEditorPanelTest::render_darkLightEnglishJapanese() {
+    const QString dir = qEnvironmentVariable("ZELTROVA_RENDER_DIR");
+    if (dir.isEmpty())
+        QSKIP("set ZELTROVA_RENDER_DIR to write the pictures");
+    AppData data = editorDatabase();
+    data.notes[0].content = QStringLiteral(
+        "# Weekly plan\n\nSome **bold** and *italic* text with `inline code` and a [link](https://example.com).\n"
+        "\n> A quote with ~~struck~~ words\n\n- [ ] open task\n- [x] done task\n1. numbered\n\n"
+        "```cpp\nint main() { return 0; }\n```\n\n日本語のテキストと絵文字 😀\n---\n");
+    data.notes[0].isFavorite = true;
+    start(data);
+    select("a");
+    for (const bool dark : {true, false}) {
+        for (const AppLanguage language : {AppLanguage::en, AppLanguage::ja}) {
+            useAppStyle(dark);
+            m_sandbox->scope->locale().setLanguage(language);
+            QCoreApplication::processEvents();
+            const QString name = QStringLiteral("%1/editor_%2_%3.png")
+                                     .arg(dir, dark ? "dark" : "light", language == AppLanguage::ja ? "ja" : "en");
+            QVERIFY(m_window->grab().save(name));
+        }
+    }
+    notes().selectFolder(NoteProvider::trashViewId);
+    select("t");
+    useAppStyle(false);
+    QCoreApplication::processEvents();
+    QVERIFY(m_window->grab().save(dir + QStringLiteral("/editor_trash_light_ja.png")));
+    useAppStyle(true);
+    notes().selectNote(QStringLiteral("none"));
+    QCoreApplication::processEvents();
+    QVERIFY(m_window->grab().save(dir + QStringLiteral("/editor_prompt_dark_ja.png")));
+}
+
+QTEST_MAIN(NoteEditorPanelTest)
+#include "tst_note_editor_panel.moc"
