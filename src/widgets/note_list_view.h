@@ -63,6 +63,7 @@ private:
     enum class Press { none, body, grip };
 
     void setHovered(const QString& noteId);
+    void updateRowOf(const QString& noteId);
     void updatePointer(const QPoint& pos);
     void startNoteDrag(const QString& noteId, const QPoint& pressPos);
     int dropPositionAt(const QPoint& pos) const;
