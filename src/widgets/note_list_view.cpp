@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QDrag>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -259,6 +261,26 @@ void NoteListView::mouseReleaseEvent(QMouseEvent* event) {
 void NoteListView::mouseDoubleClickEvent(QMouseEvent* event) {
     // A double click is two clicks on the card; the second press starts like the first.
     mousePressEvent(event);
+}
+
+void NoteListView::contextMenuEvent(QContextMenuEvent* event) {
+    // The card's buttons as a menu, for the keyboard (menu key on the current card) and assistive tools.
+    const bool byKeyboard = event->reason() == QContextMenuEvent::Keyboard;
+    const QModelIndex index = byKeyboard ? currentIndex() : indexAt(viewport()->mapFrom(this, event->pos()));
+    if (!index.isValid())
+        return;
+    const QString id = m_model->noteIdAt(index.row());
+    NoteCardState state = m_delegate->stateOf(id);
+    state.hovered = true; // every button the card can show
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("noteCardMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (NoteCardAction action : NoteCardLayout::visibleActions(state)) {
+        QAction* item = menu->addAction(NoteCardLayout::tooltip(action, m_context.compact));
+        connect(item, &QAction::triggered, this, [this, id, action] { emit actionTriggered(id, action); });
+    }
+    const QPoint at = byKeyboard ? viewport()->mapToGlobal(rowRect(index.row()).center()) : event->globalPos();
+    menu->popup(at);
 }
 
 bool NoteListView::viewportEvent(QEvent* event) {
