@@ -137,7 +137,10 @@ void benchmark(int noteCount) {
 
     // A keystroke in the editor on the selected note: first on a note in the middle of the list (its row
     // moves to the top), then on the note already on top (its row is repainted).
-    std::vector<double> editMove, editTop, storeEdit;
+    std::vector<double> editMove, editTop, storeEdit, storeIds;
+    int moves = 0, resets = 0;
+    QObject::connect(panel.model(), &QAbstractItemModel::rowsMoved, [&] { ++moves; });
+    QObject::connect(panel.model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
     for (int i = 0; i < runs; ++i) {
         const QString id = panel.model()->noteIdAt(rows / 2);
         store.selectNote(id);
@@ -148,8 +151,6 @@ void benchmark(int noteCount) {
             store.updateNoteContent(id, text);
             updateList(panel);
         }));
-        if (panel.model()->noteIdAt(0) != id)
-            std::printf("  (the edited note did not reach the top)\n");
         for (int k = 0; k < 3; ++k) {
             editTop.push_back(elapsedMs([&] {
                 text += QLatin1Char('y');
@@ -160,8 +161,8 @@ void benchmark(int noteCount) {
         storeEdit.push_back(elapsedMs([&] {
             text += QLatin1Char('z');
             store.updateNoteContent(id, text);
-            sink += int(store.filteredNoteIds().size());
         }));
+        storeIds.push_back(elapsedMs([&] { sink += int(store.filteredNoteIds().size()); }));
         updateList(panel);
     }
 
@@ -182,9 +183,11 @@ void benchmark(int noteCount) {
                 medianOf(storeFirst));
     std::printf("  type third letter \"no\"+\"t\"       %8.2f ms   (store %.2f ms)\n", medianOf(typeThird),
                 medianOf(storeThird));
-    std::printf("  edit selected note, row moves    %8.2f ms\n", medianOf(editMove));
-    std::printf("  edit selected note, on top       %8.2f ms   (store %.2f ms)\n", medianOf(editTop),
-                medianOf(storeEdit));
+    std::printf("  edit selected note, row moves    %8.2f ms   (%d row moves, %d resets in %d edits)\n",
+                medianOf(editMove), moves, resets, runs);
+    std::printf("  edit selected note, on top       %8.2f ms   (store: updateNoteContent %.2f ms, "
+                "filteredNoteIds %.2f ms)\n",
+                medianOf(editTop), medianOf(storeEdit), medianOf(storeIds));
     std::printf("  scroll one page                  %8.2f ms\n", medianOf(scroll));
     std::fflush(stdout);
     store.flush();

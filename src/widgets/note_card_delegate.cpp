@@ -16,9 +16,10 @@
 
 namespace {
 
-// Only this much of a snippet can show in two lines of the widest list; longer ones are cut before layout.
-constexpr int kSnippetDisplayChars = 600;
-constexpr int kSnippetCacheLimit = 4000;
+constexpr int kTextCacheLimit = 4000;
+// The narrowest character of the snippet's font is about this wide: a snippet is cut to what two lines of
+// such characters could hold before it is laid out.
+constexpr int kNarrowestCharWidth = 3;
 constexpr QRgb kRestoreGreen = 0xFF10B981;
 constexpr QRgb kFavoriteAmber = 0xFFF59E0B;
 
@@ -117,18 +118,27 @@ NoteCardState NoteCardDelegate::stateOf(const QString& noteId) const {
     return state;
 }
 
-QString NoteCardDelegate::snippetOf(const QString& noteId, const QString& content) const {
-    auto it = m_snippets.find(noteId);
-    if (it != m_snippets.end() && it->content.constData() == content.constData() &&
-        it->content.size() == content.size())
-        return it->snippet;
-    if (m_snippets.size() >= kSnippetCacheLimit)
-        m_snippets.clear();
-    QString snippet = noteSnippet(content);
-    if (snippet.size() > kSnippetDisplayChars)
-        snippet.truncate(kSnippetDisplayChars);
-    m_snippets.insert(noteId, CachedSnippet{content, snippet});
-    return snippet;
+const NoteCardDelegate::CachedTexts& NoteCardDelegate::textsOf(const QString& noteId, const Note& note) const {
+    auto it = m_texts.find(noteId);
+    if (it == m_texts.end()) {
+        if (m_texts.size() >= kTextCacheLimit)
+            m_texts.clear();
+        it = m_texts.insert(noteId, CachedTexts{});
+        it->dateMicros = note.updatedAt.micros() - 1; // not the note's: computed below
+    }
+    if (it->content.constData() != note.content.constData() || it->content.size() != note.content.size() ||
+        it->snippet.isNull()) {
+        it->content = note.content;
+        it->snippet = noteSnippet(note.content);
+        if (it->snippet.isNull())
+            it->snippet = QLatin1String("");
+    }
+    if (it->dateMicros != note.updatedAt.micros() || it->dateUtc != note.updatedAt.isUtc()) {
+        it->dateMicros = note.updatedAt.micros();
+        it->dateUtc = note.updatedAt.isUtc();
+        it->date = noteCardDate(note.updatedAt);
+    }
+    return *it;
 }
 
 void NoteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -188,7 +198,8 @@ void NoteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         titleRect.setLeft(titleRect.left() + pinSize + 4);
     }
     const QFont dateFont = AppFonts::inter(10);
-    const QString date = noteCardDate(note->updatedAt);
+    const CachedTexts& texts = textsOf(id, *note);
+    const QString& date = texts.date;
     const int dateWidth = QFontMetrics(dateFont).horizontalAdvance(date);
     const QRect dateRect(titleRect.right() + 1 - dateWidth, titleRect.top(), dateWidth, titleRect.height());
     titleRect.setRight(dateRect.left() - 6 - 1);
@@ -203,10 +214,13 @@ void NoteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                     dark, 1);
 
     if (!state.compact) {
-        const QString snippet = snippetOf(id, note->content);
-        if (!snippet.isEmpty())
-            drawHighlighted(*painter, layout.snippet, snippet, AppFonts::inter(12),
-                            QColor::fromRgba(palette.textSecondary), m_context->query, dark, 2, 12 * 1.3);
+        const QString& snippet = texts.snippet;
+        if (!snippet.isEmpty()) {
+            const int room = qMax(40, 2 * layout.snippet.width() / kNarrowestCharWidth);
+            drawHighlighted(*painter, layout.snippet, snippet.left(room), AppFonts::inter(12),
+                            QColor::fromRgba(palette.textSecondary), m_context->query, dark, 2, 12 * 1.3,
+                            snippet.size() > room);
+        }
 
         const QFont tagFont = AppFonts::inter(10, 600);
         painter->setFont(tagFont);
@@ -281,7 +295,7 @@ void NoteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
 void NoteCardDelegate::drawHighlighted(QPainter& painter, const QRect& rect, const QString& text, const QFont& font,
                                        const QColor& color, const QString& query, bool dark, int maxLines,
-                                       qreal lineHeight) {
+                                       qreal lineHeight, bool moreFollows) {
     if (rect.width() <= 0 || text.isEmpty())
         return;
     QString shown = text;
@@ -309,11 +323,13 @@ void NoteCardDelegate::drawHighlighted(QPainter& painter, const QRect& rect, con
     textOption.setWrapMode(maxLines > 1 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
 
     // Lays out `layout` in at most maxLines lines; answers where the text must be cut for an ellipsis, or -1.
-    const auto layOut = [&](QTextLayout& layout) {
+    const auto layOut = [&](QTextLayout& layout, bool textGoesOn) {
         layout.setTextOption(textOption);
         layout.setFormats(formats);
         layout.beginLayout();
         int cutAt = -1;
+        const qreal ellipsisWidth = metrics.horizontalAdvance(QChar(0x2026));
+        QTextLine last;
         for (int lineNo = 0; lineNo < maxLines; ++lineNo) {
             QTextLine line = layout.createLine();
             if (!line.isValid())
@@ -324,16 +340,25 @@ void NoteCardDelegate::drawHighlighted(QPainter& painter, const QRect& rect, con
                                    (line.textStart() + line.textLength() < layout.text().size() ||
                                     line.naturalTextWidth() > width + 0.5);
             if (overflows) {
-                const qreal room = qMax<qreal>(0, width - metrics.horizontalAdvance(QChar(0x2026)));
+                const qreal room = qMax<qreal>(0, width - ellipsisWidth);
                 cutAt = qMax(line.textStart(), line.xToCursor(room, QTextLine::CursorBetweenCharacters));
             }
+            last = line;
+        }
+        if (cutAt < 0 && textGoesOn && last.isValid()) {
+            // Everything given fits, but the caller's text went on: end with an ellipsis all the same.
+            if (last.naturalTextWidth() + ellipsisWidth <= width)
+                cutAt = int(layout.text().size());
+            else
+                cutAt = qMax(last.textStart(), last.xToCursor(qMax<qreal>(0, width - ellipsisWidth),
+                                                              QTextLine::CursorBetweenCharacters));
         }
         layout.endLayout();
         return cutAt;
     };
 
     QTextLayout layout(shown, font);
-    const int cutAt = layOut(layout);
+    const int cutAt = layOut(layout, moreFollows);
     std::optional<QTextLayout> shortened;
     if (cutAt >= 0) {
         QString cutText = shown.left(cutAt);
@@ -342,7 +367,7 @@ void NoteCardDelegate::drawHighlighted(QPainter& painter, const QRect& rect, con
         shortened.emplace(cutText + QChar(0x2026), font);
         for (QTextLayout::FormatRange& format : formats)
             format.length = qMax(0, qMin(format.start + format.length, int(cutText.size())) - format.start);
-        layOut(*shortened);
+        layOut(*shortened, false);
     }
 
     painter.save();

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class Note;
 class NoteProvider;
 class QPainter;
 
@@ -69,22 +70,26 @@ public:
     // The card's state as it is painted, for the list's pointer handling.
     NoteCardState stateOf(const QString& noteId) const;
 
-    // Draws `text` in up to `maxLines` lines with the matches of `query` highlighted, cut with an ellipsis.
+    // Draws `text` in up to `maxLines` lines with the matches of `query` highlighted, cut with an ellipsis
+    // (also at its end when `moreFollows`: the caller cut a long text before drawing it).
     static void drawHighlighted(QPainter& painter, const QRect& rect, const QString& text, const QFont& font,
                                 const QColor& color, const QString& query, bool dark, int maxLines,
-                                qreal lineHeight = 0);
+                                qreal lineHeight = 0, bool moreFollows = false);
     // The drag image: a 240-pixel box with a document icon and the title, with its soft shadow.
     static QPixmap dragImage(const QString& title, const QColor& accent, bool dark, qreal devicePixelRatio);
     static constexpr int dragImageShadowMargin = 12;
 
 private:
-    QString snippetOf(const QString& noteId, const QString& content) const;
+    struct CachedTexts {
+        QString content; // kept, so that its buffer identifies it
+        QString snippet;
+        qint64 dateMicros = 0;
+        bool dateUtc = false;
+        QString date;
+    };
+    const CachedTexts& textsOf(const QString& noteId, const Note& note) const;
 
     NoteProvider* m_notes;
     const NoteCardContext* m_context;
-    struct CachedSnippet {
-        QString content; // kept, so that its buffer identifies it
-        QString snippet;
-    };
-    mutable QHash<QString, CachedSnippet> m_snippets;
+    mutable QHash<QString, CachedTexts> m_texts;
 };

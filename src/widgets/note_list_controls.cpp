@@ -74,6 +74,8 @@ ViewTitleLabel::ViewTitleLabel(QWidget* parent) : QLabel(parent) {
 }
 
 void ViewTitleLabel::setFullText(const QString& text) {
+    if (text == m_text)
+        return;
     m_text = text;
     setText(text);
     setAccessibleName(text);
@@ -106,6 +108,8 @@ SearchFilterChip::SearchFilterChip(QWidget* parent)
 }
 
 void SearchFilterChip::setQuery(const QString& query) {
+    if (query == m_query)
+        return;
     m_query = query;
     setAccessibleName(query);
     updateGeometry();

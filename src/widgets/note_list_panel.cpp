@@ -201,15 +201,19 @@ void NoteListPanel::refresh() {
     m_emptyTrash->setEnabled(count > 0);
 
     m_stack->setCurrentWidget(count > 0 ? static_cast<QWidget*>(m_list) : m_empty);
-    m_emptyText->setText(trash ? QStringLiteral("Trash is empty") : QStringLiteral("No notes found"));
-    m_emptyText->setAccessibleName(m_emptyText->text());
-    const QColor grey = QColor::fromRgba(TamselTheme::paletteOf(this).hintGrey);
-    m_emptyIcon->setPixmap(MaterialIcons::pixmap(trash ? MaterialIcon::deleteOutline : MaterialIcon::note, 36,
-                                                 grey, devicePixelRatioF()));
+    if (count == 0) {
+        m_emptyText->setText(trash ? QStringLiteral("Trash is empty") : QStringLiteral("No notes found"));
+        m_emptyText->setAccessibleName(m_emptyText->text());
+        const QColor grey = QColor::fromRgba(TamselTheme::paletteOf(this).hintGrey);
+        m_emptyIcon->setPixmap(MaterialIcons::pixmap(trash ? MaterialIcon::deleteOutline : MaterialIcon::note,
+                                                     36, grey, devicePixelRatioF()));
+    }
 
     const QString footer = noteListFooterText(count, m_notes->sortOrder());
-    m_footerText->setText(footer);
-    m_footerText->setAccessibleName(footer);
+    if (footer != m_footerText->text()) {
+        m_footerText->setText(footer);
+        m_footerText->setAccessibleName(footer);
+    }
 }
 
 void NoteListPanel::retranslate() {

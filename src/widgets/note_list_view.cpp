@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QDrag>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -74,7 +76,9 @@ void NoteListView::setCompact(bool compact) {
 void NoteListView::syncFromStore() {
     const QString selected = m_notes->selectedNoteId().value_or(QString());
     const bool trash = m_notes->selectedFolderId() == NoteProvider::trashViewId;
+    bool repaint = false;
     if (selected != m_context.selectedId) {
+        repaint = true;
         const QString before = m_context.selectedId;
         m_fader.start(before, before == m_context.hoveredId, true, before == m_context.hoveredId, false);
         m_fader.start(selected, selected == m_context.hoveredId, false, selected == m_context.hoveredId, true);
@@ -83,8 +87,12 @@ void NoteListView::syncFromStore() {
         if (row >= 0)
             scrollTo(m_model->index(row, 0), QAbstractItemView::EnsureVisible);
     }
-    m_context.query = m_notes->searchQuery();
-    m_context.trashView = trash;
+    const QString query = m_notes->searchQuery();
+    if (query != m_context.query || trash != m_context.trashView) {
+        m_context.query = query;
+        m_context.trashView = trash;
+        repaint = true;
+    }
 
     // The current row follows the selected note, so the keyboard moves from there.
     const int row = m_model->rowOf(selected);
@@ -94,7 +102,16 @@ void NoteListView::syncFromStore() {
         selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::NoUpdate);
         m_syncingCurrent = false;
     }
-    viewport()->update();
+    if (repaint)
+        viewport()->update();
+}
+
+void NoteListView::updateRowOf(const QString& noteId) {
+    if (noteId.isEmpty())
+        return;
+    const int row = m_model->rowOf(noteId);
+    if (row >= 0)
+        viewport()->update(rowRect(row));
 }
 
 NoteCardLayout NoteListView::cardLayout(int row) const {
@@ -109,7 +126,8 @@ void NoteListView::setHovered(const QString& noteId) {
     m_fader.start(before, true, before == selected, false, before == selected);
     m_fader.start(noteId, false, noteId == selected, true, noteId == selected);
     m_context.hoveredId = noteId;
-    viewport()->update();
+    updateRowOf(before);
+    updateRowOf(noteId);
 }
 
 void NoteListView::updatePointer(const QPoint& pos) {
@@ -135,7 +153,7 @@ void NoteListView::updatePointer(const QPoint& pos) {
     if (button != m_context.hoveredButton || tag != m_context.hoveredTag) {
         m_context.hoveredButton = button;
         m_context.hoveredTag = tag;
-        viewport()->update();
+        updateRowOf(m_context.hoveredId);
     }
     if (viewport()->cursor().shape() != cursor)
         viewport()->setCursor(cursor);
@@ -243,6 +261,26 @@ void NoteListView::mouseReleaseEvent(QMouseEvent* event) {
 void NoteListView::mouseDoubleClickEvent(QMouseEvent* event) {
     // A double click is two clicks on the card; the second press starts like the first.
     mousePressEvent(event);
+}
+
+void NoteListView::contextMenuEvent(QContextMenuEvent* event) {
+    // The card's buttons as a menu, for the keyboard (menu key on the current card) and assistive tools.
+    const bool byKeyboard = event->reason() == QContextMenuEvent::Keyboard;
+    const QModelIndex index = byKeyboard ? currentIndex() : indexAt(viewport()->mapFrom(this, event->pos()));
+    if (!index.isValid())
+        return;
+    const QString id = m_model->noteIdAt(index.row());
+    NoteCardState state = m_delegate->stateOf(id);
+    state.hovered = true; // every button the card can show
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("noteCardMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (NoteCardAction action : NoteCardLayout::visibleActions(state)) {
+        QAction* item = menu->addAction(NoteCardLayout::tooltip(action, m_context.compact));
+        connect(item, &QAction::triggered, this, [this, id, action] { emit actionTriggered(id, action); });
+    }
+    const QPoint at = byKeyboard ? viewport()->mapToGlobal(rowRect(index.row()).center()) : event->globalPos();
+    menu->popup(at);
 }
 
 bool NoteListView::viewportEvent(QEvent* event) {

@@ -54,6 +54,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -63,6 +64,7 @@ private:
     enum class Press { none, body, grip };
 
     void setHovered(const QString& noteId);
+    void updateRowOf(const QString& noteId);
     void updatePointer(const QPoint& pos);
     void startNoteDrag(const QString& noteId, const QPoint& pressPos);
     int dropPositionAt(const QPoint& pos) const;

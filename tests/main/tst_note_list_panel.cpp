@@ -15,7 +15,9 @@
 #include "widgets/toast_host.h"
 
 #include <QDrag>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -75,6 +77,7 @@ private slots:
     void ctrlF_focusesSearchField();
     void japanese_translatesTableTextsOnly();
     void cardStyle_followsSettingAndShowsButtons();
+    void contextMenu_offersTheCardButtonsByName();
     void render();
 
 private:
@@ -530,6 +533,23 @@ void NoteListPanelTest::cardStyle_followsSettingAndShowsButtons() {
     settings.setNoteCardStyle(NoteCardStyle::detailed);
     QTRY_VERIFY(!list()->isCompact());
     QTRY_VERIFY(settings.lastWrite().isFinished());
+}
+
+void NoteListPanelTest::contextMenu_offersTheCardButtonsByName() {
+    // The menu key on the current card lists the card's buttons under their tooltips.
+    list()->setFocus();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint());
+    QApplication::sendEvent(list(), &event);
+    auto* menu = list()->findChild<QMenu*>("noteCardMenu");
+    QVERIFY(menu);
+    QStringList names;
+    for (QAction* action : menu->actions())
+        names << action->text();
+    QCOMPARE(names, (QStringList{"Duplicate Note (\u8907\u88FD)", "Favorite", "Pin to top", "Delete Note"}));
+    menu->actions().at(1)->trigger();
+    settle();
+    QVERIFY(notes().noteById("b2")->isFavorite); // b2 is the selected, current card
+    menu->close();
 }
 
 void NoteListPanelTest::render() {
