@@ -492,9 +492,23 @@ void MarkdownPreviewDocument::setTaskChecked(int number, bool checked) {
     cursor.setCharFormat(box);
 }
 
+namespace {
+
+// A document that never reads anything by itself: what it shows was put into it while it was built.
+// (A plain document would read a local file or decode a data: address for any image name it lacks.)
+class SealedTextDocument final : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+
+} // namespace
+
 MarkdownPreviewDocument buildMarkdownPreview(const QString& content, const MarkdownPreviewStyle& style) {
     MarkdownPreviewDocument result;
-    result.document = std::make_unique<QTextDocument>();
+    result.document = std::make_unique<SealedTextDocument>();
     result.document->setUndoRedoEnabled(false);
     result.content = content;
     result.style = style;
@@ -506,8 +520,12 @@ MarkdownPreviewDocument buildMarkdownPreview(const QString& content, const Markd
         return result;
     }
     std::unique_ptr<cmark_parser, ParserDeleter> parser;
+    // Line breaks are processed on lines ended by LF alone, so that the two spaces of a hard break never
+    // land after a CR (where the parser would see one more line, and an empty one).
+    QString lines = content;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     std::unique_ptr<cmark_node, NodeDeleter> root(
-        parseMarkdown(MarkdownText::processLineBreaks(content).toUtf8(), parser));
+        parseMarkdown(MarkdownText::processLineBreaks(lines).toUtf8(), parser));
     builder.build(root.get());
     return result;
 }
