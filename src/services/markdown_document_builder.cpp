@@ -112,7 +112,6 @@ void Builder::build(cmark_node* root) {
 
     Context context;
     context.text = baseText();
-    context.frame = m_doc->rootFrame();
     m_cursor.beginEditBlock();
     blocks(root, context);
     m_cursor.endEditBlock();
@@ -320,37 +319,33 @@ void Builder::list(cmark_node* node, const Context& context) {
 }
 
 void Builder::quote(cmark_node* node, const Context& context) {
-    collapseFreshBlock();
-    QTextFrameFormat format;
-    format.setLeftMargin(context.indent * m_doc->indentWidth() + context.leftMargin);
-    format.setPadding(0);
-    format.setTopMargin(2);
-    format.setBottomMargin(kBlockSpacing);
-    format.setBorder(0);
-    QTextFrame* frame = m_cursor.insertFrame(format);
-    m_result.quotes.append(frame);
-    m_fresh = true;
+    // The quote's blocks stand 14 pixels in (the 3-pixel bar painted there and the space after it).
+    PreviewQuote quote;
+    quote.left = context.indent * m_doc->indentWidth() + context.leftMargin;
+    const qsizetype index = m_result.quotes.size();
+    m_result.quotes.append(quote);
     Context inner;
     inner.text = context.text;
     inner.text.setForeground(QColor::fromRgba(m_colors.quote));
     inner.text.setFontItalic(true);
-    inner.leftMargin = 14; // 3-pixel bar and the space after it
-    inner.frame = frame;
+    inner.leftMargin = quote.left + 14;
     // Lists inside the quote start their own numbering.
     const QList<ListState> outer = std::exchange(m_lists, {});
+    // The quote's first block is the fresh one, or the next one inserted.
+    const int firstNumber = m_cursor.block().blockNumber() + (m_fresh ? 0 : 1);
     blocks(node, inner);
     m_lists = outer;
-    // The last block's spacing is the quote's own.
-    if (!m_fresh) {
-        QTextBlockFormat last = m_cursor.blockFormat();
-        last.setBottomMargin(0);
-        m_cursor.setBlockFormat(last);
+    // After a table the cursor waits in a fresh block that is not the quote's.
+    const QTextBlock last = m_fresh ? m_cursor.block().previous() : m_cursor.block();
+    if (!last.isValid() || last.blockNumber() < firstNumber) {
+        m_result.quotes.removeAt(index); // an empty quote draws nothing
+        return;
     }
-    leaveFrame(frame);
+    m_result.quotes[index].firstPosition = m_doc->findBlockByNumber(firstNumber).position();
+    m_result.quotes[index].lastPosition = last.position();
 }
 
 void Builder::codeBlock(cmark_node* node, const Context& context) {
-    collapseFreshBlock();
     QString code = utf8(cmark_node_get_literal(node));
     // The language is the first word of the fence's info string (a fenced block's "language-" class).
     QString language = utf8(cmark_node_get_fence_info(node)).trimmed();
@@ -358,16 +353,18 @@ void Builder::codeBlock(cmark_node* node, const Context& context) {
     PreviewCodeBlock block;
     block.code = code;
     block.label = language.isEmpty() ? QStringLiteral("CODE") : language;
+    block.left = context.indent * m_doc->indentWidth() + context.leftMargin;
 
-    QTextFrameFormat format;
-    format.setLeftMargin(context.indent * m_doc->indentWidth() + context.leftMargin);
-    format.setTopMargin(kBlockSpacing);
-    format.setBottomMargin(kBlockSpacing);
-    format.setBorder(0);
-    format.setPadding(12);
-    QTextFrame* frame = m_cursor.insertFrame(format);
-    block.frame = frame;
-    m_result.codeBlocks.append(block);
+    // The box is painted behind its blocks: a spacer block as high as the header strip and the space
+    // below it, then one block per line of code, 12 pixels in from the box's sides.
+    QTextBlockFormat header;
+    header.setLeftMargin(block.left);
+    header.setTopMargin(kBlockSpacing);
+    header.setLineHeight(MarkdownPreviewDocument::codeHeaderHeight + 12, QTextBlockFormat::FixedHeight);
+    QTextCharFormat headerChars;
+    setPixelSize(headerChars, 1);
+    startBlock(header, headerChars);
+    block.firstPosition = m_cursor.block().position();
 
     QTextCharFormat text;
     text.setFontFamilies({QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"),
@@ -377,23 +374,19 @@ void Builder::codeBlock(cmark_node* node, const Context& context) {
     text.setForeground(QColor::fromRgba(m_colors.text));
     QTextBlockFormat line;
     line.setLineHeight(kCodeLineHeight, QTextBlockFormat::MinimumHeight);
-    line.setNonBreakableLines(false);
+    line.setLeftMargin(block.left + 12);
+    line.setRightMargin(12);
     if (code.endsWith(u'\n'))
         code.chop(1);
     const QStringList lines = code.split(u'\n');
-    // An empty first block keeps the room of the header strip painted over it (a frame's first block
-    // has no top margin of its own).
-    QTextBlockFormat header;
-    header.setLineHeight(MarkdownPreviewDocument::codeHeaderHeight, QTextBlockFormat::FixedHeight);
-    m_cursor.setBlockFormat(header);
-    QTextCharFormat headerChars;
-    setPixelSize(headerChars, 1);
-    m_cursor.setBlockCharFormat(headerChars);
-    for (const QString& codeLine : lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i + 1 == lines.size())
+            line.setBottomMargin(12 + kBlockSpacing);
         m_cursor.insertBlock(line, text);
-        m_cursor.insertText(codeLine, text);
+        m_cursor.insertText(lines[i], text);
     }
-    leaveFrame(frame);
+    block.lastPosition = m_cursor.block().position();
+    m_result.codeBlocks.append(block);
 }
 
 void Builder::table(cmark_node* node, const Context& context) {
@@ -406,6 +399,7 @@ void Builder::table(cmark_node* node, const Context& context) {
     collapseFreshBlock();
     QTextTableFormat format;
     format.setLeftMargin(context.indent * m_doc->indentWidth() + context.leftMargin);
+    format.setTopMargin(kBlockSpacing);
     format.setBottomMargin(kBlockSpacing);
     format.setBorder(1);
     format.setBorderBrush(QColor::fromRgba(m_colors.codeBorder));

@@ -9,7 +9,6 @@
 
 #include <memory>
 
-class QTextFrame;
 
 // How a preview looks; a change of any field asks for a new document.
 struct MarkdownPreviewStyle final {
@@ -40,10 +39,21 @@ struct PreviewTask final {
     int position = 0; // of the box in the document
 };
 
+// A code block: a spacer block under the header strip, then its lines. The box around them is painted
+// from `left` to the right edge, from the spacer's top to 12 pixels below the last line.
 struct PreviewCodeBlock final {
-    QTextFrame* frame = nullptr;
+    int firstPosition = 0; // of the spacer block
+    int lastPosition = 0;  // of the last line's block
+    qreal left = 0;
     QString code;  // the code element's whole text, as copied
     QString label; // the language in upper case, or "CODE"
+};
+
+// A block quote: its bar is painted at `left`, from the first block's top to the last block's bottom.
+struct PreviewQuote final {
+    int firstPosition = 0;
+    int lastPosition = 0;
+    qreal left = 0;
 };
 
 struct PreviewImage final {
@@ -59,11 +69,12 @@ struct MarkdownPreviewDocument final {
     MarkdownPreviewStyle style;
     QList<PreviewTask> tasks;
     QList<PreviewCodeBlock> codeBlocks;
-    QList<QTextFrame*> quotes;
+    QList<PreviewQuote> quotes;
     QList<PreviewImage> images;
     QStringList links; // link addresses, by anchor index
 
-    // Header strip height of a code block; the code starts 12 pixels below it.
+    // Header strip height of a code block; the code starts 12 pixels below it. Code blocks and quotes are
+    // listed in document order.
     static constexpr int codeHeaderHeight = 28;
 
     // What a click on an anchor of the document means.

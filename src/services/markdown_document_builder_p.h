@@ -50,7 +50,6 @@ private:
         QTextCharFormat text;
         int indent = 0;     // list nesting, in indent steps
         qreal leftMargin = 0; // quotes
-        QTextFrame* frame = nullptr;
         bool tight = false;
     };
     struct ListState {

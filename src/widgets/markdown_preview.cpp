@@ -16,7 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QTextFrame>
+#include <QTextBlock>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -142,6 +142,26 @@ void MarkdownPreview::present(MarkdownPreviewDocument built) {
     m_shown = std::move(built);
     setDocument(m_shown.document.get());
     setCursorWidth(0); // each document's layout has its own
+    if (scroll > 0) {
+        // The new document is laid out lazily; lay it out a screen past the old position so the scroll
+        // range reaches it, then go back there.
+        const qreal needed = scroll + 2.0 * viewport()->height();
+        QAbstractTextDocumentLayout* layout = document()->documentLayout();
+        int step = 32;
+        QTextBlock block = document()->begin();
+        while (block.isValid() && layout->blockBoundingRect(block).bottom() < needed) {
+            QTextBlock further = document()->findBlockByNumber(block.blockNumber() + step);
+            block = further.isValid() ? further : document()->lastBlock();
+            if (!further.isValid()) {
+                layout->blockBoundingRect(block);
+                break;
+            }
+            step *= 2;
+        }
+        // The layout reports its new height a moment later; the range follows then.
+        if (verticalScrollBar()->maximum() < scroll)
+            verticalScrollBar()->setMaximum(scroll);
+    }
     verticalScrollBar()->setValue(scroll);
     if (old)
         old.release()->deleteLater();
@@ -158,25 +178,53 @@ QPoint MarkdownPreview::scrollOffset() const {
     return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
 }
 
-QRectF MarkdownPreview::frameRect(QTextFrame* frame) const {
-    if (!frame || !document())
+QRectF MarkdownPreview::spanRect(int firstPosition, int lastPosition, qreal left, qreal extraBottom) const {
+    if (!document())
         return {};
-    const QTextFrameFormat format = frame->frameFormat();
-    QRectF rect = document()->documentLayout()->frameBoundingRect(frame);
-    rect.adjust(format.leftMargin(), format.topMargin(), -format.rightMargin(), -format.bottomMargin());
-    return rect.translated(-scrollOffset());
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const QRectF first = layout->blockBoundingRect(document()->findBlock(firstPosition));
+    const QRectF last = layout->blockBoundingRect(document()->findBlock(lastPosition));
+    return QRectF(left, first.top(), viewport()->width() - left, last.bottom() + extraBottom - first.top())
+        .translated(-scrollOffset());
+}
+
+QRectF MarkdownPreview::codeBox(int codeBlock) const {
+    const PreviewCodeBlock& block = m_shown.codeBlocks[codeBlock];
+    return spanRect(block.firstPosition, block.lastPosition, block.left, 12);
+}
+
+std::pair<int, int> MarkdownPreview::visiblePositions() const {
+    if (!document())
+        return {0, -1};
+    // Only what is on screen is measured, so a long note is never laid out further than needed.
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const QPoint offset = scrollOffset();
+    const int top = layout->hitTest(QPointF(0, offset.y()), Qt::FuzzyHit);
+    const int bottom = layout->hitTest(QPointF(viewport()->width(), offset.y() + viewport()->height()), Qt::FuzzyHit);
+    return {qMax(0, top), bottom < 0 ? document()->characterCount() : bottom};
+}
+
+template <typename Span>
+static std::pair<qsizetype, qsizetype> spansWithin(const QList<Span>& spans, std::pair<int, int> positions) {
+    // Spans are in document order and do not overlap, so both ends are ordered too.
+    const auto from = std::lower_bound(spans.begin(), spans.end(), positions.first,
+                                       [](const Span& span, int position) { return span.lastPosition < position; });
+    const auto to = std::upper_bound(from, spans.end(), positions.second,
+                                     [](int position, const Span& span) { return position < span.firstPosition; });
+    return {from - spans.begin(), to - spans.begin()};
 }
 
 QRect MarkdownPreview::taskBoxRect(int number) const {
     if (number < 0 || number >= m_shown.tasks.size() || !document())
         return {};
     const QTextBlock block = document()->findBlock(m_shown.tasks[number].position);
+    // Asking for the block's rectangle lays the document out as far as the block.
+    const QPointF origin = document()->documentLayout()->blockBoundingRect(block).topLeft();
     const QTextLayout* layout = block.layout();
     if (!layout || layout->lineCount() == 0)
         return {};
     const int offset = m_shown.tasks[number].position - block.position();
     const QTextLine line = layout->lineForTextPosition(offset);
-    const QPointF origin = document()->documentLayout()->blockBoundingRect(block).topLeft();
     const qreal x = origin.x() + line.cursorToX(offset);
     const qreal y = origin.y() + line.y() + (line.height() - 18) / 2;
     return QRectF(x, y, 18, 18).translated(-scrollOffset()).toAlignedRect();
@@ -185,7 +233,7 @@ QRect MarkdownPreview::taskBoxRect(int number) const {
 QRect MarkdownPreview::copyControlRect(int codeBlock) const {
     if (codeBlock < 0 || codeBlock >= m_shown.codeBlocks.size())
         return {};
-    return copyControlIn(frameRect(m_shown.codeBlocks[codeBlock].frame), m_locale);
+    return copyControlIn(codeBox(codeBlock), m_locale);
 }
 
 QRect MarkdownPreview::imageRect(int image) const {
@@ -197,10 +245,12 @@ QRect MarkdownPreview::imageRect(int image) const {
             const QTextFragment fragment = it.fragment();
             if (fragment.charFormat().anchorHref() != href)
                 continue;
+            const QPointF origin = document()->documentLayout()->blockBoundingRect(block).topLeft();
             const QTextLayout* layout = block.layout();
             const int offset = fragment.position() - block.position();
             const QTextLine line = layout->lineForTextPosition(offset);
-            const QPointF origin = document()->documentLayout()->blockBoundingRect(block).topLeft();
+            if (!line.isValid())
+                return {};
             const qreal left = line.cursorToX(offset);
             const qreal right = line.cursorToX(offset + fragment.length());
             return QRectF(origin.x() + left, origin.y() + line.y(), right - left, line.height())
@@ -212,9 +262,10 @@ QRect MarkdownPreview::imageRect(int image) const {
 }
 
 int MarkdownPreview::copyControlAt(const QPoint& viewportPos) const {
-    for (int i = 0; i < m_shown.codeBlocks.size(); ++i) {
-        if (copyControlRect(i).contains(viewportPos))
-            return i;
+    const auto [from, to] = spansWithin(m_shown.codeBlocks, visiblePositions());
+    for (qsizetype i = from; i < to; ++i) {
+        if (copyControlRect(int(i)).contains(viewportPos))
+            return int(i);
     }
     return -1;
 }
@@ -223,16 +274,19 @@ void MarkdownPreview::paintEvent(QPaintEvent* event) {
     {
         QPainter painter(viewport());
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF visible = viewport()->rect();
-        for (int i = 0; i < m_shown.codeBlocks.size(); ++i) {
-            if (frameRect(m_shown.codeBlocks[i].frame).intersects(visible))
-                paintCodeBlock(painter, m_shown.codeBlocks[i], i);
-        }
+        const std::pair<int, int> visible = visiblePositions();
+        const auto [codeFrom, codeTo] = spansWithin(m_shown.codeBlocks, visible);
+        for (qsizetype i = codeFrom; i < codeTo; ++i)
+            paintCodeBlock(painter, m_shown.codeBlocks[i], int(i));
+        // Quotes may nest, so every quote that begins on or before the screen's end is looked at.
         const QColor accent = QColor::fromRgba(m_shown.style.accent);
-        for (QTextFrame* quote : std::as_const(m_shown.quotes)) {
-            const QRectF box = frameRect(quote);
-            if (box.intersects(visible))
-                painter.fillRect(QRectF(box.left(), box.top(), 3, box.height()), accent);
+        for (const PreviewQuote& quote : std::as_const(m_shown.quotes)) {
+            if (quote.firstPosition > visible.second)
+                break;
+            if (quote.lastPosition < visible.first)
+                continue;
+            const QRectF bar = spanRect(quote.firstPosition, quote.lastPosition, quote.left, 0);
+            painter.fillRect(QRectF(bar.left(), bar.top(), 3, bar.height()), accent);
         }
     }
     QTextBrowser::paintEvent(event);
@@ -241,7 +295,7 @@ void MarkdownPreview::paintEvent(QPaintEvent* event) {
 void MarkdownPreview::paintCodeBlock(QPainter& painter, const PreviewCodeBlock& block, int index) {
     const MarkdownPreviewColors colors = MarkdownPreviewColors::forBrightness(m_shown.style.dark);
     const QColor accent = QColor::fromRgba(m_shown.style.accent);
-    const QRectF box = frameRect(block.frame);
+    const QRectF box = codeBox(index);
     painter.save();
     QPainterPath outline;
     outline.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);

@@ -73,7 +73,11 @@ private:
     void present(MarkdownPreviewDocument built);
     void onAnchorClicked(const QUrl& url);
     int copyControlAt(const QPoint& viewportPos) const;
-    QRectF frameRect(QTextFrame* frame) const;
+    // From the top of one block to the bottom of another (plus extraBottom), `left` to the right edge.
+    QRectF spanRect(int firstPosition, int lastPosition, qreal left, qreal extraBottom) const;
+    QRectF codeBox(int codeBlock) const;
+    // The document positions on screen now, first and last.
+    std::pair<int, int> visiblePositions() const;
     QPoint scrollOffset() const;
     void paintCodeBlock(QPainter& painter, const PreviewCodeBlock& block, int index);
 
