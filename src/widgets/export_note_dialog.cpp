@@ -51,7 +51,6 @@ QPushButton* entryButton(const Entry& entry, bool dark, QWidget* parent) {
     title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QColor::fromRgba(palette.textPrimary).name()));
     auto* subtitle = new QLabel(entry.subtitle, button);
     subtitle->setFont(AppFonts::inter(13));
-    subtitle->setWordWrap(true);
     subtitle->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(QColor::fromRgba(palette.textSecondary).name()));
     for (QLabel* label : {title, subtitle})
@@ -83,7 +82,7 @@ ExportNoteDialog::ExportNoteDialog(const QString& content, const QString& title,
     ToolDialogButtons::stylePanel(frame, dark, 10);
     const QString heading = locale ? locale->exportNoteTitle() : QStringLiteral("Export Single Note");
     frame->setAccessibleName(heading);
-    frame->setFixedWidth(460);
+    frame->setFixedWidth(520);
 
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(24, 24, 24, 20);

@@ -72,10 +72,15 @@ private slots:
         auto* viewer = openDialog(new ImageProcessorDialog(picture, &m_opener, m_window));
         QVERIFY(m_window->grab().save(shots + "/viewer" + suffix));
         delete viewer;
-        auto* exporter =
-            openDialog(new ExportNoteDialog(QStringLiteral("x"), QStringLiteral("t"), nullptr, &m_dialogs, m_window));
-        QVERIFY(m_window->grab().save(shots + "/export" + suffix));
-        delete exporter;
+        for (AppLanguage language : {AppLanguage::en, AppLanguage::ja}) {
+            UiSandbox sandbox;
+            QVERIFY(sandbox.loadStores());
+            sandbox.scope->locale().setLanguage(language);
+            auto* exporter = openDialog(new ExportNoteDialog(QStringLiteral("x"), QStringLiteral("t"),
+                                                             &sandbox.scope->locale(), &m_dialogs, m_window));
+            QVERIFY(m_window->grab().save(shots + (language == AppLanguage::ja ? "/export_ja" : "/export_en") + suffix));
+            delete exporter;
+        }
     }
 
     // ---- Link dialog
