@@ -1,0 +1,174 @@
+// The Markdown preview on notes of 2 KB, 100 KB and 1 MB shaped like real notes (headings, long lists,
+// tasks, tables, code, quotes, Japanese text and emoji), offscreen at 700 x 800. Prints medians in
+// milliseconds:
+//  - switch to painted: setContent of a new text until the viewport has been painted once (for large notes
+//    the build runs off the interface thread). Beside the wall time: the CPU time of the whole process and
+//    of the interface thread alone (on a busy shared machine wall times include waiting for a processor),
+//    and the longest gap between two ticks of a 1 ms timer on the interface thread;
+//  - task toggle: a click on a task box in the middle of a scrolled 100 KB note until repainted, with the
+//    scroll position checked.
+//
+//   bench_preview [runs]   (default 15)
+
+#include "bench_support.h"
+#include "theme/tamsel_theme.h"
+#include "widgets/markdown_preview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+QString section(int i) {
+    QString s;
+    s += QStringLiteral("## Section %1 — 週次レビュー 📝\n").arg(i);
+    s += QStringLiteral("Notes from the meeting on item %1, with **bold** words, *emphasis* and `code`.\n"
+                        "二行目の文章です。リンク: https://example.org/page/%1 と [docs](file:///tmp/doc%1.md).\n\n")
+             .arg(i);
+    for (int j = 0; j < 8; ++j)
+        s += QStringLiteral("- Point %1.%2 about the plan and its follow-up\n").arg(i).arg(j);
+    s += u'\n';
+    for (int j = 0; j < 4; ++j)
+        s += QStringLiteral("- [%1] Task %2.%3 to finish\n").arg(j % 2 ? u'x' : u' ').arg(i).arg(j);
+    s += QStringLiteral("\n| Name | Qty | Note |\n|:--|--:|---|\n");
+    for (int j = 0; j < 4; ++j)
+        s += QStringLiteral("| item %1 | %2 | 備考 %1 |\n").arg(j).arg(j * 3);
+    s += QStringLiteral("\n```cpp\n");
+    for (int j = 0; j < 8; ++j)
+        s += QStringLiteral("int value%1 = compute(%1, \"text\"); // step\n").arg(j);
+    s += QStringLiteral("```\n\n> A quoted remark about section %1.\n\n").arg(i);
+    return s;
+}
+
+QString noteOf(qsizetype bytes, int salt) {
+    QString note = QStringLiteral("# Note %1\n\n").arg(salt);
+    qsizetype size = note.toUtf8().size();
+    for (int i = 0; size < bytes; ++i) {
+        const QString more = section(i);
+        size += more.toUtf8().size();
+        note += more;
+    }
+    return note;
+}
+
+// The viewport painted once, as the window system would.
+void paint(MarkdownPreview& preview) {
+    QPixmap pixmap(preview.viewport()->size());
+    preview.viewport()->render(&pixmap);
+}
+
+// CPU time of the whole process (all threads), in milliseconds: on a shared machine this shows the work
+// done apart from the time spent waiting for a processor.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// CPU time of the calling (interface) thread, in milliseconds.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct Stall {
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TamselTheme::apply(TamselTheme::getDarkTheme(TamselTheme::defaultAccent));
+    const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 15;
+
+    MarkdownPreview preview(nullptr, nullptr);
+    preview.resize(700, 800);
+    preview.show();
+
+    for (qsizetype size : {qsizetype(2 * 1024), qsizetype(100 * 1024), qsizetype(1024 * 1024)}) {
+        const QString a = noteOf(size, 1);
+        const QString b = noteOf(size, 2);
+        std::vector<double> times;
+        std::vector<double> cpu;
+        std::vector<double> uiCpu;
+        std::vector<double> stalls;
+        for (int run = 0; run < runs; ++run) {
+            Stall stall;
+            QTimer ticker;
+            ticker.setInterval(1);
+            QObject::connect(&ticker, &QTimer::timeout, [&stall] {
+                const qint64 now = stall.clock.elapsed();
+                stall.longest = std::max(stall.longest, now - stall.last);
+                stall.last = now;
+            });
+            QElapsedTimer timer;
+            timer.start();
+            const double cpuStart = cpuMs();
+            const double uiStart = threadCpuMs();
+            stall.clock.start();
+            ticker.start();
+            preview.setContent(run % 2 ? b : a);
+            while (preview.isBuilding())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            paint(preview);
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+            cpu.push_back(cpuMs() - cpuStart);
+            uiCpu.push_back(threadCpuMs() - uiStart);
+            const qint64 now = stall.clock.elapsed();
+            stall.longest = std::max(stall.longest, now - stall.last);
+            stalls.push_back(double(stall.longest));
+        }
+        std::printf("preview %7lld bytes: switch to painted %8.1f ms (cpu %7.1f ms, of it on the interface thread"
+                    " %7.1f ms), longest interface stall %6.1f ms (median of %d)\n",
+                    qlonglong(a.toUtf8().size()), medianOf(times), medianOf(cpu), medianOf(uiCpu), medianOf(stalls),
+                    runs);
+    }
+
+    // Toggling a task in a 100 KB note scrolled to its middle.
+    const QString note = noteOf(100 * 1024, 3);
+    preview.setContent(note);
+    while (preview.isBuilding())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    paint(preview);
+    QScrollBar* bar = preview.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    paint(preview);
+    const int scroll = bar->value();
+    int box = -1;
+    for (int i = 0; i < preview.shown().tasks.size() && box < 0; ++i) {
+        if (preview.viewport()->rect().contains(preview.taskBoxRect(i)))
+            box = i;
+    }
+    QObject::connect(&preview, &MarkdownPreview::contentEdited, &preview,
+                     [&preview](const QString& text) { preview.setContent(text); });
+    std::vector<double> toggles;
+    std::vector<double> toggleCpu;
+    bool kept = true;
+    for (int run = 0; run < runs * 2; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuStart = cpuMs();
+        preview.toggleTask(box);
+        QCoreApplication::processEvents();
+        paint(preview);
+        toggles.push_back(double(timer.nsecsElapsed()) / 1e6);
+        toggleCpu.push_back(cpuMs() - cpuStart);
+        kept = kept && bar->value() == scroll;
+    }
+    std::printf("task toggle in a %lld-byte note: %.2f ms (cpu %.2f ms) (median of %d), scroll position %s\n",
+                qlonglong(note.toUtf8().size()), medianOf(toggles), medianOf(toggleCpu), runs * 2,
+                kept ? "kept" : "LOST");
+    return 0;
+}

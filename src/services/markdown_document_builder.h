@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QList>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <memory>
+
+
+// How a preview looks; a change of any field asks for a new document.
+struct MarkdownPreviewStyle final {
+    bool dark = true;
+    QRgb accent = 0xFF5E6AD2;
+    // Images wider than this (logical pixels) are scaled down to it.
+    int maxImageWidth = 640;
+    // Task boxes and framed images are drawn for this pixel density.
+    qreal devicePixelRatio = 2.0;
+    QString textFamily = QStringLiteral("Inter");
+
+    bool operator==(const MarkdownPreviewStyle&) const = default;
+};
+
+// The colours of the preview for one brightness.
+struct MarkdownPreviewColors final {
+    QRgb text, heading, codeBackground, codeBorder, codeHeader, codeLabel, bullet, quote, imageBorder;
+    static MarkdownPreviewColors forBrightness(bool dark);
+};
+
+// A task box the preview shows: its number in document order and where the parser found the item's list
+// marker in the note (1-based line, 1-based UTF-8 byte column), so a click toggles that very line.
+struct PreviewTask final {
+    int number = 0;
+    int line = 0;
+    int column = 0;
+    bool checked = false;
+    int position = 0; // of the box in the document
+};
+
+// A code block: a spacer block under the header strip, then its lines. The box around them is painted
+// from `left` to the right edge, from the spacer's top to 12 pixels below the last line.
+struct PreviewCodeBlock final {
+    int firstPosition = 0; // of the spacer block
+    int lastPosition = 0;  // of the last line's block
+    qreal left = 0;
+    QString code;  // the code element's whole text, as copied
+    QString label; // the language in upper case, or "CODE"
+};
+
+// A block quote: its bar is painted at `left`, from the first block's top to the last block's bottom.
+struct PreviewQuote final {
+    int firstPosition = 0;
+    int lastPosition = 0;
+    qreal left = 0;
+};
+
+struct PreviewImage final {
+    QString path;
+    bool loaded = false;
+};
+
+// The document a note's preview shows, with what its interactive parts need. Built on any thread; the
+// document has no parent and belongs to the thread that built it until moved.
+struct MarkdownPreviewDocument final {
+    std::unique_ptr<QTextDocument> document;
+    QString content; // the note's text the document was built from
+    MarkdownPreviewStyle style;
+    QList<PreviewTask> tasks;
+    QList<PreviewCodeBlock> codeBlocks;
+    QList<PreviewQuote> quotes;
+    QList<PreviewImage> images;
+    QStringList links; // link addresses, by anchor index
+
+    // Header strip height of a code block; the code starts 12 pixels below it. Code blocks and quotes are
+    // listed in document order.
+    static constexpr int codeHeaderHeight = 28;
+
+    // What a click on an anchor of the document means.
+    enum class AnchorKind { none, link, image, task };
+    struct Anchor {
+        AnchorKind kind = AnchorKind::none;
+        int index = -1;
+    };
+    static Anchor anchorFor(const QUrl& url);
+
+    // Shows a task box ticked or not without rebuilding the document.
+    void setTaskChecked(int number, bool checked);
+};
+
+// Parses `content` as GitHub-flavoured Markdown (tables, strikethrough, autolinks, task lists, footnotes)
+// after the preview's line-break processing and renders it into one document. Raw HTML is shown as its
+// text; only local image files are read; nothing else is ever loaded.
+MarkdownPreviewDocument buildMarkdownPreview(const QString& content, const MarkdownPreviewStyle& style);

@@ -1,0 +1,97 @@
+#pragma once
+
+// The builder behind buildMarkdownPreview, shared by its two source files.
+
+#include "services/markdown_document_builder.h"
+
+#include <QTextCursor>
+#include <QTextList>
+
+#include <cmark-gfm.h>
+
+namespace MarkdownPreviewBuild {
+
+constexpr qreal kParagraphLineHeight = 14 * 1.6;
+constexpr qreal kCodeLineHeight = 13 * 1.5;
+constexpr int kBlockSpacing = 8;
+
+// Everything a document links to by itself is named in this scheme; the note's own addresses never are.
+inline const QString kAnchorScheme = QStringLiteral("zv-preview");
+
+inline QString anchorHref(const char* kind, int index) {
+    return kAnchorScheme + u':' + QLatin1String(kind) + u'/' + QString::number(index);
+}
+
+inline void setPixelSize(QTextCharFormat& format, int pixels) {
+    format.setProperty(QTextFormat::FontPixelSize, pixels);
+}
+
+inline QString utf8(const char* text) {
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+inline bool isType(cmark_node* node, const char* name) {
+    return qstrcmp(cmark_node_get_type_string(node), name) == 0;
+}
+
+// The plain text of an inline subtree (an image's alternative text).
+QString plainText(cmark_node* node);
+
+class Builder final {
+public:
+    Builder(MarkdownPreviewDocument& result)
+        : m_result(result), m_doc(result.document.get()), m_cursor(m_doc),
+          m_colors(MarkdownPreviewColors::forBrightness(result.style.dark)) {}
+
+    void build(cmark_node* root);
+
+private:
+    struct Context {
+        QTextCharFormat text;
+        int indent = 0;     // list nesting, in indent steps
+        qreal leftMargin = 0; // quotes
+        bool tight = false;
+    };
+    struct ListState {
+        QTextList* list = nullptr;
+        QTextListFormat format;
+        int nextOrdinal = 1;
+    };
+
+    QTextCharFormat baseText() const;
+    void startBlock(const QTextBlockFormat& block, const QTextCharFormat& chars);
+    void collapseFreshBlock();
+    void leaveFrame(QTextFrame* frame);
+    QTextBlockFormat blockFormat(const Context& context, int bottomMargin) const;
+
+    void blocks(cmark_node* parent, const Context& context);
+    void block(cmark_node* node, const Context& context);
+    void paragraph(cmark_node* node, const Context& context, const QTextCharFormat& text, int bottomMargin,
+                   bool isTask = false, bool checked = false, cmark_node* item = nullptr,
+                   int skipTaskMark = 0);
+    void heading(cmark_node* node, const Context& context);
+    void list(cmark_node* node, const Context& context);
+    void quote(cmark_node* node, const Context& context);
+    void codeBlock(cmark_node* node, const Context& context);
+    void table(cmark_node* node, const Context& context);
+    void rule(const Context& context);
+    void literalBlock(const QString& text, const Context& context);
+
+    void inlines(cmark_node* parent, const QTextCharFormat& format, int skip = 0);
+    void image(cmark_node* node, const QTextCharFormat& format);
+    void markItem(const QTextCharFormat& text, bool isTask, bool checked, cmark_node* item);
+    void insertTaskBox(bool checked, int number);
+    QString insertTextSkipping(const QString& text, const QTextCharFormat& format, int& skip);
+
+    MarkdownPreviewDocument& m_result;
+    QTextDocument* m_doc;
+    QTextCursor m_cursor;
+    MarkdownPreviewColors m_colors;
+    bool m_fresh = true; // the cursor's block is empty and not yet used
+    QList<ListState> m_lists;
+    bool m_onlyImages = false;
+    int m_footnoteNumber = 0;
+};
+
+
+} // namespace MarkdownPreviewBuild

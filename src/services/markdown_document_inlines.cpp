@@ -1,0 +1,162 @@
+#include "services/markdown_document_builder_p.h"
+
+#include "services/markdown_preview_resources.h"
+
+namespace Res = MarkdownPreviewResources;
+
+namespace MarkdownPreviewBuild {
+
+// The plain text of an inline subtree (an image's alternative text).
+QString plainText(cmark_node* node) {
+    QString text;
+    for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
+        switch (cmark_node_get_type(child)) {
+        case CMARK_NODE_TEXT:
+        case CMARK_NODE_CODE:
+        case CMARK_NODE_HTML_INLINE:
+            text += utf8(cmark_node_get_literal(child));
+            break;
+        case CMARK_NODE_SOFTBREAK:
+        case CMARK_NODE_LINEBREAK:
+            text += u' ';
+            break;
+        default:
+            text += plainText(child);
+        }
+    }
+    return text;
+}
+
+QString Builder::insertTextSkipping(const QString& text, const QTextCharFormat& format, int& skip) {
+    QString shown = text;
+    if (skip > 0) {
+        const qsizetype cut = qMin<qsizetype>(skip, shown.size());
+        shown.remove(0, cut);
+        skip -= int(cut);
+    }
+    if (!shown.isEmpty())
+        m_cursor.insertText(shown, format);
+    return shown;
+}
+
+void Builder::inlines(cmark_node* parent, const QTextCharFormat& format, int skip) {
+    for (cmark_node* node = cmark_node_first_child(parent); node; node = cmark_node_next(node)) {
+        switch (cmark_node_get_type(node)) {
+        case CMARK_NODE_TEXT:
+        case CMARK_NODE_HTML_INLINE: // raw HTML shows as the text it is
+            insertTextSkipping(utf8(cmark_node_get_literal(node)), format, skip);
+            break;
+        case CMARK_NODE_SOFTBREAK:
+            m_cursor.insertText(QStringLiteral(" "), format);
+            break;
+        case CMARK_NODE_LINEBREAK:
+            m_cursor.insertText(QString(QChar::LineSeparator), format);
+            break;
+        case CMARK_NODE_CODE: {
+            QTextCharFormat code = format;
+            code.setFontFamilies({QStringLiteral("monospace"), QStringLiteral("DejaVu Sans Mono")});
+            code.setFontStyleHint(QFont::TypeWriter);
+            setPixelSize(code, 13);
+            code.setFontItalic(false);
+            code.setForeground(QColor::fromRgba(m_result.style.accent));
+            code.setBackground(QColor::fromRgba(m_colors.codeBackground));
+            m_cursor.insertText(utf8(cmark_node_get_literal(node)), code);
+            break;
+        }
+        case CMARK_NODE_EMPH: {
+            QTextCharFormat emphasis = format;
+            emphasis.setFontItalic(true);
+            inlines(node, emphasis);
+            break;
+        }
+        case CMARK_NODE_STRONG: {
+            QTextCharFormat strong = format;
+            strong.setFontWeight(QFont::Bold);
+            inlines(node, strong);
+            break;
+        }
+        case CMARK_NODE_LINK: {
+            const QString address = utf8(cmark_node_get_url(node));
+            QTextCharFormat link = format;
+            link.setAnchor(true);
+            link.setAnchorHref(anchorHref("link", int(m_result.links.size())));
+            link.setForeground(QColor::fromRgba(m_result.style.accent));
+            link.setFontUnderline(true);
+            link.setToolTip(address);
+            m_result.links.append(address);
+            inlines(node, link);
+            break;
+        }
+        case CMARK_NODE_IMAGE:
+            image(node, format);
+            break;
+        case CMARK_NODE_FOOTNOTE_REFERENCE: {
+            QTextCharFormat mark = format;
+            mark.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+            m_cursor.insertText(utf8(cmark_node_get_literal(node)), mark);
+            break;
+        }
+        default:
+            if (isType(node, "strikethrough")) {
+                QTextCharFormat struck = format;
+                struck.setFontStrikeOut(true);
+                inlines(node, struck);
+            } else {
+                inlines(node, format);
+            }
+        }
+    }
+}
+
+void Builder::image(cmark_node* node, const QTextCharFormat& format) {
+    const QString source = utf8(cmark_node_get_url(node));
+    const QString title = utf8(cmark_node_get_title(node));
+    // A "file" address becomes its local path; any other address stays as written (and cannot load).
+    QString path = source;
+    const QUrl url(source);
+    if (url.scheme() == u"file") {
+        const QString local = url.toLocalFile();
+        if (!local.isEmpty())
+            path = local;
+    }
+    const int index = int(m_result.images.size());
+    const QImage framed = url.scheme().size() > 1 && url.scheme() != u"file"
+                              ? QImage()
+                              : Res::framedImage(path, m_result.style.maxImageWidth, m_colors.imageBorder,
+                                                 m_result.style.devicePixelRatio);
+    m_result.images.append({path, !framed.isNull()});
+    const int space = framed.isNull() ? 12 : 8;
+    if (m_onlyImages) {
+        QTextBlockFormat block = m_cursor.blockFormat();
+        block.setTopMargin(qMax<qreal>(block.topMargin(), space));
+        block.setBottomMargin(qMax<qreal>(block.bottomMargin(), space));
+        m_cursor.setBlockFormat(block);
+    }
+    if (!framed.isNull()) {
+        const QString name = QStringLiteral("zv-image:") + QString::number(index);
+        m_doc->addResource(QTextDocument::ImageResource, QUrl(name), framed);
+        QTextImageFormat picture;
+        picture.setName(name);
+        picture.setWidth(framed.width() / framed.devicePixelRatio());
+        picture.setHeight(framed.height() / framed.devicePixelRatio());
+        picture.setAnchor(true);
+        picture.setAnchorHref(anchorHref("image", index));
+        picture.setToolTip(path);
+        m_cursor.insertImage(picture);
+        m_cursor.setCharFormat(format);
+        return;
+    }
+    const QString label = !title.isEmpty() ? title : plainText(node);
+    QTextCharFormat fallback = format;
+    setPixelSize(fallback, 13);
+    fallback.setFontItalic(false);
+    fallback.setFontUnderline(false);
+    fallback.setForeground(QColor::fromRgba(m_result.style.accent));
+    fallback.setAnchor(true);
+    fallback.setAnchorHref(anchorHref("image", index));
+    fallback.setToolTip(path);
+    m_cursor.insertText(QStringLiteral("📷 [Image: ") + label + QStringLiteral("] (Click to view/process)"),
+                        fallback);
+}
+
+} // namespace MarkdownPreviewBuild

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+#include <QRgb>
+#include <QString>
+
+// Pictures the preview document holds as resources.
+namespace MarkdownPreviewResources {
+
+// Width of a task box image: the 18-pixel box and the 6-pixel gap before the item's text.
+constexpr int taskBoxWidth = 24;
+constexpr int taskBoxHeight = 18;
+
+QString taskBoxName(bool checked);
+// The 18-pixel box, filled in the accent colour with a white tick when checked, a grey outline when not.
+QImage taskBoxImage(bool checked, QRgb accent, qreal devicePixelRatio);
+
+// A local image file at its natural size (at most `maxWidth` logical pixels wide), clipped to a frame with
+// radius 8 and a 1-pixel border. A null image when the path names no readable image file.
+QImage framedImage(const QString& path, int maxWidth, QRgb border, qreal devicePixelRatio);
+
+} // namespace MarkdownPreviewResources

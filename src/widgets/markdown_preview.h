@@ -1,0 +1,93 @@
+#pragma once
+
+#include "services/markdown_document_builder.h"
+
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QTextBrowser>
+
+#include <memory>
+
+class LocaleProvider;
+class SystemOpener;
+
+// The rendered, read-only view of a note's Markdown: selectable text over the whole note, task boxes that
+// toggle their line in the note, code blocks with a language label and a copy control, local images that
+// open the image viewer, and links that open with the system opener. Nothing is fetched from the network
+// and raw HTML is shown as text.
+//
+// Small notes are built at once; large ones are parsed and laid out into a new document off the
+// user-interface thread while the previous one stays on screen. The scroll position survives rebuilds.
+class MarkdownPreview final : public QTextBrowser {
+    Q_OBJECT
+
+public:
+    // Notes at least this long (UTF-16 units) are built off the user-interface thread.
+    static constexpr qsizetype backgroundBuildThreshold = 48 * 1024;
+
+    // `locale` and `opener` may be null (English texts; links and "Open" do nothing).
+    MarkdownPreview(LocaleProvider* locale, SystemOpener* opener, QWidget* parent = nullptr);
+    ~MarkdownPreview() override;
+
+    // Shows the note's stored content. Nothing happens when it is what is shown already.
+    void setContent(const QString& content);
+    QString content() const { return m_wanted; }
+
+    // What is on screen now (a build of an earlier content while a newer one is in progress).
+    const MarkdownPreviewDocument& shown() const { return m_shown; }
+    // True while a build for the latest content has not yet been shown.
+    bool isBuilding() const { return m_shown.content != m_wanted || m_shown.style != m_style; }
+
+    // Where the interactive parts are, in viewport coordinates (empty when not laid out).
+    QRect taskBoxRect(int number) const;
+    QRect copyControlRect(int codeBlock) const;
+    QRect imageRect(int image) const;
+
+    // Acts as a click on the parts.
+    void toggleTask(int number);
+    void copyCode(int codeBlock);
+    void activateImage(int image);
+    void activateLink(int link);
+
+signals:
+    // A task box was clicked: the note's new text, to be stored (emitted even when nothing changed).
+    void contentEdited(const QString& content);
+    // A new document is on screen.
+    void documentShown();
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    MarkdownPreviewStyle currentStyle() const;
+    void restyle();
+    void rebuild();
+    void present(MarkdownPreviewDocument built);
+    void onAnchorClicked(const QUrl& url);
+    int copyControlAt(const QPoint& viewportPos) const;
+    // From the top of one block to the bottom of another (plus extraBottom), `left` to the right edge.
+    QRectF spanRect(int firstPosition, int lastPosition, qreal left, qreal extraBottom) const;
+    QRectF codeBox(int codeBlock) const;
+    // The document positions on screen now, first and last.
+    std::pair<int, int> visiblePositions() const;
+    QPoint scrollOffset() const;
+    void paintCodeBlock(QPainter& painter, const PreviewCodeBlock& block, int index);
+
+    LocaleProvider* m_locale;
+    SystemOpener* m_opener;
+    QString m_wanted;
+    MarkdownPreviewStyle m_style;
+    MarkdownPreviewDocument m_shown;
+    QFutureWatcher<std::shared_ptr<MarkdownPreviewDocument>>* m_watcher;
+    bool m_buildQueued = false;
+    int m_hoveredCopy = -1;
+    int m_pressedCopy = -1;
+};

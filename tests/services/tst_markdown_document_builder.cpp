@@ -1,0 +1,145 @@
+#include "services/markdown_document_builder.h"
+#include "services/markdown_text.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+
+namespace {
+
+MarkdownPreviewDocument build(const QString& content) {
+    return buildMarkdownPreview(content, MarkdownPreviewStyle{});
+}
+
+QString shownText(const MarkdownPreviewDocument& built) {
+    return built.document->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+} // namespace
+
+class TestMarkdownDocumentBuilder : public QObject {
+    Q_OBJECT
+
+private slots:
+    void emptyNote_showsEmphasisedNoContent() {
+        const MarkdownPreviewDocument built = build(QString());
+        QCOMPARE(shownText(built).trimmed(), QStringLiteral("No content"));
+        const QTextFragment fragment = built.document->begin().begin().fragment();
+        QVERIFY(fragment.charFormat().fontItalic());
+
+        // Only spaces: rendered from the processed text, which shows nothing.
+        QCOMPARE(shownText(build(QStringLiteral("   "))).trimmed(), QString());
+    }
+
+    void lineBreaks_followTheNote() {
+        const MarkdownPreviewDocument lines = build(QStringLiteral("one\ntwo"));
+        QCOMPARE(lines.document->blockCount(), 1);
+        QCOMPARE(shownText(lines), QStringLiteral("one") + QChar::LineSeparator + QStringLiteral("two"));
+        const MarkdownPreviewDocument paragraphs = build(QStringLiteral("one\n\ntwo"));
+        QCOMPARE(paragraphs.document->blockCount(), 2);
+    }
+
+    // Every drawn box knows the line it came from; toggling there flips that very line only.
+    void taskBoxes_toggleTheirOwnLine_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QStringList>("toggled"); // the content after a click on each box, in order
+        QTest::newRow("bullets, fence skipped")
+            << "```\n- [ ] in fence\n```\n- [ ] a\n- [X] b"
+            << QStringList{"```\n- [ ] in fence\n```\n- [x] a\n- [X] b", "```\n- [ ] in fence\n```\n- [ ] a\n- [ ] b"};
+        QTest::newRow("numbered list before a bullet task")
+            << "1. [ ] one\n2. [x] two\n\n- [ ] three"
+            << QStringList{"1. [x] one\n2. [x] two\n\n- [ ] three", "1. [ ] one\n2. [ ] two\n\n- [ ] three",
+                           "1. [ ] one\n2. [x] two\n\n- [x] three"};
+        QTest::newRow("quoted and nested")
+            << "> - [ ] q\n\n- item\n  - [ ] nested\n* [x] star"
+            << QStringList{"> - [x] q\n\n- item\n  - [ ] nested\n* [x] star",
+                           "> - [ ] q\n\n- item\n  - [x] nested\n* [x] star",
+                           "> - [ ] q\n\n- item\n  - [ ] nested\n* [ ] star"};
+        QTest::newRow("html block hides a task line") << "<div>\n- [ ] raw\n</div>\n\n- [ ] real"
+                                                      << QStringList{"<div>\n- [ ] raw\n</div>\n\n- [x] real"};
+        QTest::newRow("CR LF endings") << "x\r\n- [ ] a\r\n- [ ] b"
+                                       << QStringList{"x\r\n- [x] a\r\n- [ ] b", "x\r\n- [ ] a\r\n- [x] b"};
+    }
+    void taskBoxes_toggleTheirOwnLine() {
+        QFETCH(QString, content);
+        QFETCH(QStringList, toggled);
+        const MarkdownPreviewDocument built = build(content);
+        QCOMPARE(built.tasks.size(), toggled.size());
+        for (int i = 0; i < built.tasks.size(); ++i) {
+            const PreviewTask& task = built.tasks[i];
+            QCOMPARE(task.number, i);
+            QCOMPARE(MarkdownText::toggleTaskAtSourcePosition(content, task.line, task.column), toggled[i]);
+        }
+    }
+
+    void codeBlocks_labelAndCopiedText_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("language") << "```python\nprint(1)\n  x\n```" << "PYTHON" << "print(1)\n  x\n";
+        QTest::newRow("first word of the info") << "~~~c++ {.numbered}\na\n~~~" << "C++" << "a\n";
+        QTest::newRow("no language") << "```\nb\n```" << "CODE" << "b\n";
+        // An indented block is ordinary text to the line-break processing, which gives it its two spaces.
+        QTest::newRow("indented") << "text\n\n    indented\n" << "CODE" << "indented  \n";
+    }
+    void codeBlocks_labelAndCopiedText() {
+        QFETCH(QString, content);
+        QFETCH(QString, label);
+        QFETCH(QString, code);
+        const MarkdownPreviewDocument built = build(content);
+        QCOMPARE(built.codeBlocks.size(), 1);
+        QCOMPARE(built.codeBlocks[0].label, label);
+        QCOMPARE(built.codeBlocks[0].code, code);
+        QVERIFY(!shownText(built).contains(label)); // painted over the header, not part of the text
+    }
+
+    // Raw HTML is text; addresses never become resources unless they are readable local image files.
+    void unsafeInput_isShownNotLoaded() {
+        QTemporaryDir dir;
+        const QString local = dir.filePath(QStringLiteral("a b.png"));
+        QImage(40, 20, QImage::Format_RGB32).save(local);
+        const QString content =
+            QStringLiteral("<script>alert(1)</script>\n\nx <img src=\"%1\"> <iframe src=\"https://e.org\">\n\n"
+                           "![web](https://example.org/cat.png) ![alt](%2) ![t](file:///missing.png \"Title\")")
+                .arg(local, QUrl::fromLocalFile(local).toString(QUrl::FullyEncoded));
+        const MarkdownPreviewDocument built = build(content);
+        const QString text = shownText(built);
+        QVERIFY(text.contains(QStringLiteral("<script>alert(1)</script>")));
+        QVERIFY(text.contains(QStringLiteral("<img src=\"") + local + u'"'));
+        QVERIFY(text.contains(QStringLiteral("📷 [Image: web] (Click to view/process)")));
+        QVERIFY(text.contains(QStringLiteral("📷 [Image: Title] (Click to view/process)")));
+        QCOMPARE(built.images.size(), 3);
+        QCOMPARE(built.images[0].path, QStringLiteral("https://example.org/cat.png"));
+        QVERIFY(!built.images[0].loaded);
+        QCOMPARE(built.images[1].path, local);
+        QVERIFY(built.images[1].loaded);
+        QCOMPARE(built.images[2].path, QStringLiteral("/missing.png"));
+        QVERIFY(!built.images[2].loaded);
+        QVERIFY(built.document->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("zv-image:1"))).isValid());
+        QVERIFY(!built.document->resource(QTextDocument::ImageResource, QUrl(local)).isValid());
+    }
+
+    void links_areAnchorsToTheirAddress() {
+        const MarkdownPreviewDocument built =
+            build(QStringLiteral("[docs](file:///tmp/a%20b) www.example.org me@example.org"));
+        QCOMPARE(built.links, (QStringList{"file:///tmp/a%20b", "http://www.example.org", "mailto:me@example.org"}));
+        QStringList hrefs;
+        for (auto it = built.document->begin().begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isAnchor())
+                hrefs << it.fragment().charFormat().anchorHref();
+        }
+        QCOMPARE(hrefs.size(), 3);
+        const auto anchor = MarkdownPreviewDocument::anchorFor(QUrl(hrefs[2]));
+        QCOMPARE(anchor.kind, MarkdownPreviewDocument::AnchorKind::link);
+        QCOMPARE(anchor.index, 2);
+        // A note's own address never passes for one of the preview's anchors.
+        QCOMPARE(MarkdownPreviewDocument::anchorFor(QUrl(QStringLiteral("https://zv-preview/link/0"))).kind,
+                 MarkdownPreviewDocument::AnchorKind::none);
+    }
+};
+
+QTEST_MAIN(TestMarkdownDocumentBuilder)
+#include "tst_markdown_document_builder.moc"

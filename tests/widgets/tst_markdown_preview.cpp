@@ -1,0 +1,265 @@
+#include "fake_platform.h"
+#include "ui_sandbox.h"
+
+#include "services/markdown_text.h"
+#include "widgets/image_processor_dialog.h"
+#include "widgets/markdown_preview.h"
+#include "widgets/toast_host.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+namespace {
+
+// A note with one of everything the preview draws.
+QString featureNote(const QString& imagePath) {
+    return QStringLiteral(
+               "# Weekly plan\n"
+               "A first line\nand a second line, **bold**, *italic*, ~~struck~~ and `inline code`.\n"
+               "\n"
+               "## Tasks\n"
+               "- [ ] Write the report\n"
+               "- [x] Book the *train*\n"
+               "- A plain bullet\n"
+               "  - nested bullet\n"
+               "1. First numbered\n"
+               "2. [ ] Numbered task\n"
+               "\n"
+               "> A quoted thought\n"
+               "> - [ ] quoted task\n"
+               "\n"
+               "```python\n"
+               "def hello():\n"
+               "    print(\"hi\")\n"
+               "```\n"
+               "\n"
+               "| Name | Qty |\n"
+               "|:-----|----:|\n"
+               "| Tea  | 2   |\n"
+               "\n"
+               "Visit https://example.org or [the docs](file:///tmp/docs%20folder).[^1]\n"
+               "\n"
+               "![Local](%1)\n"
+               "![Web](https://example.org/cat.png \"A cat\")\n"
+               "\n"
+               "<b>raw html</b>\n"
+               "\n"
+               "---\n"
+               "[^1]: A footnote.\n")
+        .arg(QUrl::fromLocalFile(imagePath).toString(QUrl::FullyEncoded));
+}
+
+QString writeImage(const QTemporaryDir& dir, const QString& name, QSize size = QSize(160, 90)) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(0x10B981));
+    const QString path = dir.filePath(name);
+    image.save(path);
+    return path;
+}
+
+} // namespace
+
+class TestMarkdownPreview : public QObject {
+    Q_OBJECT
+
+private:
+    QWidget* m_window = nullptr;
+    MarkdownPreview* m_preview = nullptr;
+    FakeSystemOpener m_opener;
+
+    void makeWindow(bool dark = true) {
+        useAppStyle(dark);
+        m_window = new QWidget;
+        m_window->resize(760, 620);
+        m_preview = new MarkdownPreview(nullptr, &m_opener, m_window);
+        m_preview->setGeometry(20, 20, 700, 580);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+
+    void showNote(const QString& content) {
+        m_preview->setContent(content);
+        QTRY_VERIFY(!m_preview->isBuilding());
+        // Lay the whole document out now, as the view's lazy layout does a moment later.
+        m_preview->document()->documentLayout()->documentSize();
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void init() { m_opener.opened.clear(); }
+    void cleanup() {
+        ModalDialog::setOpenHook({});
+        delete m_window;
+        m_window = nullptr;
+    }
+
+    void taskBox_clickTogglesItsLine_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bullet after a fenced task") << "```\n- [ ] in\n```\n- [ ] out" << 0 << "```\n- [ ] in\n```\n- [x] out";
+        QTest::newRow("inside a numbered list") << "1. [ ] one\n2. [X] two\n- [ ] three" << 1
+                                                << "1. [ ] one\n2. [ ] two\n- [ ] three";
+        QTest::newRow("after a numbered task") << "1. [ ] one\n\n- [ ] bullet" << 1 << "1. [ ] one\n\n- [x] bullet";
+    }
+    void taskBox_clickTogglesItsLine() {
+        QFETCH(QString, content);
+        QFETCH(int, box);
+        QFETCH(QString, expected);
+        makeWindow();
+        showNote(content);
+        QSignalSpy edited(m_preview, &MarkdownPreview::contentEdited);
+        const QRect rect = m_preview->taskBoxRect(box);
+        QVERIFY(!rect.isEmpty());
+        QTest::mouseClick(m_preview->viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(edited.size(), 1);
+        QCOMPARE(edited[0][0].toString(), expected);
+        // The box shows its new state at once; the store's echo of the text costs no rebuild.
+        QVERIFY(m_preview->shown().tasks[box].checked == expected.split(u'\n')[m_preview->shown().tasks[box].line - 1]
+                                                             .contains(u'x'));
+        QSignalSpy rebuilt(m_preview, &MarkdownPreview::documentShown);
+        m_preview->setContent(expected);
+        QCOMPARE(rebuilt.size(), 0);
+    }
+
+    // Far down a long note the boxes still answer where they are drawn, and the view stays where it was.
+    void taskBox_afterScrolling_keepsScroll() {
+        makeWindow();
+        QString content;
+        for (int i = 0; i < 200; ++i)
+            content += QStringLiteral("- [ ] task %1\nSome text for task %1\n\n").arg(i);
+        showNote(content);
+        QScrollBar* bar = m_preview->verticalScrollBar();
+        QVERIFY(bar->maximum() > 2000);
+        bar->setValue(bar->maximum() - 300);
+        const int scroll = bar->value();
+        int box = -1;
+        for (int i = int(m_preview->shown().tasks.size()) - 1; i >= 0 && box < 0; --i) {
+            if (m_preview->viewport()->rect().contains(m_preview->taskBoxRect(i)))
+                box = i;
+        }
+        QVERIFY(box > 150);
+        QSignalSpy edited(m_preview, &MarkdownPreview::contentEdited);
+        QTest::mouseClick(m_preview->viewport(), Qt::LeftButton, {}, m_preview->taskBoxRect(box).center());
+        QCOMPARE(edited.size(), 1);
+        const QString toggled = edited[0][0].toString();
+        QVERIFY(toggled.contains(QStringLiteral("- [x] task %1\n").arg(box)));
+        QCOMPARE(toggled.count(QLatin1String("[x]")), 1);
+        QCOMPARE(bar->value(), scroll);
+
+        // An edit made elsewhere rebuilds the document, still at the same place.
+        QSignalSpy rebuilt(m_preview, &MarkdownPreview::documentShown);
+        showNote(toggled + QStringLiteral("one more line\n"));
+        QCOMPARE(rebuilt.size(), 1);
+        QCOMPARE(bar->value(), scroll);
+    }
+
+    void copyCode_putsCodeOnClipboardWithToast() {
+        makeWindow();
+        showNote(QStringLiteral("Intro\n\n```js\nlet a = 1;\n  a++;\n```\n"));
+        QCOMPARE(m_preview->shown().codeBlocks.size(), 1);
+        const QRect copy = m_preview->copyControlRect(0);
+        QVERIFY(m_preview->viewport()->rect().contains(copy));
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(m_preview->viewport(), Qt::LeftButton, {}, copy.center());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("let a = 1;\n  a++;\n"));
+        ToastHost* toasts = ToastHost::of(m_preview);
+        QVERIFY(toasts->isShowing());
+        QCOMPARE(toasts->currentText(), QStringLiteral("Code copied to clipboard!"));
+        // A click on the code itself copies nothing.
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(m_preview->viewport(), Qt::LeftButton, {}, copy.center() + QPoint(-300, 40));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+    }
+
+    // A local image and a web image both open the viewer with their address; only the local one loads.
+    void image_clickOpensViewer() {
+        QTemporaryDir dir;
+        const QString local = writeImage(dir, QStringLiteral("shot.png"));
+        makeWindow();
+        showNote(QStringLiteral("![shot](%1)\n\n![cat](https://example.org/cat.png)\n")
+                     .arg(QUrl::fromLocalFile(local).toString(QUrl::FullyEncoded)));
+        QCOMPARE(m_preview->shown().images.size(), 2);
+        QStringList opened;
+        ModalDialog::setOpenHook([&opened](ModalDialog* dialog) {
+            if (auto* viewer = qobject_cast<ImageProcessorDialog*>(dialog)) {
+                opened << viewer->imagePath() + (viewer->stage()->hasImage() ? "|image" : "|" + viewer->stage()->errorText());
+                dialog->dismiss();
+            }
+        });
+        for (int i = 0; i < 2; ++i) {
+            const QRect rect = m_preview->imageRect(i);
+            QVERIFY(!rect.isEmpty());
+            QTest::mouseClick(m_preview->viewport(), Qt::LeftButton, {}, rect.center());
+        }
+        QCOMPARE(opened, (QStringList{local + "|image", "https://example.org/cat.png|File not found"}));
+        QVERIFY(m_preview->toPlainText().contains(QStringLiteral("📷 [Image: cat] (Click to view/process)")));
+        QVERIFY(m_opener.opened.isEmpty());
+    }
+
+    void link_clickOpensItsAddress() {
+        makeWindow();
+        showNote(QStringLiteral("See [the folder](file:///tmp/my%20dir) and [nothing]()."));
+        QVERIFY(m_preview->shown().links.size() == 2);
+        const QTextDocument* document = m_preview->document();
+        QTextCursor cursor(const_cast<QTextDocument*>(document));
+        cursor.setPosition(m_preview->toPlainText().indexOf(QStringLiteral("folder")));
+        const QRect at = m_preview->cursorRect(cursor);
+        QTest::mouseClick(m_preview->viewport(), Qt::LeftButton, {}, at.center() + QPoint(3, 0));
+        QCOMPARE(m_opener.opened, QStringList{QStringLiteral("/tmp/my dir")});
+        m_preview->activateLink(1); // an empty address opens nothing
+        QCOMPARE(m_opener.opened.size(), 1);
+    }
+
+    // Large notes are built away from the interface thread; the last content asked for wins.
+    void largeNote_buildsInBackground() {
+        makeWindow();
+        QString big;
+        while (big.size() < MarkdownPreview::backgroundBuildThreshold * 2)
+            big += QStringLiteral("- [ ] item with some words\n| a | b |\n|---|---|\n| 1 | 2 |\n\n");
+        QSignalSpy shown(m_preview, &MarkdownPreview::documentShown);
+        m_preview->setContent(big);
+        QVERIFY(m_preview->isBuilding());
+        m_preview->setContent(big + QStringLiteral("\nlast words"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_preview->isBuilding(), 20000);
+        QCOMPARE(m_preview->shown().content, big + QStringLiteral("\nlast words"));
+        QVERIFY(m_preview->toPlainText().endsWith(QStringLiteral("last words")));
+        // While a newer text is being built, a box of the older one does nothing.
+        m_preview->setContent(big);
+        QSignalSpy edited(m_preview, &MarkdownPreview::contentEdited);
+        m_preview->toggleTask(0);
+        QCOMPARE(edited.size(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_preview->isBuilding(), 20000);
+        m_preview->toggleTask(0);
+        QCOMPARE(edited.size(), 1);
+    }
+
+    // Writes pictures of the preview when ZELTROVA_SHOTS names a directory.
+    void render_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << true;
+        QTest::newRow("light") << false;
+    }
+    void render() {
+        QFETCH(bool, dark);
+        const QString shots = qEnvironmentVariable("ZELTROVA_SHOTS");
+        if (shots.isEmpty())
+            QSKIP("set ZELTROVA_SHOTS to a directory to write pictures");
+        QTemporaryDir dir;
+        makeWindow(dark);
+        m_window->resize(760, 1500);
+        m_preview->setGeometry(20, 20, 700, 1460);
+        showNote(featureNote(writeImage(dir, QStringLiteral("local.png"))));
+        QVERIFY(m_preview->grab().save(shots + (dark ? "/preview_dark.png" : "/preview_light.png")));
+    }
+};
+
+QTEST_MAIN(TestMarkdownPreview)
+#include "tst_markdown_preview.moc"
