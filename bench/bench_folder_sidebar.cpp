@@ -123,8 +123,9 @@ int main(int argc, char** argv) {
          }},
     };
 
-    std::printf("%d notes, %d folders; sidebar built and first shown in %.1f ms\n", int(live.size()),
-                int(folders.size()), buildMs);
+    std::printf("%d notes (%d live), %d folders (%d live); sidebar built and first shown in %.1f ms\n",
+                int(notes.allNotes().size()), int(live.size()), int(notes.allFolders().size()), int(folders.size()),
+                buildMs);
     std::printf("  %-34s %10s %10s %10s\n", "median per change (ms)", "store", "sidebar", "repaint");
     for (const Change& change : changes) {
         Figures figures;
