@@ -41,5 +41,7 @@ int TamselStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWi
             return 1;
         }
     }
+    if (hint == SH_LineEdit_PasswordCharacter)
+        return 0x2022; // hidden characters show as "•"
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }

@@ -117,9 +117,7 @@ void FolderDialogField::resizeEvent(QResizeEvent*) {
 
 void FolderDialogField::restyle() {
     const TamselPalette& palette = TamselTheme::paletteOf(this);
-    // Characters of a hidden field are shown as bullets (U+2022) whatever the style prefers.
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; "
-                                         "lineedit-password-character: 8226; }")
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
                               .arg(QColor::fromRgba(palette.textPrimary).name()));
     QPalette editPalette = m_edit->palette();
     editPalette.setColor(QPalette::PlaceholderText, QColor::fromRgba(palette.hintGrey));

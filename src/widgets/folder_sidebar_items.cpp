@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -36,6 +37,63 @@ QColor mix(const QColor& from, const QColor& to, qreal t) {
                   lerp(a.alpha(), b.alpha()));
 }
 
+// The sidebar paints dozens of entries at once (all of them when the folders are reordered): fonts,
+// metrics and glyphs are made once, not on every paint.
+// Made on first use and kept for the whole process (never destroyed, so nothing font-related outlives the
+// application object at exit).
+struct SidebarFonts final {
+    QFont label[2] = {AppFonts::inter(13, 400), AppFonts::inter(13, 600)};
+    QFontMetricsF labelMetrics[2] = {QFontMetricsF(label[0]), QFontMetricsF(label[1])};
+    QFont badge[2] = {AppFonts::inter(11, 400), AppFonts::inter(11, 600)};
+    QFontMetricsF badgeMetrics[2] = {QFontMetricsF(badge[0]), QFontMetricsF(badge[1])};
+};
+
+const SidebarFonts& fonts() {
+    static const SidebarFonts* made = new SidebarFonts;
+    return *made;
+}
+
+const QFont& labelFont(bool bold) {
+    return fonts().label[bold];
+}
+
+const QFontMetricsF& labelMetrics(bool bold) {
+    return fonts().labelMetrics[bold];
+}
+
+const QFont& badgeFont(bool bold) {
+    return fonts().badge[bold];
+}
+
+const QFontMetricsF& badgeMetrics(bool bold) {
+    return fonts().badgeMetrics[bold];
+}
+
+// One line of text vertically centred in `rect`, drawn through the painter's simple-text path (no layout).
+void paintLine(QPainter& painter, const QRectF& rect, const QString& text, const QFontMetricsF& metrics,
+               bool centred = false) {
+    const qreal baseline = rect.top() + (rect.height() - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent();
+    const qreal x = centred ? rect.left() + (rect.width() - metrics.horizontalAdvance(text)) / 2 : rect.left();
+    painter.drawText(QPointF(x, baseline), text);
+}
+
+// A glyph drawn from a cached picture of it.
+void paintGlyph(QPainter& painter, const QRectF& rect, MaterialIcon icon, int size, const QColor& color) {
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("sidebarGlyph:%1:%2:%3:%4")
+                            .arg(int(icon))
+                            .arg(size)
+                            .arg(color.rgba())
+                            .arg(ratio);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = MaterialIcons::pixmap(icon, size, color, ratio);
+        QPixmapCache::insert(key, pixmap);
+    }
+    const QPointF topLeft(rect.center().x() - size / 2.0, rect.center().y() - size / 2.0);
+    painter.drawPixmap(topLeft, pixmap);
+}
+
 QColor strongText(bool dark) {
     return QColor::fromRgba(dark ? 0xFFFFFFFF : 0xFF111827);
 }
@@ -48,8 +106,8 @@ QColor mutedText(bool dark) {
 void paintBadge(QPainter& painter, const QRectF& area, int count, bool emphasised, const QColor& emphasis,
                 bool dark) {
     const QString text = QString::number(count);
-    const QFont font = AppFonts::inter(11, emphasised ? 600 : 400);
-    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(text);
+    const QFont& font = badgeFont(emphasised);
+    const qreal textWidth = badgeMetrics(emphasised).horizontalAdvance(text);
     const qreal width = qMax<qreal>(kBadgeHeight, textWidth + 12);
     const QRectF pill(area.right() - width, area.center().y() - kBadgeHeight / 2.0, width, kBadgeHeight);
     QColor fill;
@@ -67,12 +125,11 @@ void paintBadge(QPainter& painter, const QRectF& area, int count, bool emphasise
     painter.drawRoundedRect(pill, kBadgeHeight / 2.0, kBadgeHeight / 2.0);
     painter.setFont(font);
     painter.setPen(ink);
-    painter.drawText(pill, Qt::AlignCenter, text);
+    paintLine(painter, pill, text, badgeMetrics(emphasised), true);
 }
 
 qreal badgeWidth(int count, bool emphasised) {
-    const QFont font = AppFonts::inter(11, emphasised ? 600 : 400);
-    return qMax<qreal>(kBadgeHeight, QFontMetricsF(font).horizontalAdvance(QString::number(count)) + 12);
+    return qMax<qreal>(kBadgeHeight, badgeMetrics(emphasised).horizontalAdvance(QString::number(count)) + 12);
 }
 
 void paintFocusRing(QPainter& painter, const QWidget* widget) {
@@ -214,7 +271,7 @@ void NavEntry::paintEvent(QPaintEvent*) {
     }
     x += kMarkWidth + 8;
     const QColor iconColor = m_selected || m_dropHighlighted ? highlightColor() : mutedText(dark);
-    MaterialIcons::paint(painter, QRectF(x, (height() - kIconSize) / 2.0, kIconSize, kIconSize), m_icon, kIconSize,
+    paintGlyph(painter, QRectF(x, (height() - kIconSize) / 2.0, kIconSize, kIconSize), m_icon, kIconSize,
                          iconColor);
     x += kIconSize + 10;
 
@@ -222,12 +279,12 @@ void NavEntry::paintEvent(QPaintEvent*) {
     const QRectF badgeArea(width() - 8 - badge, 0, badge, height());
     paintBadge(painter, badgeArea, m_count, m_selected, accent, dark);
 
-    const QFont font = AppFonts::inter(13, m_selected || m_dropHighlighted ? 600 : 400);
-    painter.setFont(font);
+    const bool bold = m_selected || m_dropHighlighted;
+    painter.setFont(labelFont(bold));
     painter.setPen(m_selected ? strongText(dark) : mutedText(dark));
     const qreal labelWidth = badgeArea.left() - 8 - x;
-    painter.drawText(QRectF(x, 0, labelWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(font).elidedText(m_label, Qt::ElideRight, int(labelWidth)));
+    paintLine(painter, QRectF(x, 0, labelWidth, height()),
+              labelMetrics(bold).elidedText(m_label, Qt::ElideRight, labelWidth), labelMetrics(bold));
 }
 
 void NavEntry::mousePressEvent(QMouseEvent* event) {
@@ -278,7 +335,7 @@ FolderGrip::FolderGrip(QWidget* parent) : QWidget(parent) {
 void FolderGrip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const bool dark = TamselTheme::isDark(this);
-    MaterialIcons::paint(painter, QRectF(rect()), MaterialIcon::dragIndicator, 16,
+    paintGlyph(painter, QRectF(rect()), MaterialIcon::dragIndicator, 16,
                          QColor::fromRgba(dark ? 0xFF8E96A4 : 0xFF5A6270));
 }
 
@@ -360,9 +417,8 @@ void FolderTile::updateAccessibleName() {
 }
 
 bool FolderTile::isNameElided() const {
-    const QFont font = AppFonts::inter(13, m_selected || m_dropHighlighted ? 600 : 400);
     const int available = width() - 8 - rightAreaWidth() - nameLeft();
-    return QFontMetrics(font).horizontalAdvance(m_name) > available;
+    return labelMetrics(m_selected || m_dropHighlighted).horizontalAdvance(m_name) > available;
 }
 
 void FolderTile::setDropHighlighted(bool on) {
@@ -486,14 +542,14 @@ void FolderTile::paintEvent(QPaintEvent*) {
         x += m_grip->sizeHint().width() + 2;
     else if (!m_selected)
         x += 4;
-    MaterialIcons::paint(painter, QRectF(x, (height() - kIconSize) / 2.0, kIconSize, kIconSize), m_glyph, kIconSize,
+    paintGlyph(painter, QRectF(x, (height() - kIconSize) / 2.0, kIconSize, kIconSize), m_glyph, kIconSize,
                          folderColor);
     x += kIconSize;
     if (m_protected) {
         x += 4;
         const QColor lockColor = m_locked ? QColor::fromRgba(kLockAmber)
                                           : QColor::fromRgba(dark ? 0x8AFFFFFF : 0x73000000);
-        MaterialIcons::paint(painter, QRectF(x, (height() - kLockSize) / 2.0, kLockSize, kLockSize),
+        paintGlyph(painter, QRectF(x, (height() - kLockSize) / 2.0, kLockSize, kLockSize),
                              m_locked ? MaterialIcon::lock : MaterialIcon::lockOpen, kLockSize, lockColor);
         x += kLockSize;
     }
@@ -504,12 +560,17 @@ void FolderTile::paintEvent(QPaintEvent*) {
         paintBadge(painter, QRectF(width() - 8 - right, 0, right, height()), m_count, m_selected, folderColor,
                    dark);
     }
-    const QFont font = AppFonts::inter(13, m_selected || m_dropHighlighted ? 600 : 400);
+    const bool bold = m_selected || m_dropHighlighted;
     const qreal nameWidth = qMax<qreal>(0, width() - 8 - right - 8 - x);
-    painter.setFont(font);
+    if (m_elidedWidth != nameWidth || m_elidedBold != bold || m_elidedSource != m_name) {
+        m_elidedWidth = nameWidth;
+        m_elidedBold = bold;
+        m_elidedSource = m_name;
+        m_elidedName = labelMetrics(bold).elidedText(m_name, Qt::ElideRight, nameWidth);
+    }
+    painter.setFont(labelFont(bold));
     painter.setPen(m_selected ? strongText(dark) : mutedText(dark));
-    painter.drawText(QRectF(x, 0, nameWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(font).elidedText(m_name, Qt::ElideRight, int(nameWidth)));
+    paintLine(painter, QRectF(x, 0, nameWidth, height()), m_elidedName, labelMetrics(bold));
 }
 
 void FolderTile::resizeEvent(QResizeEvent*) {

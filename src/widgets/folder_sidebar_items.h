@@ -208,6 +208,12 @@ private:
     bool m_pressed = false;
     bool m_swallowRelease = false;
 
+    // The name as last elided, and for what width and weight.
+    QString m_elidedName;
+    QString m_elidedSource;
+    qreal m_elidedWidth = -1;
+    bool m_elidedBold = false;
+
     QTimer* m_clickTimer;
     BackgroundFade* m_fade;
     FolderGrip* m_grip;

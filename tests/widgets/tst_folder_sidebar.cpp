@@ -23,6 +23,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 enum class Target { allNotes, favorites, trash, ownFolder, otherFolder };
@@ -41,6 +43,9 @@ private slots:
     void createFolder_fromButtonAndShortcut_data();
     void createFolder_fromButtonAndShortcut();
     void createFolder_blankNameCannotBeConfirmed();
+    void editDialog_handsOverValues_data();
+    void editDialog_handsOverValues();
+    void editDialog_colourTintsAtOnce_escapeSavesNothing();
     void editFolder_renamesRecoloursAndProtects();
     void lockButton_locksThenUnlockDialogNeedsExactPassword();
     void lockedFolder_everyRouteOpensUnlockDialog_data();
@@ -263,6 +268,102 @@ void FolderSidebarTest::createFolder_blankNameCannotBeConfirmed() {
     QCOMPARE(int(notes().folders().size()), before);
 }
 
+void FolderSidebarTest::editDialog_handsOverValues_data() {
+    QTest::addColumn<bool>("initiallyProtected");
+    QTest::addColumn<qint64>("initialColor");
+    QTest::addColumn<bool>("toggleProtection");
+    QTest::addColumn<QString>("typedPassword");
+    QTest::addColumn<bool>("protectedAfter");
+    QTest::addColumn<QVariant>("password"); // invalid: absent
+    QTest::addColumn<qint64>("colorAfter");
+    QTest::newRow("unprotected") << false << 0xFF5E6AD2LL << false << "" << false << QVariant() << 0xFF5E6AD2LL;
+    QTest::newRow("protected, field left empty")
+        << true << 0xFF10B981LL << false << "" << true << QVariant(QString()) << 0xFF10B981LL;
+    QTest::newRow("switched on, password trimmed")
+        << false << 0xFF10B981LL << true << "  pw  " << true << QVariant(QStringLiteral("pw")) << 0xFF10B981LL;
+    QTest::newRow("switched off") << true << 0xFF10B981LL << true << "" << false << QVariant() << 0xFF10B981LL;
+    QTest::newRow("colour outside the palette kept")
+        << false << 0xFF123456LL << false << "" << false << QVariant() << 0xFF123456LL;
+}
+
+void FolderSidebarTest::editDialog_handsOverValues() {
+    QFETCH(bool, initiallyProtected);
+    QFETCH(qint64, initialColor);
+    QFETCH(bool, toggleProtection);
+    QFETCH(QString, typedPassword);
+    QFETCH(bool, protectedAfter);
+    QFETCH(QVariant, password);
+    QFETCH(qint64, colorAfter);
+    QList<FolderEditDialog::Values> saved;
+    FolderEditDialog::Initial initial{QStringLiteral("  Plans "), QStringLiteral("book"), initialColor,
+                                      initiallyProtected};
+    auto* dialog = new FolderEditDialog(m_screen, &m_sandbox->scope->locale(), QStringLiteral("Edit"),
+                                        QStringLiteral("Save"), initial,
+                                        [&](const FolderEditDialog::Values& values) { saved.append(values); });
+    dialog->open();
+    const bool inPalette = std::any_of(FolderEditDialog::colorPalette().cbegin(), FolderEditDialog::colorPalette().cend(),
+                                       [&](const auto& option) { return option.value == initialColor; });
+    int checkedCircles = 0;
+    for (auto* button : dialog->findChildren<QAbstractButton*>()) {
+        if (button->objectName().startsWith(QStringLiteral("colorChoice_")) && button->isChecked())
+            ++checkedCircles;
+    }
+    QCOMPARE(checkedCircles, inPalette ? 1 : 0);
+
+    QWidget* field = dialog->findChild<QWidget*>("passwordField");
+    QCOMPARE(field->isVisible(), initiallyProtected);
+    QVERIFY(field->findChild<QLineEdit*>()->text().isEmpty()); // never given the folder's password
+    if (toggleProtection) {
+        QTest::mouseClick(dialog->findChild<QAbstractButton*>("protectionSwitch"), Qt::LeftButton);
+        QCOMPARE(field->isVisible(), !initiallyProtected); // at once
+    }
+    QTest::keyClicks(field->findChild<QLineEdit*>(), typedPassword);
+    QCOMPARE(field->findChild<QLineEdit*>()->displayText(), QString(typedPassword.size(), QChar(0x2022)));
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>("confirmButton"), Qt::LeftButton);
+    QVERIFY(!dialog->isOpen());
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(saved[0].name, QStringLiteral("Plans"));
+    QCOMPARE(saved[0].iconName, QStringLiteral("book"));
+    QCOMPARE(saved[0].colorValue, colorAfter);
+    QCOMPARE(saved[0].isProtected, protectedAfter);
+    QCOMPARE(saved[0].password.has_value(), password.isValid());
+    if (password.isValid())
+        QCOMPARE(*saved[0].password, password.toString());
+}
+
+void FolderSidebarTest::editDialog_colourTintsAtOnce_escapeSavesNothing() {
+    int saves = 0;
+    auto* dialog = new FolderEditDialog(m_screen, &m_sandbox->scope->locale(), QStringLiteral("New"),
+                                        QStringLiteral("Create"), {},
+                                        [&](const FolderEditDialog::Values&) { ++saves; });
+    dialog->open();
+    QSignalSpy closed(dialog, &ModalDialog::closed);
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>("protectionSwitch"), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>("colorChoice_ff06b6d4"), Qt::LeftButton);
+    QCOMPARE(dialog->selectedColor(), 0xFF06B6D4LL);
+    const QImage picture = dialog->grab().toImage();
+    const auto hasCyan = [&](const char* name) {
+        QWidget* widget = dialog->findChild<QWidget*>(name);
+        const QRect area(widget->mapTo(dialog, QPoint(0, 0)), widget->size());
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (picture.pixel(x, y) == 0xFF06B6D4u)
+                    return true;
+            }
+        }
+        return false;
+    };
+    // The selected icon tile, the switch, the protection row and the confirm button take the new colour.
+    for (const char* name : {"iconChoice_folder", "protectionSwitch", "protectionLabel", "confirmButton"})
+        QVERIFY2(hasCyan(name), name);
+    QVERIFY(!hasCyan("iconChoice_work"));
+
+    QTest::keyClicks(dialog->findChild<QWidget*>("folderNameField")->findChild<QLineEdit*>(), QStringLiteral("A"));
+    QTest::keyClick(dialog->findChild<QWidget*>("folderNameField")->findChild<QLineEdit*>(), Qt::Key_Escape);
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(saves, 0);
+}
+
 void FolderSidebarTest::editFolder_renamesRecoloursAndProtects() {
     const Folder ideas = folderNamed(QStringLiteral("Ideas"));
     auto* rename = hoverButton<TamselIconButton>(tile(ideas.id), "folderRenameButton");
@@ -340,6 +441,7 @@ void FolderSidebarTest::lockButton_locksThenUnlockDialogNeedsExactPassword() {
     }
     field->clear();
     QTest::keyClicks(field, QStringLiteral("Open"));
+    QCOMPARE(field->displayText(), QString(4, QChar(0x2022)));
     QVERIFY(dialog->hasError()); // typing does not clear the error
     QTest::keyClick(field, Qt::Key_Return);
     QTRY_VERIFY(!openDialog());
