@@ -1,6 +1,7 @@
 // The database a first start begins with.
 
 #include "providers/note_provider.h"
+#include "providers/note_table.h"
 #include "providers/stored_note.h"
 
 #include <QStringList>

@@ -1,6 +1,7 @@
 // The note store's operations on folders, locks and password check values.
 
 #include "providers/note_provider.h"
+#include "providers/note_table.h"
 #include "providers/stored_note.h"
 
 #include <QCryptographicHash>
@@ -72,6 +73,7 @@ QFuture<bool> NoteProvider::createFolder(const QString& name, const QString& ico
     if (isProtected)
         m_unlockedFolderIds.insert(folder.id);
     m_selectedFolderId = folder.id;
+    invalidateView();
     notify(touchedView | touchedFolders | touchedSelection);
     return saveCurrentState();
 }
@@ -106,6 +108,7 @@ QFuture<bool> NoteProvider::updateFolderDetails(const QString& folderId, const Q
             folder.password.reset();
         }
     }
+    invalidateView();
     notify(touchedView | touchedFolders | touchedSelection);
     return saveCurrentState();
 }
@@ -117,6 +120,7 @@ QFuture<bool> NoteProvider::reorderFolders(int oldIndex, int newIndex) {
     const int length = int(live.size());
     for (int position = 0; position < length; ++position)
         m_folders[live[position]].orderIndex = position;
+    invalidateView();
     notify(touchedView | touchedFolders | touchedSelection);
     return saveCurrentState();
 }
@@ -130,13 +134,14 @@ QFuture<bool> NoteProvider::softDeleteFolder(const QString& folderId) {
     m_folders[index].isDeleted = true;
 
     const Timestamp now = Timestamp::now();
-    for (int i = 0; i < m_notes.size(); ++i) {
-        const Note& note = m_notes[i]->note;
+    for (qsizetype i = 0; i < m_table->size(); ++i) {
+        const Note& note = m_table->note(i);
         if (note.folderId == folderId)
-            replaceNote(i, note.copyWith({.isDeleted = true, .deletedAt = now, .updatedAt = now}));
+            m_table->replace(i, note.copyWith({.isDeleted = true, .deletedAt = now, .updatedAt = now}));
     }
     if (m_selectedFolderId == folderId)
         m_selectedFolderId = allViewId;
+    invalidateView();
     notify(touchedView | touchedFolders | touchedSelection);
     return saveCurrentState();
 }
@@ -145,6 +150,7 @@ void NoteProvider::lockFolder(const QString& folderId) {
     m_unlockedFolderIds.remove(folderId);
     if (m_selectedFolderId == folderId)
         m_selectedNoteId.reset();
+    invalidateView();
     notify(touchedView | touchedFolders | touchedSelection);
 }
 
@@ -156,6 +162,7 @@ bool NoteProvider::unlockFolder(const QString& folderId, const QString& typedPas
     if (folder.isProtected && !passwordMatches(folder.password, typedPassword))
         return false;
     m_unlockedFolderIds.insert(folderId);
+    invalidateView();
     notify(touchedView | touchedFolders | touchedSelection);
     return true;
 }

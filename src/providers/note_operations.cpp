@@ -1,6 +1,8 @@
 // The note store's operations on notes.
 
 #include "providers/note_provider.h"
+#include "providers/note_table.h"
+#include "providers/note_view.h"
 #include "providers/stored_note.h"
 
 #include <QUuid>
@@ -12,19 +14,6 @@ QString newId() {
 }
 
 } // namespace
-
-template <typename Predicate> void NoteProvider::removeNotesIf(Predicate shouldRemove) {
-    QList<NotePtr> kept;
-    kept.reserve(m_notes.size());
-    for (int i = 0; i < m_notes.size(); ++i) {
-        if (shouldRemove(i))
-            retire(m_notes[i]);
-        else
-            kept.append(m_notes[i]);
-    }
-    m_notes = std::move(kept);
-    rebuildSideTables();
-}
 
 Note NoteProvider::createNote() {
     Note note;
@@ -60,7 +49,7 @@ void NoteProvider::updateNoteTitle(const QString& noteId, const QString& title) 
     const int index = noteIndex(noteId);
     if (index < 0)
         return;
-    replaceNote(index, m_notes[index]->note.copyWith({.title = title}));
+    replaceNote(index, m_table->note(index).copyWith({.title = title}));
     scheduleDebouncedSave();
     notify(touchedNote | touchedView, noteId);
 }
@@ -74,7 +63,7 @@ void NoteProvider::updateNoteContent(const QString& noteId, const QString& conte
     const int index = noteIndex(noteId);
     if (index < 0)
         return;
-    replaceNote(index, m_notes[index]->note.copyWith({.content = content}));
+    replaceNote(index, m_table->note(index).copyWith({.content = content}));
     scheduleDebouncedSave();
     notify(touchedNote | touchedView, noteId);
 }
@@ -85,7 +74,7 @@ QFuture<bool> NoteProvider::toggleNoteFavorite(const QString& noteId) {
     const int index = noteIndex(noteId);
     if (index < 0)
         return nothingToSave();
-    const Note& note = m_notes[index]->note;
+    const Note& note = m_table->note(index);
     replaceNote(index, note.copyWith({.isFavorite = !note.isFavorite}));
     notify(touchedNote | touchedView | touchedFolders, noteId);
     return saveCurrentState();
@@ -97,7 +86,7 @@ QFuture<bool> NoteProvider::toggleNotePin(const QString& noteId) {
     const int index = noteIndex(noteId);
     if (index < 0)
         return nothingToSave();
-    const Note& note = m_notes[index]->note;
+    const Note& note = m_table->note(index);
     replaceNote(index, note.copyWith({.isPinned = !note.isPinned}));
     notify(touchedNote | touchedView, noteId);
     return saveCurrentState();
@@ -109,7 +98,7 @@ QFuture<bool> NoteProvider::softDeleteNote(const QString& noteId) {
     const int index = noteIndex(noteId);
     if (index < 0)
         return nothingToSave();
-    replaceNote(index, m_notes[index]->note.copyWith({.isDeleted = true, .deletedAt = Timestamp::now()}));
+    replaceNote(index, m_table->note(index).copyWith({.isDeleted = true, .deletedAt = Timestamp::now()}));
     if (m_selectedNoteId == noteId)
         m_selectedNoteId = firstFilteredNoteId();
     notify(touchedNote | touchedView | touchedFolders | touchedSelection, noteId);
@@ -122,7 +111,7 @@ QFuture<bool> NoteProvider::restoreNote(const QString& noteId) {
     const int index = noteIndex(noteId);
     if (index < 0)
         return nothingToSave();
-    const Note& note = m_notes[index]->note;
+    const Note& note = m_table->note(index);
 
     QString folderId = note.folderId;
     const int folder = folderIndex(folderId);
@@ -138,6 +127,8 @@ QFuture<bool> NoteProvider::restoreNote(const QString& noteId) {
     Note restored = note.copyWith({.folderId = folderId, .isDeleted = false});
     restored.deletedAt.reset();
     replaceNote(index, std::move(restored));
+    // Its folder may have come back from the trash with it.
+    invalidateView();
     m_selectedNoteId = noteId;
     notify(touchedNote | touchedView | touchedFolders | touchedSelection, noteId);
     return saveCurrentState();
@@ -146,7 +137,8 @@ QFuture<bool> NoteProvider::restoreNote(const QString& noteId) {
 QFuture<bool> NoteProvider::permanentlyDeleteNote(const QString& noteId) {
     if (!m_loadApplied)
         return deferredFuture([=, this] { return permanentlyDeleteNote(noteId); });
-    removeNotesIf([&](int index) { return m_notes[index]->note.id == noteId; });
+    m_table->removeIf([&](qsizetype index) { return m_table->note(index).id == noteId; });
+    invalidateView();
     if (m_selectedNoteId == noteId)
         m_selectedNoteId = firstFilteredNoteId();
     notify(touchedView | touchedFolders | touchedSelection);
@@ -156,9 +148,10 @@ QFuture<bool> NoteProvider::permanentlyDeleteNote(const QString& noteId) {
 QFuture<bool> NoteProvider::emptyTrash() {
     if (!m_loadApplied)
         return deferredFuture([=, this] { return emptyTrash(); });
-    const ViewLookup lookup = buildLookup();
-    removeNotesIf([&](int index) { return lookup.inTrash(m_rows[size_t(index)]); });
+    const noteview::FolderStates states = noteview::folderStates(*m_table, m_folders, m_unlockedFolderIds);
+    m_table->removeIf([&](qsizetype index) { return states.inTrash(m_table->row(index)); });
     m_folders.removeIf([](const Folder& folder) { return folder.isDeleted; });
+    invalidateView();
     if (m_selectedFolderId == trashViewId)
         m_selectedNoteId.reset();
     notify(touchedView | touchedFolders | touchedSelection);
@@ -172,7 +165,7 @@ std::optional<Note> NoteProvider::duplicateNote(const QString& noteId) {
     const int index = noteIndex(noteId);
     if (index < 0)
         return std::nullopt;
-    const Note& source = m_notes[index]->note;
+    const Note& source = m_table->note(index);
 
     Note copy;
     copy.id = newId();
@@ -191,18 +184,19 @@ std::optional<Note> NoteProvider::duplicateNote(const QString& noteId) {
 }
 
 QFuture<bool> NoteProvider::reorderNotes(int oldIndex, int newIndex) {
-    QList<int> listed = filteredIndexes();
+    QList<int> listed(viewIndexes().begin(), viewIndexes().end());
     if (!moveForDrop(listed, oldIndex, newIndex))
         return nothingToSave();
     const int length = int(listed.size());
     for (int position = 0; position < length; ++position) {
         const int index = listed[position];
         // orderIndex is the one field changed in place: the record keeps its update time.
-        Note note = m_notes[index]->note;
+        Note note = m_table->note(index);
         note.orderIndex = position;
-        replaceNote(index, std::move(note));
+        m_table->replace(index, std::move(note));
     }
     m_sortOrder = NoteSortOrder::manual;
+    invalidateView();
     notify(touchedView);
     return saveCurrentState();
 }
@@ -213,7 +207,7 @@ QFuture<bool> NoteProvider::updateNoteFolder(const QString& noteId, const QStrin
     const int index = noteIndex(noteId);
     if (index < 0)
         return nothingToSave();
-    replaceNote(index, m_notes[index]->note.copyWith({.folderId = folderId}));
+    replaceNote(index, m_table->note(index).copyWith({.folderId = folderId}));
     notify(touchedNote | touchedView | touchedFolders, noteId);
     return saveCurrentState();
 }
