@@ -95,9 +95,14 @@ void benchmark(int noteCount) {
         sink += int(copy.size());
     });
 
-    store.setSearchQuery(word);
+    // Two words, neither containing the other, so every read searches every note afresh.
+    const QString otherWord = QStringLiteral("qzxjw");
     int found = -1;
-    const double searchMs = measure(runs, [&] { found = int(store.filteredNotes().size()); });
+    int searches = 0;
+    const double searchMs = measure(runs, [&] {
+        store.setSearchQuery(searches++ % 2 ? otherWord : word);
+        found = int(store.filteredNotes().size());
+    });
 
     store.selectFolder(NoteProvider::favoritesViewId);
     int favorites = 0;
@@ -123,6 +128,38 @@ void benchmark(int noteCount) {
         store.flush();
     }
 
+    // What the note list does for one keystroke in the editor: the edit, then re-reading the view's ids
+    // ("All Notes", "Sort by Updated": the edited note moves to the top), and the sidebar's counts.
+    store.setSearchQuery(QString());
+    store.selectFolder(NoteProvider::allViewId);
+    store.setSortOrder(NoteSortOrder::updatedAtDesc);
+    sink += int(store.filteredNoteIds().size());
+    const QList<Note> listedNow = store.filteredNotes();
+    int editedIndex = 0;
+    const double editViewMs = measure(201, [&] {
+        // A different note each time, from the lower half of the list, so every edit moves a row.
+        const Note& edited = listedNow[listedNow.size() / 2 + (editedIndex++ % (listedNow.size() / 2))];
+        store.updateNoteContent(edited.id, edited.content + QLatin1Char('x'));
+        sink += int(store.filteredNoteIds().size());
+    });
+    const double countsMs = measure(runs, [&] { sink += store.noteCounts().all; });
+
+    // Typing a search word letter by letter: each letter sets the query and re-reads the view's ids.
+    const QString typedWord = QStringLiteral("meeting");
+    std::vector<double> perLetter;
+    for (int run = 0; run < 3; ++run) {
+        store.setSearchQuery(QString());
+        sink += int(store.filteredNoteIds().size());
+        for (qsizetype letters = 1; letters <= typedWord.size(); ++letters) {
+            QElapsedTimer timer;
+            timer.start();
+            store.setSearchQuery(typedWord.left(letters));
+            sink += int(store.filteredNoteIds().size());
+            perLetter.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    store.setSearchQuery(QString());
+
     std::printf("%d notes (%d listed, %d favourites, %d found), load %.0f ms\n", noteCount, listed, favorites,
                 found, loadMs);
     std::printf("  filteredNotes all, no search     %8.2f ms   (copy floor %.2f ms, ratio %.2f)\n", allMs,
@@ -132,6 +169,10 @@ void benchmark(int noteCount) {
     std::printf("  filteredNotes favorites          %8.2f ms\n", favoritesMs);
     std::printf("  updateNoteContent                %8.4f ms\n", keyMs);
     std::printf("  updateNoteContent after a write  %8.4f ms\n", medianOf(afterWrite));
+    std::printf("  edit + filteredNoteIds (updated) %8.4f ms\n", editViewMs);
+    std::printf("  noteCounts                       %8.4f ms\n", countsMs);
+    std::printf("  search letter + filteredNoteIds  %8.2f ms   (median of %zu letters of \"meeting\")\n",
+                medianOf(perLetter), perLetter.size());
     std::fflush(stdout);
 }
 

@@ -2,6 +2,7 @@
 
 #include "models/record_id.h"
 #include "providers/note_provider.h"
+#include "providers/note_table.h"
 #include "providers/stored_note.h"
 
 #include <QStringList>

@@ -2,6 +2,7 @@
 
 #include "models/record_id.h"
 #include "providers/note_provider.h"
+#include "providers/note_table.h"
 #include "providers/stored_note.h"
 
 #include <QCryptographicHash>
@@ -73,6 +74,7 @@ QFuture<bool> NoteProvider::createFolder(const QString& name, const QString& ico
     if (isProtected)
         m_unlockedFolderIds.insert(folder.id);
     m_selectedFolderId = folder.id;
+    invalidateView();
     notify(touchedView | touchedFolders | touchedSelection);
     return saveCurrentState();
 }
@@ -107,6 +109,7 @@ QFuture<bool> NoteProvider::updateFolderDetails(const QString& folderId, const Q
             folder.password.reset();
         }
     }
+    invalidateView();
     notify(touchedView | touchedFolders | touchedSelection);
     return saveCurrentState();
 }
@@ -118,6 +121,7 @@ QFuture<bool> NoteProvider::reorderFolders(int oldIndex, int newIndex) {
     const int length = int(live.size());
     for (int position = 0; position < length; ++position)
         m_folders[live[position]].orderIndex = position;
+    invalidateView();
     notify(touchedView | touchedFolders | touchedSelection);
     return saveCurrentState();
 }
@@ -131,13 +135,14 @@ QFuture<bool> NoteProvider::softDeleteFolder(const QString& folderId) {
     m_folders[index].isDeleted = true;
 
     const Timestamp now = Timestamp::now();
-    for (int i = 0; i < m_notes.size(); ++i) {
-        const Note& note = m_notes[i]->note;
+    for (qsizetype i = 0; i < m_table->size(); ++i) {
+        const Note& note = m_table->note(i);
         if (note.folderId == folderId)
-            replaceNote(i, note.copyWith({.isDeleted = true, .deletedAt = now, .updatedAt = now}));
+            m_table->replace(i, note.copyWith({.isDeleted = true, .deletedAt = now, .updatedAt = now}));
     }
     if (m_selectedFolderId == folderId)
         m_selectedFolderId = allViewId;
+    invalidateView();
     notify(touchedView | touchedFolders | touchedSelection);
     return saveCurrentState();
 }
@@ -146,6 +151,7 @@ void NoteProvider::lockFolder(const QString& folderId) {
     m_unlockedFolderIds.remove(folderId);
     if (m_selectedFolderId == folderId)
         m_selectedNoteId.reset();
+    invalidateView();
     notify(touchedView | touchedFolders | touchedSelection);
 }
 
@@ -157,6 +163,7 @@ bool NoteProvider::unlockFolder(const QString& folderId, const QString& typedPas
     if (folder.isProtected && !passwordMatches(folder.password, typedPassword))
         return false;
     m_unlockedFolderIds.insert(folderId);
+    invalidateView();
     notify(touchedView | touchedFolders | touchedSelection);
     return true;
 }

@@ -2,20 +2,9 @@
 
 #include "models/record_id.h"
 #include "providers/note_provider.h"
+#include "providers/note_table.h"
+#include "providers/note_view.h"
 #include "providers/stored_note.h"
-
-template <typename Predicate> void NoteProvider::removeNotesIf(Predicate shouldRemove) {
-    QList<NotePtr> kept;
-    kept.reserve(m_notes.size());
-    for (int i = 0; i < m_notes.size(); ++i) {
-        if (shouldRemove(i))
-            retire(m_notes[i]);
-        else
-            kept.append(m_notes[i]);
-    }
-    m_notes = std::move(kept);
-    rebuildSideTables();
-}
 
 Note NoteProvider::createNote() {
     Note note;
@@ -51,7 +40,7 @@ void NoteProvider::updateNoteTitle(const QString& noteId, const QString& title) 
     const int index = noteIndex(noteId);
     if (index < 0)
         return;
-    replaceNote(index, m_notes[index]->note.copyWith({.title = title}));
+    replaceNote(index, m_table->note(index).copyWith({.title = title}));
     scheduleDebouncedSave();
     notify(touchedNote | touchedView, noteId);
 }
@@ -65,7 +54,7 @@ void NoteProvider::updateNoteContent(const QString& noteId, const QString& conte
     const int index = noteIndex(noteId);
     if (index < 0)
         return;
-    replaceNote(index, m_notes[index]->note.copyWith({.content = content}));
+    replaceNote(index, m_table->note(index).copyWith({.content = content}));
     scheduleDebouncedSave();
     notify(touchedNote | touchedView, noteId);
 }
@@ -76,7 +65,7 @@ QFuture<bool> NoteProvider::toggleNoteFavorite(const QString& noteId) {
     const int index = noteIndex(noteId);
     if (index < 0)
         return nothingToSave();
-    const Note& note = m_notes[index]->note;
+    const Note& note = m_table->note(index);
     replaceNote(index, note.copyWith({.isFavorite = !note.isFavorite}));
     notify(touchedNote | touchedView | touchedFolders, noteId);
     return saveCurrentState();
@@ -88,7 +77,7 @@ QFuture<bool> NoteProvider::toggleNotePin(const QString& noteId) {
     const int index = noteIndex(noteId);
     if (index < 0)
         return nothingToSave();
-    const Note& note = m_notes[index]->note;
+    const Note& note = m_table->note(index);
     replaceNote(index, note.copyWith({.isPinned = !note.isPinned}));
     notify(touchedNote | touchedView, noteId);
     return saveCurrentState();
@@ -100,7 +89,7 @@ QFuture<bool> NoteProvider::softDeleteNote(const QString& noteId) {
     const int index = noteIndex(noteId);
     if (index < 0)
         return nothingToSave();
-    replaceNote(index, m_notes[index]->note.copyWith({.isDeleted = true, .deletedAt = Timestamp::now()}));
+    replaceNote(index, m_table->note(index).copyWith({.isDeleted = true, .deletedAt = Timestamp::now()}));
     if (m_selectedNoteId == noteId)
         m_selectedNoteId = firstFilteredNoteId();
     notify(touchedNote | touchedView | touchedFolders | touchedSelection, noteId);
@@ -113,7 +102,7 @@ QFuture<bool> NoteProvider::restoreNote(const QString& noteId) {
     const int index = noteIndex(noteId);
     if (index < 0)
         return nothingToSave();
-    const Note& note = m_notes[index]->note;
+    const Note& note = m_table->note(index);
 
     QString folderId = note.folderId;
     const int folder = folderIndex(folderId);
@@ -129,6 +118,8 @@ QFuture<bool> NoteProvider::restoreNote(const QString& noteId) {
     Note restored = note.copyWith({.folderId = folderId, .isDeleted = false});
     restored.deletedAt.reset();
     replaceNote(index, std::move(restored));
+    // Its folder may have come back from the trash with it.
+    invalidateView();
     m_selectedNoteId = noteId;
     notify(touchedNote | touchedView | touchedFolders | touchedSelection, noteId);
     return saveCurrentState();
@@ -137,7 +128,8 @@ QFuture<bool> NoteProvider::restoreNote(const QString& noteId) {
 QFuture<bool> NoteProvider::permanentlyDeleteNote(const QString& noteId) {
     if (!m_loadApplied)
         return deferredFuture([=, this] { return permanentlyDeleteNote(noteId); });
-    removeNotesIf([&](int index) { return m_notes[index]->note.id == noteId; });
+    m_table->removeIf([&](qsizetype index) { return m_table->note(index).id == noteId; });
+    invalidateView();
     if (m_selectedNoteId == noteId)
         m_selectedNoteId = firstFilteredNoteId();
     notify(touchedView | touchedFolders | touchedSelection);
@@ -147,9 +139,10 @@ QFuture<bool> NoteProvider::permanentlyDeleteNote(const QString& noteId) {
 QFuture<bool> NoteProvider::emptyTrash() {
     if (!m_loadApplied)
         return deferredFuture([=, this] { return emptyTrash(); });
-    const ViewLookup lookup = buildLookup();
-    removeNotesIf([&](int index) { return lookup.inTrash(m_rows[size_t(index)]); });
+    const noteview::FolderStates states = noteview::folderStates(*m_table, m_folders, m_unlockedFolderIds);
+    m_table->removeIf([&](qsizetype index) { return states.inTrash(m_table->row(index)); });
     m_folders.removeIf([](const Folder& folder) { return folder.isDeleted; });
+    invalidateView();
     if (m_selectedFolderId == trashViewId)
         m_selectedNoteId.reset();
     notify(touchedView | touchedFolders | touchedSelection);
@@ -163,7 +156,7 @@ std::optional<Note> NoteProvider::duplicateNote(const QString& noteId) {
     const int index = noteIndex(noteId);
     if (index < 0)
         return std::nullopt;
-    const Note& source = m_notes[index]->note;
+    const Note& source = m_table->note(index);
 
     Note copy;
     copy.id = newRecordId();
@@ -182,18 +175,19 @@ std::optional<Note> NoteProvider::duplicateNote(const QString& noteId) {
 }
 
 QFuture<bool> NoteProvider::reorderNotes(int oldIndex, int newIndex) {
-    QList<int> listed = filteredIndexes();
+    QList<int> listed(viewIndexes().begin(), viewIndexes().end());
     if (!moveForDrop(listed, oldIndex, newIndex))
         return nothingToSave();
     const int length = int(listed.size());
     for (int position = 0; position < length; ++position) {
         const int index = listed[position];
         // orderIndex is the one field changed in place: the record keeps its update time.
-        Note note = m_notes[index]->note;
+        Note note = m_table->note(index);
         note.orderIndex = position;
-        replaceNote(index, std::move(note));
+        m_table->replace(index, std::move(note));
     }
     m_sortOrder = NoteSortOrder::manual;
+    invalidateView();
     notify(touchedView);
     return saveCurrentState();
 }
@@ -204,7 +198,7 @@ QFuture<bool> NoteProvider::updateNoteFolder(const QString& noteId, const QStrin
     const int index = noteIndex(noteId);
     if (index < 0)
         return nothingToSave();
-    replaceNote(index, m_notes[index]->note.copyWith({.folderId = folderId}));
+    replaceNote(index, m_table->note(index).copyWith({.folderId = folderId}));
     notify(touchedNote | touchedView | touchedFolders, noteId);
     return saveCurrentState();
 }

@@ -1,11 +1,11 @@
 #include "providers/note_provider.h"
 
+#include "providers/note_table.h"
+#include "providers/note_view.h"
+#include "providers/save_queue.h"
 #include "providers/stored_note.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QPromise>
-
 #include <QSet>
 
 #include <algorithm>
@@ -29,8 +29,8 @@ void renumberLiveFolders(QList<Folder>& folders) {
 using NotePtr = std::shared_ptr<const StoredNote>;
 
 // Notes of one folder share one copy of the folder id, and notes with equal tags one tag list: the values
-// are the same, but copying a note out of a view then touches fewer places in memory.
-// Stops early (with a partial list nobody uses) once `abandon` is set.
+// are the same, but copying a note out of a view then touches fewer places in memory. Stops early (with a
+// partial list nobody uses) once `abandon` is set.
 QList<NotePtr> toStoredNotes(QList<Note> notes, bool prepareSearch, const std::atomic<bool>* abandon = nullptr) {
     QSet<QString> folderIds;
     QSet<QStringList> tagLists;
@@ -55,14 +55,16 @@ QList<NotePtr> toStoredNotes(QList<Note> notes, bool prepareSearch, const std::a
 NoteProvider::NoteProvider(StorageService storage, QObject* parent) : NoteProvider(storage, Seams{}, parent) {}
 
 NoteProvider::NoteProvider(StorageService storage, Seams seams, QObject* parent)
-    : QObject(parent), m_storage(storage) {
-    m_writer.setMaxThreadCount(1);
-    m_saveDebounceTimer.setSingleShot(true);
-    m_saveDebounceTimer.setInterval(saveDebounceMs);
-    connect(&m_saveDebounceTimer, &QTimer::timeout, this, [this] { saveCurrentState(); });
-    m_retryTimer.setSingleShot(true);
-    m_retryTimer.setInterval(saveRetryMs);
-    connect(&m_retryTimer, &QTimer::timeout, this, [this] { saveCurrentState(); });
+    : QObject(parent), m_storage(storage), m_table(std::make_unique<NoteTable>()),
+      m_view(std::make_unique<ViewCache>()),
+      m_saves(std::make_unique<SaveQueue>([this] { return makeWrite(); })) {
+    static_assert(saveDebounceMs == SaveQueue::debounceMs && saveRetryMs == SaveQueue::retryMs);
+    connect(m_saves.get(), &SaveQueue::writesPendingChanged, this,
+            [this](bool pending) { m_table->holdRetired(pending); });
+    connect(m_saves.get(), &SaveQueue::written, this, [this](bool ok) {
+        notify(touchedSaveStatus);
+        emit saveFinished(ok);
+    });
     startInitialLoad(std::move(seams.duringLoad));
 }
 
@@ -70,7 +72,11 @@ NoteProvider::~NoteProvider() {
     // A load still running stops at its next step; writes already handed over finish, and their results
     // have nobody left to report to.
     m_abandonLoad->store(true);
-    m_writer.waitForDone();
+    m_saves->waitForWriter();
+}
+
+AutoSaveStatus NoteProvider::autoSaveStatus() const {
+    return m_saves->status();
 }
 
 // --- Loading -----------------------------------------------------------------------------------------------
@@ -79,9 +85,8 @@ void NoteProvider::startInitialLoad(std::function<void(const std::atomic<bool>&)
     // Screens created together with the store draw the empty store first.
     QMetaObject::invokeMethod(this, &NoteProvider::changed, Qt::QueuedConnection);
 
-    ++m_pendingTasks;
-    StorageService storage = m_storage;
-    m_writer.start([this, storage, abandon = m_abandonLoad, duringLoad = std::move(duringLoad)]() mutable {
+    m_saves->submit([this, storage = m_storage, abandon = m_abandonLoad,
+                     duringLoad = std::move(duringLoad)]() mutable -> std::function<void()> {
         std::optional<AppData> data = storage.loadData();
         if (duringLoad)
             duringLoad(*abandon);
@@ -89,23 +94,23 @@ void NoteProvider::startInitialLoad(std::function<void(const std::atomic<bool>&)
         if (data && (!data->folders.isEmpty() || !data->notes.isEmpty())) {
             renumberLiveFolders(data->folders);
             if (abandon->load())
-                return;
+                return {};
             storage.performDailyBackup(*data);
             if (abandon->load())
-                return;
+                return {};
             entries = toStoredNotes(std::exchange(data->notes, {}), true, abandon.get());
         } else {
             data.reset();
         }
         if (abandon->load())
-            return;
-        QMetaObject::invokeMethod(
-            this, [this, data, entries] { applyLoaded(data, entries); }, Qt::QueuedConnection);
+            return {};
+        return [this, data = std::move(data), entries = std::move(entries)]() mutable {
+            applyLoaded(std::move(data), std::move(entries));
+        };
     });
 }
 
 void NoteProvider::applyLoaded(std::optional<AppData> data, QList<NotePtr> entries) {
-    taskFinished();
     if (data) {
         m_folders = data->folders;
         setNotes(std::move(entries));
@@ -121,8 +126,10 @@ void NoteProvider::applyLoaded(std::optional<AppData> data, QList<NotePtr> entri
     chooseInitialNote();
     m_loadApplied = true;
     notify(touchedAll);
-    saveCurrentState();
-    m_lastRequest->endsInitialLoad = true;
+    m_saves->saveNow([this] {
+        m_loaded = true;
+        emit loaded();
+    });
     replayDeferred();
 }
 
@@ -155,8 +162,8 @@ void NoteProvider::replayDeferred() {
 void NoteProvider::chooseInitialNote() {
     if (std::optional<QString> first = firstFilteredNoteId())
         m_selectedNoteId = first;
-    else if (!m_notes.isEmpty())
-        m_selectedNoteId = m_notes.first()->note.id;
+    else if (!m_table->isEmpty())
+        m_selectedNoteId = m_table->note(0).id;
     else
         m_selectedNoteId.reset();
 }
@@ -166,84 +173,40 @@ void NoteProvider::chooseInitialNote() {
 AppData NoteProvider::snapshot() const {
     AppData data;
     data.folders = m_folders;
-    data.notes.reserve(m_notes.size());
-    for (const NotePtr& entry : m_notes)
+    data.notes.reserve(m_table->size());
+    for (const NotePtr& entry : m_table->records())
         data.notes.append(entry->note);
     return data;
 }
 
-QFuture<bool> NoteProvider::saveCurrentState() {
-    auto request = std::make_shared<SaveRequest>();
-    request->promise.start();
-    m_lastRequest = request;
-    ++m_pendingTasks;
-
+std::function<bool()> NoteProvider::makeWrite() {
     // Plain pointers: sharing the list itself would make the next edit copy all of it. The records stay
-    // alive until the write has finished (see retire()).
-    std::vector<const StoredNote*> notes;
-    notes.reserve(size_t(m_notes.size()));
-    for (const NotePtr& entry : std::as_const(m_notes))
-        notes.push_back(entry.get());
-    const Timestamp exportedAt = Timestamp::now();
-    StorageService storage = m_storage;
-    m_writer.start(
-        [this, storage, exportedAt, request, folders = m_folders, notes = std::move(notes)]() mutable {
-            AppData data;
-            data.exportedAt = exportedAt;
-            data.folders = folders;
-            data.notes.reserve(qsizetype(notes.size()));
-            for (const StoredNote* entry : notes)
-                data.notes.append(entry->note);
-            QString keptOtherVersion;
-            const bool ok = storage.saveData(data, &keptOtherVersion);
-            if (!keptOtherVersion.isEmpty())
-                QMetaObject::invokeMethod(
-                    this, [this, keptOtherVersion] { emit dataFileConflict(keptOtherVersion); },
-                    Qt::QueuedConnection);
+    // alive until the write has finished (the table holds what it replaces while writes are pending).
+    return [this, storage = m_storage, exportedAt = Timestamp::now(), folders = m_folders,
+            notes = m_table->recordPointers()]() mutable {
+        AppData data;
+        data.exportedAt = exportedAt;
+        data.folders = folders;
+        data.notes.reserve(qsizetype(notes.size()));
+        for (const StoredNote* entry : notes)
+            data.notes.append(entry->note);
+        QString keptOtherVersion;
+        const bool ok = storage.saveData(data, &keptOtherVersion);
+        // The store waits for its writer before it goes, so it is still there to tell.
+        if (!keptOtherVersion.isEmpty())
             QMetaObject::invokeMethod(
-                this, [this, ok, request] { finishSave(ok, request); }, Qt::QueuedConnection);
-        });
-    return request->promise.future();
+                this, [this, keptOtherVersion] { emit dataFileConflict(keptOtherVersion); },
+                Qt::QueuedConnection);
+        return ok;
+    };
 }
 
-void NoteProvider::taskFinished() {
-    --m_pendingTasks;
-    if (m_pendingTasks == 0)
-        m_retired.clear();
-}
-
-void NoteProvider::retire(NotePtr entry) {
-    if (m_pendingTasks > 0)
-        m_retired.push_back(std::move(entry));
-}
-
-void NoteProvider::finishSave(bool ok, const std::shared_ptr<SaveRequest>& request) {
-    taskFinished();
-    m_lastSaveOk = ok;
-    if (ok) {
-        m_retryTimer.stop();
-        // "Saved" only once nothing newer waits: no edit pending and no later write queued.
-        const bool everythingWritten = request == m_lastRequest && !m_saveDebounceTimer.isActive();
-        if (everythingWritten &&
-            (m_autoSaveStatus == AutoSaveStatus::saving || m_autoSaveStatus == AutoSaveStatus::failed))
-            setAutoSaveStatus(AutoSaveStatus::saved);
-    } else {
-        setAutoSaveStatus(AutoSaveStatus::failed);
-        m_retryTimer.start();
-    }
-    notify(touchedSaveStatus);
-    emit saveFinished(ok);
-    request->promise.addResult(ok);
-    request->promise.finish();
-    if (request->endsInitialLoad) {
-        m_loaded = true;
-        emit loaded();
-    }
+QFuture<bool> NoteProvider::saveCurrentState() {
+    return m_saves->saveNow();
 }
 
 void NoteProvider::scheduleDebouncedSave() {
-    setAutoSaveStatus(AutoSaveStatus::saving);
-    m_saveDebounceTimer.start();
+    m_saves->scheduleDebounced();
 }
 
 QFuture<bool> NoteProvider::nothingToSave() const {
@@ -255,43 +218,23 @@ QFuture<bool> NoteProvider::nothingToSave() const {
 }
 
 QFuture<bool> NoteProvider::whenWritten() const {
-    if (m_lastRequest)
-        return m_lastRequest->promise.future();
-    QPromise<bool> promise;
-    promise.start();
-    promise.addResult(true);
-    promise.finish();
-    return promise.future();
+    return m_saves->whenWritten();
 }
 
 bool NoteProvider::flush() {
     // Before the load nothing is written unless operations wait for it; the load may then be abandoned.
     if (!m_loadApplied && m_deferred.empty())
-        return m_lastSaveOk;
-    if (m_retryTimer.isActive()) {
-        m_retryTimer.stop();
-        saveCurrentState();
-    }
-    // Taking a result in can queue more work: the first save of a seeded database, and operations replayed
-    // after the load, whose edits start the debounce timer.
-    for (;;) {
-        if (m_saveDebounceTimer.isActive()) {
-            m_saveDebounceTimer.stop();
-            saveCurrentState();
-        }
-        if (m_pendingTasks == 0)
-            break;
-        m_writer.waitForDone();
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    }
-    return m_lastSaveOk;
+        return m_saves->lastWriteOk();
+    return m_saves->flush();
 }
 
 void NoteProvider::setAutoSaveStatus(AutoSaveStatus status) {
-    m_autoSaveStatus = status;
+    m_saves->setStatus(status);
 }
 
 void NoteProvider::notify(unsigned touched, const QString& noteId) {
+    if (touched & touchedFolders)
+        m_counts.reset();
     if ((touched & touchedNote) && !noteId.isEmpty())
         emit noteChanged(noteId);
     if (touched & touchedView)
@@ -301,8 +244,8 @@ void NoteProvider::notify(unsigned touched, const QString& noteId) {
     if (touched & touchedSelection)
         emit selectionChanged();
     // Operations set the status without notifying; whoever notifies next tells of it.
-    if ((touched & touchedSaveStatus) || m_autoSaveStatus != m_notifiedSaveStatus) {
-        m_notifiedSaveStatus = m_autoSaveStatus;
+    if ((touched & touchedSaveStatus) || autoSaveStatus() != m_notifiedSaveStatus) {
+        m_notifiedSaveStatus = autoSaveStatus();
         emit saveStatusChanged();
     }
     emit changed();
@@ -329,17 +272,12 @@ QFuture<std::optional<QString>> NoteProvider::exportData() {
         return future;
     }
     // Serialising a large database takes a while: it runs on the writer, after the saves asked for before.
-    ++m_pendingTasks;
-    m_writer.start([this, storage = m_storage, data = snapshot(), path = *path, promise]() mutable {
+    m_saves->submit([storage = m_storage, data = snapshot(), path = *path, promise]() mutable {
         const bool ok = storage.writeExport(path, data);
-        QMetaObject::invokeMethod(
-            this,
-            [this, ok, path, promise] {
-                taskFinished();
-                promise->addResult(ok ? std::optional<QString>(path) : std::nullopt);
-                promise->finish();
-            },
-            Qt::QueuedConnection);
+        return std::function<void()>([ok, path, promise] {
+            promise->addResult(ok ? std::optional<QString>(path) : std::nullopt);
+            promise->finish();
+        });
     });
     return future;
 }
@@ -356,20 +294,15 @@ QFuture<bool> NoteProvider::importData() {
         promise->finish();
         return future;
     }
-    ++m_pendingTasks;
-    m_writer.start([this, storage = m_storage, path = *path, promise]() mutable {
+    m_saves->submit([this, storage = m_storage, path = *path, promise]() mutable {
         std::optional<AppData> data = storage.readImport(path);
         QList<NotePtr> entries;
         if (data)
             entries = toStoredNotes(std::exchange(data->notes, {}), true);
-        QMetaObject::invokeMethod(
-            this,
-            [this, data = std::move(data), entries = std::move(entries), promise]() mutable {
-                taskFinished();
-                promise->addResult(applyImported(std::move(data), std::move(entries)));
-                promise->finish();
-            },
-            Qt::QueuedConnection);
+        return std::function<void()>([this, data = std::move(data), entries = std::move(entries), promise]() mutable {
+            promise->addResult(applyImported(std::move(data), std::move(entries)));
+            promise->finish();
+        });
     });
     return future;
 }
@@ -381,8 +314,9 @@ bool NoteProvider::applyImported(std::optional<AppData> data, QList<NotePtr> ent
     setNotes(std::move(entries));
     if (!m_folders.isEmpty())
         m_selectedFolderId = allViewId;
-    if (!m_notes.isEmpty())
-        m_selectedNoteId = m_notes.first()->note.id;
+    if (!m_table->isEmpty())
+        m_selectedNoteId = m_table->note(0).id;
+    invalidateView();
     notify(touchedAll);
     saveCurrentState();
     return true;
@@ -391,59 +325,22 @@ bool NoteProvider::applyImported(std::optional<AppData> data, QList<NotePtr> ent
 // --- Lookups -----------------------------------------------------------------------------------------------
 
 void NoteProvider::setNotes(QList<NotePtr> notes) {
-    for (NotePtr& entry : m_notes)
-        retire(std::move(entry));
-    m_notes = std::move(notes);
-    rebuildSideTables();
+    m_table->reset(std::move(notes));
+    invalidateView();
 }
 
 void NoteProvider::insertNote(int index, Note note) {
-    m_notes.insert(index, std::make_shared<const StoredNote>(std::move(note)));
-    rebuildSideTables();
-}
-
-static NoteRow rowFor(const StoredNote& entry, int folderSlot) {
-    NoteRow row;
-    row.updatedKey = entry.updatedKey;
-    row.createdKey = entry.createdKey;
-    row.orderIndex = entry.note.orderIndex;
-    row.folderSlot = folderSlot;
-    row.isPinned = entry.note.isPinned;
-    row.isFavorite = entry.note.isFavorite;
-    row.isDeleted = entry.note.isDeleted;
-    return row;
-}
-
-void NoteProvider::rebuildSideTables() {
-    m_noteIndex.clear();
-    m_noteIndex.reserve(m_notes.size());
-    // Walking backwards leaves the first note in store order for a duplicated id.
-    for (int i = int(m_notes.size()) - 1; i >= 0; --i)
-        m_noteIndex.insert(m_notes[i]->note.id, i);
-    m_rows.clear();
-    m_rows.reserve(size_t(m_notes.size()));
-    for (const NotePtr& entry : std::as_const(m_notes))
-        m_rows.push_back(rowFor(*entry, folderSlot(entry->note.folderId)));
+    m_table->insert(index, std::move(note));
+    invalidateView();
 }
 
 void NoteProvider::replaceNote(int index, Note note) {
-    NotePtr previous = m_notes[index];
-    m_notes[index] = std::make_shared<const StoredNote>(std::move(note), previous.get());
-    m_rows[size_t(index)] = rowFor(*m_notes[index], folderSlot(m_notes[index]->note.folderId));
-    retire(std::move(previous));
-}
-
-int NoteProvider::folderSlot(const QString& folderId) {
-    const auto it = m_folderSlots.constFind(folderId);
-    if (it != m_folderSlots.cend())
-        return *it;
-    const int slot = int(m_folderSlots.size());
-    m_folderSlots.insert(folderId, slot);
-    return slot;
+    m_table->replace(index, std::move(note));
+    updateViewFor(index);
 }
 
 int NoteProvider::noteIndex(const QString& id) const {
-    return m_noteIndex.value(id, -1);
+    return m_table->indexOf(id);
 }
 
 int NoteProvider::folderIndex(const QString& id) const {
@@ -458,13 +355,13 @@ std::optional<Note> NoteProvider::noteById(const QString& id) const {
     const int index = noteIndex(id);
     if (index < 0)
         return std::nullopt;
-    return m_notes[index]->note;
+    return m_table->note(index);
 }
 
 QList<Note> NoteProvider::allNotes() const {
     QList<Note> result;
-    result.reserve(m_notes.size());
-    for (const NotePtr& entry : m_notes)
+    result.reserve(m_table->size());
+    for (const NotePtr& entry : m_table->records())
         result.append(entry->note);
     return result;
 }

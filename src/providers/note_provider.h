@@ -13,8 +13,6 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QThreadPool>
-#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -22,9 +20,9 @@
 #include <optional>
 #include <vector>
 
-struct NoteRow;
+class NoteTable;
+class SaveQueue;
 struct StoredNote;
-struct SaveRequest;
 
 // The note store: every folder and note in memory, the current view (selected folder or virtual view,
 // selected note, search text, sort order), the folders unlocked in this run, and the save indicator.
@@ -79,14 +77,15 @@ public:
     bool isLoaded() const { return m_loaded; }
 
     // --- State ---------------------------------------------------------------------------------------
-    AutoSaveStatus autoSaveStatus() const { return m_autoSaveStatus; }
+    AutoSaveStatus autoSaveStatus() const;
     QString selectedFolderId() const { return m_selectedFolderId; }
     std::optional<QString> selectedNoteId() const { return m_selectedNoteId; }
     QString searchQuery() const { return m_searchQuery; }
     NoteSortOrder sortOrder() const { return m_sortOrder; }
     QSet<QString> unlockedFolderIds() const { return m_unlockedFolderIds; }
 
-    // --- Views (computed on every read) --------------------------------------------------------------
+    // --- Views ---------------------------------------------------------------------------------------
+    // The current view is kept between reads and follows each change (an edit moves its one row).
     // Live notes, store order.
     QList<Note> notes() const;
     // Notes in the trash (deleted themselves or in a deleted folder), store order.
@@ -227,12 +226,12 @@ private:
         touchedAll = 31,
     };
     // Emits the finer signals for what a change touched (noteChanged for `noteId` when touchedNote), then
-    // changed().
+    // changed(). Touching the folders drops the cached counts.
     void notify(unsigned touched, const QString& noteId = {});
-    struct ViewLookup;
 
     // Loading and saving.
     void startInitialLoad(std::function<void(const std::atomic<bool>&)> duringLoad);
+    void applyLoaded(std::optional<AppData> data, QList<NotePtr> entries);
     // Keeps an operation for replay right after the load; false (nothing kept) once the load is applied.
     bool deferUntilLoaded(std::function<void()> operation);
     // The same for an operation that answers a write's future: the answer finishes with the replay's.
@@ -240,12 +239,10 @@ private:
     void replayDeferred();
     // Puts a new note into the selected folder (or the first live one) at the front and selects it.
     Note addCreatedNote(Note note);
-    void applyLoaded(std::optional<AppData> data, QList<NotePtr> entries);
     void chooseInitialNote();
     void createDefaultInitialData();
     QFuture<bool> saveCurrentState();
-    void finishSave(bool ok, const std::shared_ptr<SaveRequest>& request);
-    void taskFinished();
+    std::function<bool()> makeWrite();
     void scheduleDebouncedSave();
     QFuture<bool> nothingToSave() const;
     AppData snapshot() const;
@@ -255,38 +252,30 @@ private:
     // Lookups.
     int noteIndex(const QString& id) const;
     int folderIndex(const QString& id) const;
-    int folderSlot(const QString& folderId);
-    ViewLookup buildLookup() const;
     QList<int> liveFolderIndexes() const;
-    QList<int> filteredIndexes() const;
     std::optional<QString> firstFilteredNoteId() const;
     bool isInTrash(const Note& note) const;
 
-    // Changes of the note list; each keeps the side tables in step.
-    void replaceNote(int index, Note note);
+    // The current view, cached: the listed notes' positions in the table and their ids, in list order.
+    const std::vector<int>& viewIndexes() const;
+    // Something the whole view depends on changed (folders, locks, selection, order, the set of notes).
+    void invalidateView();
+    // One note's record was replaced: moves, adds or removes its one row of the cached view.
+    void updateViewFor(int index);
+
+    // Changes of the note list.
+    void replaceNote(int index, Note note); // one note: the cached view follows it
     void insertNote(int index, Note note);
-    template <typename Predicate> void removeNotesIf(Predicate shouldRemove);
     void setNotes(QList<NotePtr> notes);
-    void rebuildSideTables();
-    void retire(NotePtr entry);
 
     StorageService m_storage;
     QList<Folder> m_folders;
-    QList<NotePtr> m_notes;
-    // Side by side with m_notes: what the views test of each note.
-    std::vector<NoteRow> m_rows;
-    // First index in m_notes of each id, so that an edit finds its note without walking the list.
-    QHash<QString, int> m_noteIndex;
-    // Every folder id notes have named, numbered in the order first met; never shrinks.
-    QHash<QString, int> m_folderSlots;
-    // Records taken out of m_notes while a write may still read them; released when no write is pending.
-    std::vector<NotePtr> m_retired;
+    std::unique_ptr<NoteTable> m_table;
     QSet<QString> m_unlockedFolderIds;
     QString m_selectedFolderId = allViewId;
     std::optional<QString> m_selectedNoteId;
     QString m_searchQuery;
     NoteSortOrder m_sortOrder = NoteSortOrder::updatedAtDesc;
-    AutoSaveStatus m_autoSaveStatus = AutoSaveStatus::idle;
     AutoSaveStatus m_notifiedSaveStatus = AutoSaveStatus::idle;
     bool m_loaded = false;
     // The initial load (or the seeding of a first start) has been applied to memory.
@@ -296,12 +285,11 @@ private:
     // Set when the store goes while its load still runs: the load stops at its next step.
     std::shared_ptr<std::atomic<bool>> m_abandonLoad = std::make_shared<std::atomic<bool>>(false);
 
-    QTimer m_saveDebounceTimer;
-    QTimer m_retryTimer;
-    // The one writer: loads and saves run on it one after another, in the order requested.
-    QThreadPool m_writer;
-    std::shared_ptr<SaveRequest> m_lastRequest;
-    // Loads and writes handed to the writer whose results have not been taken in yet.
-    int m_pendingTasks = 0;
-    bool m_lastSaveOk = true;
+    // The cached view (valid until invalidated) with the folder facts it was made with, and the counts.
+    struct ViewCache;
+    std::unique_ptr<ViewCache> m_view;
+    mutable std::optional<NoteCounts> m_counts;
+
+    // Declared last, so it goes first: its writer may read the records of the table.
+    std::unique_ptr<SaveQueue> m_saves;
 };

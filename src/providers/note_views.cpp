@@ -1,27 +1,11 @@
 // The note store's views and selection rules.
 
 #include "providers/note_provider.h"
+#include "providers/note_table.h"
+#include "providers/note_view.h"
 #include "providers/stored_note.h"
 
 #include <algorithm>
-
-NoteProvider::ViewLookup NoteProvider::buildLookup() const {
-    ViewLookup lookup;
-    lookup.bySlot.resize(size_t(m_folderSlots.size()));
-    for (const Folder& folder : m_folders) {
-        const auto slot = m_folderSlots.constFind(folder.id);
-        if (slot == m_folderSlots.cend())
-            continue;
-        ViewLookup::FolderState& state = lookup.bySlot[size_t(*slot)];
-        if (state.exists)
-            continue;
-        state.exists = true;
-        state.deleted = folder.isDeleted;
-        state.locked =
-            folder.isProtected && !isReservedViewId(folder.id) && !m_unlockedFolderIds.contains(folder.id);
-    }
-    return lookup;
-}
 
 bool NoteProvider::isInTrash(const Note& note) const {
     if (note.isDeleted)
@@ -40,21 +24,21 @@ bool NoteProvider::isFolderLocked(const QString& folderOrViewId) const {
 }
 
 QList<Note> NoteProvider::notes() const {
-    const ViewLookup lookup = buildLookup();
+    const noteview::FolderStates states = noteview::folderStates(*m_table, m_folders, m_unlockedFolderIds);
     QList<Note> result;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (!lookup.inTrash(m_rows[i]))
-            result.append(m_notes[qsizetype(i)]->note);
+    for (qsizetype i = 0; i < m_table->size(); ++i) {
+        if (!states.inTrash(m_table->row(i)))
+            result.append(m_table->note(i));
     }
     return result;
 }
 
 QList<Note> NoteProvider::trashNotes() const {
-    const ViewLookup lookup = buildLookup();
+    const noteview::FolderStates states = noteview::folderStates(*m_table, m_folders, m_unlockedFolderIds);
     QList<Note> result;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (lookup.inTrash(m_rows[i]))
-            result.append(m_notes[qsizetype(i)]->note);
+    for (qsizetype i = 0; i < m_table->size(); ++i) {
+        if (states.inTrash(m_table->row(i)))
+            result.append(m_table->note(i));
     }
     return result;
 }
@@ -77,107 +61,54 @@ QList<Folder> NoteProvider::folders() const {
     return result;
 }
 
-QList<int> NoteProvider::filteredIndexes() const {
-    if (isFolderLocked(m_selectedFolderId))
-        return {};
+// --- The cached view ---------------------------------------------------------------------------------------
 
-    enum class Base { all, favorites, trash, folder };
-    const Base base = m_selectedFolderId == allViewId         ? Base::all
-                      : m_selectedFolderId == favoritesViewId ? Base::favorites
-                      : m_selectedFolderId == trashViewId     ? Base::trash
-                                                              : Base::folder;
-    const int selectedSlot = m_folderSlots.value(m_selectedFolderId, -1);
-    const ViewLookup lookup = buildLookup();
-    const bool searching = !m_searchQuery.trimmed().isEmpty();
-    // The query's own white space stays part of the pattern.
-    const std::optional<SearchPattern> pattern =
-        searching ? std::optional<SearchPattern>(m_searchQuery) : std::nullopt;
-
-    // Sorted by a key copied next to the index, so the sort does not chase a pointer per comparison.
-    struct Listed {
-        qint64 key;
-        int index;
-        bool pinned;
-    };
-    std::vector<Listed> listed;
-    listed.reserve(m_rows.size());
-    const bool byTitle = m_sortOrder == NoteSortOrder::titleAsc || m_sortOrder == NoteSortOrder::titleDesc;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        const NoteRow& row = m_rows[i];
-        switch (base) {
-        case Base::all:
-            if (lookup.inTrash(row) || lookup.isLocked(row))
-                continue;
-            break;
-        case Base::favorites:
-            if (!row.isFavorite || lookup.inTrash(row) || lookup.isLocked(row))
-                continue;
-            break;
-        case Base::trash:
-            if (!lookup.inTrash(row) || lookup.isLocked(row))
-                continue;
-            break;
-        case Base::folder:
-            if (row.folderSlot != selectedSlot || lookup.inTrash(row))
-                continue;
-            break;
-        }
-        if (pattern) {
-            // The records lie all over the heap: ask for the next ones while this one is searched.
-            constexpr size_t recordsAhead = 8;
-            constexpr size_t textsAhead = 4;
-            if (i + recordsAhead < m_rows.size())
-                __builtin_prefetch(m_notes[qsizetype(i + recordsAhead)].get());
-            if (i + textsAhead < m_rows.size())
-                m_notes[qsizetype(i + textsAhead)]->prefetchSearch();
-            if (!m_notes[qsizetype(i)]->matches(*pattern))
-                continue;
-        }
-        qint64 key = 0;
-        switch (m_sortOrder) {
-        case NoteSortOrder::manual:
-            key = row.orderIndex;
-            break;
-        case NoteSortOrder::updatedAtDesc:
-            key = -row.updatedKey;
-            break;
-        case NoteSortOrder::updatedAtAsc:
-            key = row.updatedKey;
-            break;
-        case NoteSortOrder::createdAtDesc:
-            key = -row.createdKey;
-            break;
-        case NoteSortOrder::titleAsc:
-        case NoteSortOrder::titleDesc:
-            break;
-        }
-        listed.push_back({key, int(i), row.isPinned});
+const std::vector<int>& NoteProvider::viewIndexes() const {
+    ViewCache& view = *m_view;
+    if (!view.valid) {
+        view.states = noteview::folderStates(*m_table, m_folders, m_unlockedFolderIds);
+        view.spec = noteview::viewSpec(*m_table, m_selectedFolderId, isFolderLocked(m_selectedFolderId),
+                                       m_searchQuery, m_sortOrder);
+        view.indexes = noteview::filterAndSort(*m_table, view.states, view.spec);
+        view.ids.clear();
+        view.ids.reserve(qsizetype(view.indexes.size()));
+        for (int index : view.indexes)
+            view.ids.append(m_table->note(index).id);
+        view.valid = true;
     }
-
-    // Pinned notes first, then each part on its own, so the comparisons look at one key only.
-    const auto pinnedEnd =
-        std::partition(listed.begin(), listed.end(), [](const Listed& entry) { return entry.pinned; });
-    const auto sortPart = [&](auto begin, auto end) {
-        if (byTitle) {
-            const bool ascending = m_sortOrder == NoteSortOrder::titleAsc;
-            std::sort(begin, end, [&](const Listed& a, const Listed& b) {
-                const QString& x = m_notes[a.index]->lowerTitle;
-                const QString& y = m_notes[b.index]->lowerTitle;
-                return ascending ? x < y : y < x;
-            });
-        } else {
-            std::sort(begin, end, [](const Listed& a, const Listed& b) { return a.key < b.key; });
-        }
-    };
-    sortPart(listed.begin(), pinnedEnd);
-    sortPart(pinnedEnd, listed.end());
-
-    QList<int> result;
-    result.reserve(qsizetype(listed.size()));
-    for (const Listed& entry : listed)
-        result.append(entry.index);
-    return result;
+    return view.indexes;
 }
+
+void NoteProvider::invalidateView() {
+    m_view->valid = false;
+}
+
+void NoteProvider::updateViewFor(int index) {
+    ViewCache& view = *m_view;
+    if (!view.valid)
+        return;
+    // A folder id no note named before is not among the folder facts: make the view afresh.
+    if (!view.states.covers(m_table->row(index))) {
+        invalidateView();
+        return;
+    }
+    const auto old = std::find(view.indexes.begin(), view.indexes.end(), index);
+    if (old != view.indexes.end()) {
+        view.ids.removeAt(old - view.indexes.begin());
+        view.indexes.erase(old);
+    }
+    if (!noteview::isListed(*m_table, view.states, view.spec, index))
+        return;
+    // The rest of the list keeps its order: the note goes where the order puts it.
+    const NoteSortOrder order = view.spec.order;
+    const auto place = std::upper_bound(
+        view.indexes.begin(), view.indexes.end(), index,
+        [&](int a, int b) { return noteview::listedBefore(*m_table, order, a, b); });
+    view.ids.insert(place - view.indexes.begin(), m_table->note(index).id);
+    view.indexes.insert(place, index);
+}
+
+// --- Views -------------------------------------------------------------------------------------------------
 
 namespace {
 
@@ -194,29 +125,25 @@ void prefetchTexts(const Note& note) {
 } // namespace
 
 QList<Note> NoteProvider::filteredNotes() const {
-    const QList<int> indexes = filteredIndexes();
-    const qsizetype count = indexes.size();
-    constexpr qsizetype recordsAhead = 16;
-    constexpr qsizetype textsAhead = 8;
+    const std::vector<int>& indexes = viewIndexes();
+    const size_t count = indexes.size();
+    constexpr size_t recordsAhead = 16;
+    constexpr size_t textsAhead = 8;
     QList<Note> result;
-    result.reserve(count);
-    for (qsizetype k = 0; k < count; ++k) {
+    result.reserve(qsizetype(count));
+    for (size_t k = 0; k < count; ++k) {
         if (k + recordsAhead < count)
-            __builtin_prefetch(m_notes[indexes[k + recordsAhead]].get());
+            __builtin_prefetch(&m_table->record(indexes[k + recordsAhead]));
         if (k + textsAhead < count)
-            prefetchTexts(m_notes[indexes[k + textsAhead]]->note);
-        result.append(m_notes[indexes[k]]->note);
+            prefetchTexts(m_table->note(indexes[k + textsAhead]));
+        result.append(m_table->note(indexes[k]));
     }
     return result;
 }
 
 QStringList NoteProvider::filteredNoteIds() const {
-    const QList<int> indexes = filteredIndexes();
-    QStringList ids;
-    ids.reserve(indexes.size());
-    for (int index : indexes)
-        ids.append(m_notes[index]->note.id);
-    return ids;
+    viewIndexes();
+    return m_view->ids;
 }
 
 QStringList NoteProvider::liveNoteIdsContaining(const QString& text, int limit) const {
@@ -241,31 +168,16 @@ QStringList NoteProvider::liveNoteIdsContaining(const QString& text, int limit) 
 }
 
 NoteProvider::NoteCounts NoteProvider::noteCounts() const {
-    const ViewLookup lookup = buildLookup();
-    std::vector<int> bySlot(size_t(m_folderSlots.size()), 0);
-    NoteCounts counts;
-    for (const NoteRow& row : m_rows) {
-        if (lookup.inTrash(row)) {
-            ++counts.trash;
-            continue;
-        }
-        ++counts.all;
-        if (row.isFavorite)
-            ++counts.favorites;
-        ++bySlot[size_t(row.folderSlot)];
-    }
-    for (auto slot = m_folderSlots.cbegin(); slot != m_folderSlots.cend(); ++slot) {
-        if (const int count = bySlot[size_t(slot.value())])
-            counts.byFolder.insert(slot.key(), count);
-    }
-    return counts;
+    if (!m_counts)
+        m_counts = noteview::countNotes(*m_table, noteview::folderStates(*m_table, m_folders, m_unlockedFolderIds));
+    return *m_counts;
 }
 
 std::optional<QString> NoteProvider::firstFilteredNoteId() const {
-    const QList<int> indexes = filteredIndexes();
-    if (indexes.isEmpty())
+    const std::vector<int>& indexes = viewIndexes();
+    if (indexes.empty())
         return std::nullopt;
-    return m_notes[indexes.first()]->note.id;
+    return m_table->note(indexes.front()).id;
 }
 
 std::optional<Note> NoteProvider::selectedNote() const {
@@ -274,7 +186,7 @@ std::optional<Note> NoteProvider::selectedNote() const {
     const int index = noteIndex(*m_selectedNoteId);
     if (index < 0)
         return std::nullopt;
-    const Note& note = m_notes[index]->note;
+    const Note& note = m_table->note(index);
     if (isFolderLocked(note.folderId))
         return std::nullopt;
     return note;
@@ -289,9 +201,12 @@ std::optional<Folder> NoteProvider::selectedFolder() const {
     return m_folders[index];
 }
 
+// --- Selection ---------------------------------------------------------------------------------------------
+
 void NoteProvider::selectFolder(const QString& folderOrViewId) {
     m_selectedFolderId = folderOrViewId;
     m_searchQuery.clear();
+    invalidateView();
     m_selectedNoteId = firstFilteredNoteId();
     notify(touchedView | touchedFolders | touchedSelection);
 }
@@ -300,17 +215,40 @@ void NoteProvider::selectNote(const QString& noteId) {
     m_selectedNoteId = noteId;
     const int index = noteIndex(noteId);
     if (index >= 0) {
-        const Note& note = m_notes[index]->note;
+        const Note& note = m_table->note(index);
+        const QString previousView = m_selectedFolderId;
         if (isInTrash(note))
             m_selectedFolderId = trashViewId;
         else if (m_selectedFolderId == trashViewId)
             m_selectedFolderId = note.folderId;
+        if (m_selectedFolderId != previousView)
+            invalidateView();
     }
     notify(touchedView | touchedFolders | touchedSelection);
 }
 
 void NoteProvider::setSearchQuery(const QString& query) {
+    ViewCache& view = *m_view;
+    const std::optional<SearchPattern> previous = view.valid ? view.spec.pattern : std::nullopt;
+    const bool wasValid = view.valid;
     m_searchQuery = query;
+    const bool searching = !query.trimmed().isEmpty();
+    // A text that contains the previous one lists a part of what that listed, in the same order: only the
+    // notes listed now need to be searched.
+    if (wasValid && searching && (!previous || query.toLower().contains(previous->lower))) {
+        SearchPattern pattern(query);
+        std::vector<int> narrowed = noteview::narrow(*m_table, view.indexes, pattern);
+        if (narrowed.size() != view.indexes.size()) {
+            view.ids.clear();
+            view.ids.reserve(qsizetype(narrowed.size()));
+            for (int index : narrowed)
+                view.ids.append(m_table->note(index).id);
+            view.indexes = std::move(narrowed);
+        }
+        view.spec.pattern = std::move(pattern);
+    } else {
+        invalidateView();
+    }
     const bool selectionGone = !m_selectedNoteId || noteIndex(*m_selectedNoteId) < 0;
     if (selectionGone) {
         if (std::optional<QString> first = firstFilteredNoteId())
@@ -321,5 +259,6 @@ void NoteProvider::setSearchQuery(const QString& query) {
 
 void NoteProvider::setSortOrder(NoteSortOrder order) {
     m_sortOrder = order;
+    invalidateView();
     notify(touchedView);
 }

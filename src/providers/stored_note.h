@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QPromise>
 #include <QString>
 #include <QStringList>
 
@@ -75,32 +74,11 @@ struct NoteRow final {
     qint64 updatedKey = 0;
     qint64 createdKey = 0;
     qint64 orderIndex = 0;
-    // The note's folder id as a small number (see NoteProvider::folderSlot).
+    // The note's folder id as a small number (see NoteTable::slotOf).
     int folderSlot = 0;
     bool isPinned = false;
     bool isFavorite = false;
     bool isDeleted = false;
-};
-
-// One write handed to the writer; its promise finishes once the store has taken the result in.
-struct SaveRequest final {
-    QPromise<bool> promise;
-    // The write of the freshly seeded database that ends the initial load.
-    bool endsInitialLoad = false;
-};
-
-// The folder facts the views need, built once per read for every folder id that notes name: the first
-// folder in store order with that id decides whether it is in the trash and whether it is locked.
-struct NoteProvider::ViewLookup final {
-    struct FolderState {
-        bool exists = false;
-        bool deleted = false;
-        bool locked = false;
-    };
-    std::vector<FolderState> bySlot;
-
-    bool inTrash(const NoteRow& row) const { return row.isDeleted || bySlot[size_t(row.folderSlot)].deleted; }
-    bool isLocked(const NoteRow& row) const { return bySlot[size_t(row.folderSlot)].locked; }
 };
 
 bool isReservedViewId(const QString& id);

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "providers/auto_save_status.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// The note store's writes: one writer thread on which loads, saves, exports and imports run one after
+// another in the order asked; the 500 ms debounce of edits; the retry of a failed write; the save status.
+//
+// A write is taken as a snapshot on this (the user-interface) thread and runs on the writer. Its result is
+// taken in back on this thread: the status changes, written() is emitted, and the write's future finishes.
+class SaveQueue final : public QObject {
+    Q_OBJECT
+
+public:
+    // A write of the whole database, made on this thread and run on the writer; true when it succeeded.
+    using Write = std::function<bool()>;
+    // Work for the writer; what it answers (may be empty) then runs on this thread.
+    using Task = std::function<std::function<void()>()>;
+
+    static constexpr int debounceMs = 500;
+    static constexpr int retryMs = 2000;
+
+    // `snapshot` makes the write of the database as it stands now; it is asked for whenever a write starts.
+    explicit SaveQueue(std::function<Write()> snapshot, QObject* parent = nullptr);
+    // Waits for the writer; results not taken in yet are dropped.
+    ~SaveQueue() override;
+
+    AutoSaveStatus status() const { return m_status; }
+    void setStatus(AutoSaveStatus status) { m_status = status; }
+    bool lastWriteOk() const { return m_lastWriteOk; }
+    // Work handed to the writer whose results have not been taken in yet.
+    bool hasPendingTasks() const { return m_pendingTasks > 0; }
+
+    // Writes the database now (after the work asked before). `afterTakenIn` runs once its result has been
+    // taken in and its future finished.
+    QFuture<bool> saveNow(std::function<void()> afterTakenIn = {});
+    // Status `saving`; one write when no further edit came for 500 ms.
+    void scheduleDebounced();
+    // Runs `task` on the writer after everything asked before.
+    void submit(Task task);
+    // Finishes when every write asked so far has finished and been taken in.
+    QFuture<bool> whenWritten() const;
+    // Writes a pending debounced save (or a pending retry) now and blocks until every write asked so far is
+    // on disk and taken in, including writes that taking results in asks for. True when the last write
+    // succeeded.
+    bool flush();
+    // Blocks until the writer has nothing left to run; results are not taken in.
+    void waitForWriter() { m_writer.waitForDone(); }
+
+signals:
+    // A write's result has been taken in (status already updated; its future finishes right after).
+    void written(bool ok);
+    // Work was handed to the writer while none was pending (true), or the last pending result was taken in
+    // (false): records a pending write may read must stay alive in between.
+    void writesPendingChanged(bool pending);
+
+private:
+    struct Request;
+    void taskStarted();
+    void taskFinished();
+    void takeIn(bool ok, const std::shared_ptr<Request>& request);
+
+    std::function<Write()> m_snapshot;
+    AutoSaveStatus m_status = AutoSaveStatus::idle;
+    QTimer m_debounce;
+    QTimer m_retry;
+    QThreadPool m_writer;
+    std::shared_ptr<Request> m_lastRequest;
+    int m_pendingTasks = 0;
+    bool m_lastWriteOk = true;
+};
