@@ -147,22 +147,23 @@ QStringList NoteProvider::filteredNoteIds() const {
 }
 
 QStringList NoteProvider::liveNoteIdsContaining(const QString& text, int limit) const {
-    const ViewLookup lookup = buildLookup();
+    const noteview::FolderStates states = noteview::folderStates(*m_table, m_folders, m_unlockedFolderIds);
     const std::optional<SearchPattern> pattern =
         text.isEmpty() ? std::nullopt : std::optional<SearchPattern>(text);
+    const qsizetype count = m_table->size();
     QStringList ids;
-    for (size_t i = 0; i < m_rows.size() && (limit < 0 || ids.size() < limit); ++i) {
-        const NoteRow& row = m_rows[i];
-        if (lookup.inTrash(row) || lookup.isLocked(row))
+    for (qsizetype i = 0; i < count && (limit < 0 || ids.size() < limit); ++i) {
+        const NoteRow& row = m_table->row(i);
+        if (states.inTrash(row) || states.isLocked(row))
             continue;
         if (pattern) {
-            constexpr size_t textsAhead = 4;
-            if (i + textsAhead < m_rows.size())
-                m_notes[qsizetype(i + textsAhead)]->prefetchSearch();
-            if (!m_notes[qsizetype(i)]->matches(*pattern))
+            constexpr qsizetype textsAhead = 4;
+            if (i + textsAhead < count)
+                m_table->record(i + textsAhead).prefetchSearch();
+            if (!m_table->record(i).matches(*pattern))
                 continue;
         }
-        ids.append(m_notes[qsizetype(i)]->note.id);
+        ids.append(m_table->note(i).id);
     }
     return ids;
 }
