@@ -8,6 +8,7 @@
 #include "widgets/tamsel_ui_components.h"
 #include "widgets/toast_host.h"
 
+#include <QTimer>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
