@@ -31,7 +31,8 @@ public:
     bool isLoaded() const { return m_loaded; }
     // The most recently started write (a finished future answering true when nothing was written yet).
     // Writes run in order, so when it has finished every earlier one has too. An operation waiting for the
-    // load counts as started: the future answers once its write, if any, has finished.
+    // load counts as started: the future answers once its write, if any, has finished. The load is applied
+    // through the event loop, so wait on the user-interface thread with waitForFuture (future_wait.h).
     QFuture<bool> lastWrite() const { return m_lastWrite; }
 
 signals:

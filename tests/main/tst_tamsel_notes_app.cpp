@@ -87,7 +87,7 @@ void TamselNotesAppTest::start_savedLightThemeIsApplied() {
         QVERIFY(first);
         QTRY_VERIFY(first->scope().theme().isLoaded());
         first->scope().theme().toggleTheme();
-        first->scope().theme().lastWrite().waitForFinished();
+        QVERIFY(waitForFuture(first->scope().theme().lastWrite()));
         QVERIFY(first->scope().theme().lastWrite().result());
     }
     useAppStyle(true);

@@ -1,4 +1,5 @@
 #include "preference_sandbox.h"
+#include "providers/future_wait.h"
 #include "providers/locale_provider.h"
 
 #include <QSignalSpy>
@@ -279,21 +280,21 @@ private slots:
         // Already English: still announced and saved.
         provider->setLanguage(AppLanguage::en);
         QCOMPARE(changed.count(), 1);
-        provider->lastWrite().waitForFinished();
+        QVERIFY(waitForFuture(provider->lastWrite()));
         QCOMPARE(PreferenceSandbox::read(file), QByteArray(R"({"language":"en"})"));
 
         provider->setLanguage(AppLanguage::ja);
         QCOMPARE(provider->language(), AppLanguage::ja);
         QCOMPARE(provider->trashBin(), QStringLiteral("ゴミ箱"));
         QCOMPARE(changed.count(), 2);
-        provider->lastWrite().waitForFinished();
+        QVERIFY(waitForFuture(provider->lastWrite()));
         QCOMPARE(PreferenceSandbox::read(file), QByteArray(R"({"language":"ja"})"));
 
         // Choosing the current language again rewrites the file.
         PreferenceSandbox::write(file, "damaged");
         provider->setLanguage(AppLanguage::ja);
         QCOMPARE(changed.count(), 3);
-        provider->lastWrite().waitForFinished();
+        QVERIFY(waitForFuture(provider->lastWrite()));
         QVERIFY(provider->lastWrite().result());
         QCOMPARE(PreferenceSandbox::read(file), QByteArray(R"({"language":"ja"})"));
         QTRY_COMPARE(written.count(), 3);
@@ -320,7 +321,7 @@ private slots:
         QVERIFY(QDir().mkpath(box.portableFile(StorageService::languageFileName)));
 
         provider->setLanguage(AppLanguage::ja);
-        provider->lastWrite().waitForFinished();
+        QVERIFY(waitForFuture(provider->lastWrite()));
         QCOMPARE(provider->lastWrite().result(), false);
         QCOMPARE(provider->language(), AppLanguage::ja);
     }

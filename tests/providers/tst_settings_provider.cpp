@@ -1,4 +1,5 @@
 #include "preference_sandbox.h"
+#include "providers/future_wait.h"
 #include "providers/locale_provider.h"
 #include "providers/settings_provider.h"
 #include "providers/theme_provider.h"
@@ -134,7 +135,7 @@ private slots:
         provider->setNoteCardStyle(NoteCardStyle::compactTitleOnly);
         QCOMPARE(provider->noteCardStyle(), NoteCardStyle::compactTitleOnly);
         QCOMPARE(changed.count(), 1);
-        provider->lastWrite().waitForFinished();
+        QVERIFY(waitForFuture(provider->lastWrite()));
         QVERIFY(provider->lastWrite().result());
         QCOMPARE(
             PreferenceSandbox::read(file),
@@ -143,7 +144,7 @@ private slots:
 
         provider->setDefaultViewMode(DefaultViewMode::preview);
         QCOMPARE(changed.count(), 2);
-        provider->lastWrite().waitForFinished();
+        QVERIFY(waitForFuture(provider->lastWrite()));
         QCOMPARE(
             PreferenceSandbox::read(file),
             QByteArray(
@@ -152,7 +153,7 @@ private slots:
         provider->setNoteCardStyle(NoteCardStyle::detailed);
         provider->setDefaultViewMode(DefaultViewMode::edit);
         QCOMPARE(changed.count(), 4);
-        provider->lastWrite().waitForFinished();
+        QVERIFY(waitForFuture(provider->lastWrite()));
         QCOMPARE(PreferenceSandbox::read(file), defaultSettingsJson);
     }
 
@@ -225,7 +226,7 @@ private slots:
 
         // Later changes go to the new directory; switching back to the mode now in force does nothing.
         provider->setDefaultViewMode(DefaultViewMode::preview);
-        provider->lastWrite().waitForFinished();
+        QVERIFY(waitForFuture(provider->lastWrite()));
         QCOMPARE(
             PreferenceSandbox::read(box.supportDir() + u'/' + StorageService::settingsFileName),
             QByteArray(

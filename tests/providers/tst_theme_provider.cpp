@@ -1,4 +1,5 @@
 #include "preference_sandbox.h"
+#include "providers/future_wait.h"
 #include "providers/theme_provider.h"
 
 #include <QSignalSpy>
@@ -76,14 +77,14 @@ private slots:
         // The new mode is in force and announced before the write.
         QCOMPARE(provider->themeMode(), ThemeMode::light);
         QCOMPARE(changed.count(), 1);
-        provider->lastWrite().waitForFinished();
+        QVERIFY(waitForFuture(provider->lastWrite()));
         QVERIFY(provider->lastWrite().result());
         QCOMPARE(PreferenceSandbox::read(file), QByteArray(R"({"themeMode":"light"})"));
 
         provider->toggleTheme();
         QCOMPARE(provider->themeMode(), ThemeMode::dark);
         QCOMPARE(changed.count(), 2);
-        provider->lastWrite().waitForFinished();
+        QVERIFY(waitForFuture(provider->lastWrite()));
         QCOMPARE(PreferenceSandbox::read(file), QByteArray(R"({"themeMode":"dark"})"));
 
         QTRY_COMPARE(written.count(), 2);
@@ -97,7 +98,7 @@ private slots:
         for (int i = 0; i < 201; ++i)
             provider->toggleTheme();
         QCOMPARE(provider->themeMode(), ThemeMode::light);
-        provider->lastWrite().waitForFinished();
+        QVERIFY(waitForFuture(provider->lastWrite()));
         QCOMPARE(PreferenceSandbox::read(box.portableFile(StorageService::themeFileName)),
                  QByteArray(R"({"themeMode":"light"})"));
     }
@@ -129,7 +130,7 @@ private slots:
         QSignalSpy written(provider.get(), &ThemeProvider::written);
 
         provider->toggleTheme();
-        provider->lastWrite().waitForFinished();
+        QVERIFY(waitForFuture(provider->lastWrite()));
         QCOMPARE(provider->lastWrite().result(), false);
         QTRY_COMPARE(written.count(), 1);
         QCOMPARE(written.at(0).at(0).toBool(), false);

@@ -9,6 +9,7 @@
 #include "services/platform.h"
 #include "services/storage_mode_state.h"
 #include "services/storage_service.h"
+#include "test_platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,23 +17,13 @@
 
 #include <memory>
 
-class TempPaths final : public PlatformPaths {
-public:
-    explicit TempPaths(const QString& root)
-        : support(root + QStringLiteral("/home/.local/share/Zeltrova")),
-          executable(root + QStringLiteral("/app")) {
-        QDir().mkpath(executable);
-    }
-    QString applicationSupportDir() const override { return support; }
-    QString executableDir() const override { return executable; }
-
-    QString support;
-    QString executable;
-};
-
 // One process's view of an installation: its own storage mode, resolved afresh.
 struct TempInstallation {
-    explicit TempInstallation(const QString& root) : paths(root) {}
+    explicit TempInstallation(const QString& root) {
+        paths.support = root + QStringLiteral("/home/.local/share/Zeltrova");
+        paths.executable = root + QStringLiteral("/app");
+        QDir().mkpath(paths.executable);
+    }
 
     QString portableDir() const { return paths.executable + QStringLiteral("/data"); }
     QString appSupportDir() const { return paths.support; }
@@ -40,7 +31,7 @@ struct TempInstallation {
         return dir + QLatin1Char('/') + StorageService::dataFileName;
     }
 
-    TempPaths paths;
+    TestPaths paths;
     StorageModeState state;
     StorageService service{&state, &paths};
 };
