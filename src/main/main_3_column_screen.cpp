@@ -7,6 +7,7 @@
 #include "theme/tamsel_theme.h"
 #include "widgets/app_scope.h"
 #include "widgets/custom_title_bar.h"
+#include "widgets/editor_preview_hooks.h"
 #include "widgets/folder_edit_dialog.h"
 #include "widgets/folder_sidebar.h"
 #include "widgets/help_guide_dialog.h"
@@ -69,6 +70,7 @@ Main3ColumnScreen::Main3ColumnScreen(AppScope* scope, QWidget* parent)
     m_sidebarColumn->setObjectName(QStringLiteral("sidebarColumn"));
     m_noteListColumn->setObjectName(QStringLiteral("noteListColumn"));
     m_editorColumn->setParent(m_row);
+    installEditorPreviewHooks(*editorPanel(), *scope);
     m_sidebarDivider->setObjectName(QStringLiteral("sidebarDivider"));
     m_sidebarDivider->setAccessibleName(QStringLiteral("Sidebar width"));
     m_noteListDivider->setObjectName(QStringLiteral("noteListDivider"));
