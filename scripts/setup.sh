@@ -8,6 +8,7 @@ PACKAGES=(
   libsimdjson-dev libcmark-gfm-dev libcmark-gfm-extensions-dev
   fonts-inter fonts-material-design-icons-iconfont fonts-noto-color-emoji fonts-noto-cjk fonts-dejavu-core
   tzdata
+  desktop-file-utils appstream dpkg-dev
 )
 
 missing=()

@@ -20,6 +20,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppConfig::appName);
     QApplication::setApplicationDisplayName(AppConfig::appName);
+    // Matches the installed .desktop file, so the desktop shows its name and icon for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.zeltrova.Zeltrova"));
     AppFonts::ensureLoaded();
 
     // The platform services the stores use: file dialogs, the application-support directory and the
