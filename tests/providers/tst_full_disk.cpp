@@ -57,7 +57,9 @@ void FullDiskTest::save_failsWithoutDamageAndRecovers_data() {
 void FullDiskTest::save_failsWithoutDamageAndRecovers() {
     QFETCH(Fault, fault);
     QTemporaryDir root;
-    TempPaths paths(root.path());
+    TestPaths paths;
+    paths.support = root.path() + QStringLiteral("/home/.local/share/Zeltrova");
+    paths.executable = root.path() + QStringLiteral("/app");
     StorageModeState state;
     const QString dir = paths.executable + QStringLiteral("/data");
     const QString dataPath = dir + QStringLiteral("/zeltrova_data.json");
