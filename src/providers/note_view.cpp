@@ -24,44 +24,44 @@ FolderStates folderStates(const NoteTable& table, const QList<Folder>& folders,
     return states;
 }
 
-ViewSpec viewSpec(const NoteTable& table, const QString& selectedFolderId, bool selectedLocked,
+ViewQuery viewQuery(const NoteTable& table, const QString& selectedFolderId, bool selectedLocked,
                   const QString& searchQuery, NoteSortOrder order) {
-    ViewSpec spec;
-    spec.order = order;
+    ViewQuery query;
+    query.order = order;
     if (selectedLocked) {
-        spec.base = ViewSpec::Base::nothing;
-        return spec;
+        query.base = ViewQuery::Base::nothing;
+        return query;
     }
-    spec.base = selectedFolderId == NoteProvider::allViewId         ? ViewSpec::Base::all
-                : selectedFolderId == NoteProvider::favoritesViewId ? ViewSpec::Base::favorites
-                : selectedFolderId == NoteProvider::trashViewId     ? ViewSpec::Base::trash
-                                                                    : ViewSpec::Base::folder;
-    spec.selectedSlot = table.slotOf(selectedFolderId);
+    query.base = selectedFolderId == NoteProvider::allViewId         ? ViewQuery::Base::all
+                : selectedFolderId == NoteProvider::favoritesViewId ? ViewQuery::Base::favorites
+                : selectedFolderId == NoteProvider::trashViewId     ? ViewQuery::Base::trash
+                                                                    : ViewQuery::Base::folder;
+    query.selectedSlot = table.slotOf(selectedFolderId);
     // The query's own white space stays part of the pattern.
     if (!searchQuery.trimmed().isEmpty())
-        spec.pattern.emplace(searchQuery);
-    return spec;
+        query.pattern.emplace(searchQuery);
+    return query;
 }
 
-bool inBase(const NoteTable& table, const FolderStates& states, const ViewSpec& spec, qsizetype index) {
+bool inBase(const NoteTable& table, const FolderStates& states, const ViewQuery& query, qsizetype index) {
     const NoteRow& row = table.row(index);
-    switch (spec.base) {
-    case ViewSpec::Base::all:
+    switch (query.base) {
+    case ViewQuery::Base::all:
         return !states.inTrash(row) && !states.isLocked(row);
-    case ViewSpec::Base::favorites:
+    case ViewQuery::Base::favorites:
         return row.isFavorite && !states.inTrash(row) && !states.isLocked(row);
-    case ViewSpec::Base::trash:
+    case ViewQuery::Base::trash:
         return states.inTrash(row) && !states.isLocked(row);
-    case ViewSpec::Base::folder:
-        return row.folderSlot == spec.selectedSlot && !states.inTrash(row);
-    case ViewSpec::Base::nothing:
+    case ViewQuery::Base::folder:
+        return row.folderSlot == query.selectedSlot && !states.inTrash(row);
+    case ViewQuery::Base::nothing:
         return false;
     }
     return false;
 }
 
-bool isListed(const NoteTable& table, const FolderStates& states, const ViewSpec& spec, qsizetype index) {
-    return inBase(table, states, spec, index) && (!spec.pattern || table.record(index).matches(*spec.pattern));
+bool isListed(const NoteTable& table, const FolderStates& states, const ViewQuery& query, qsizetype index) {
+    return inBase(table, states, query, index) && (!query.pattern || table.record(index).matches(*query.pattern));
 }
 
 namespace {
@@ -103,8 +103,8 @@ bool listedBefore(const NoteTable& table, NoteSortOrder order, int a, int b) {
     return numericKey(x, order) < numericKey(y, order);
 }
 
-std::vector<int> filterAndSort(const NoteTable& table, const FolderStates& states, const ViewSpec& spec) {
-    if (spec.base == ViewSpec::Base::nothing)
+std::vector<int> filterAndSort(const NoteTable& table, const FolderStates& states, const ViewQuery& query) {
+    if (query.base == ViewQuery::Base::nothing)
         return {};
     // Sorted by a key copied next to the index, so the sort does not chase a pointer per comparison.
     struct Listed {
@@ -116,9 +116,9 @@ std::vector<int> filterAndSort(const NoteTable& table, const FolderStates& state
     const qsizetype count = table.size();
     listed.reserve(size_t(count));
     for (qsizetype i = 0; i < count; ++i) {
-        if (!inBase(table, states, spec, i))
+        if (!inBase(table, states, query, i))
             continue;
-        if (spec.pattern) {
+        if (query.pattern) {
             // The records lie all over the heap: ask for the next ones while this one is searched.
             constexpr qsizetype recordsAhead = 8;
             constexpr qsizetype textsAhead = 4;
@@ -126,19 +126,19 @@ std::vector<int> filterAndSort(const NoteTable& table, const FolderStates& state
                 __builtin_prefetch(table.records()[i + recordsAhead].get());
             if (i + textsAhead < count)
                 table.record(i + textsAhead).prefetchSearch();
-            if (!table.record(i).matches(*spec.pattern))
+            if (!table.record(i).matches(*query.pattern))
                 continue;
         }
         const NoteRow& row = table.row(i);
-        listed.push_back({numericKey(row, spec.order), int(i), row.isPinned});
+        listed.push_back({numericKey(row, query.order), int(i), row.isPinned});
     }
 
     // Pinned notes first, then each part on its own, so the comparisons look at one key only.
     const auto pinnedEnd =
         std::partition(listed.begin(), listed.end(), [](const Listed& entry) { return entry.pinned; });
     const auto sortPart = [&](auto begin, auto end) {
-        if (byTitle(spec.order)) {
-            const bool ascending = spec.order == NoteSortOrder::titleAsc;
+        if (byTitle(query.order)) {
+            const bool ascending = query.order == NoteSortOrder::titleAsc;
             std::sort(begin, end, [&](const Listed& a, const Listed& b) {
                 const QString& x = table.record(a.index).lowerTitle;
                 const QString& y = table.record(b.index).lowerTitle;

@@ -36,7 +36,7 @@ FolderStates folderStates(const NoteTable& table, const QList<Folder>& folders,
                           const QSet<QString>& unlockedFolderIds);
 
 // What the note list shows: the selected view, the search and the order.
-struct ViewSpec final {
+struct ViewQuery final {
     enum class Base { all, favorites, trash, folder, nothing };
     Base base = Base::all;
     // For Base::folder: the selected folder id's number in the table (-1: no note names it).
@@ -47,18 +47,18 @@ struct ViewSpec final {
 };
 
 // `selectedLocked`: the selected id names a locked folder (the view is then empty).
-ViewSpec viewSpec(const NoteTable& table, const QString& selectedFolderId, bool selectedLocked,
+ViewQuery viewQuery(const NoteTable& table, const QString& selectedFolderId, bool selectedLocked,
                   const QString& searchQuery, NoteSortOrder order);
 
 // Whether the note at `index` belongs to the view by folder, flags and locks (not the search).
-bool inBase(const NoteTable& table, const FolderStates& states, const ViewSpec& spec, qsizetype index);
+bool inBase(const NoteTable& table, const FolderStates& states, const ViewQuery& query, qsizetype index);
 // Whether it is listed: in the base and matching the search.
-bool isListed(const NoteTable& table, const FolderStates& states, const ViewSpec& spec, qsizetype index);
+bool isListed(const NoteTable& table, const FolderStates& states, const ViewQuery& query, qsizetype index);
 // The list order: pinned notes first, then by the sort order. Notes that compare equal may come in any order.
 bool listedBefore(const NoteTable& table, NoteSortOrder order, int a, int b);
 
 // The listed notes' positions in the table, in list order.
-std::vector<int> filterAndSort(const NoteTable& table, const FolderStates& states, const ViewSpec& spec);
+std::vector<int> filterAndSort(const NoteTable& table, const FolderStates& states, const ViewQuery& query);
 // Keeps the entries of a listed view that match `pattern`, in their order: the view for a search text that
 // contains the one the listed view was made for.
 std::vector<int> narrow(const NoteTable& table, const std::vector<int>& listed, const SearchPattern& pattern);
@@ -72,7 +72,7 @@ struct NoteProvider::ViewCache final {
     bool valid = false;
     // What the view was made with.
     noteview::FolderStates states;
-    noteview::ViewSpec spec;
+    noteview::ViewQuery query;
     // The listed notes' positions in the table and their ids, in list order.
     std::vector<int> indexes;
     QStringList ids;

@@ -67,9 +67,9 @@ const std::vector<int>& NoteProvider::viewIndexes() const {
     ViewCache& view = *m_view;
     if (!view.valid) {
         view.states = noteview::folderStates(*m_table, m_folders, m_unlockedFolderIds);
-        view.spec = noteview::viewSpec(*m_table, m_selectedFolderId, isFolderLocked(m_selectedFolderId),
+        view.query = noteview::viewQuery(*m_table, m_selectedFolderId, isFolderLocked(m_selectedFolderId),
                                        m_searchQuery, m_sortOrder);
-        view.indexes = noteview::filterAndSort(*m_table, view.states, view.spec);
+        view.indexes = noteview::filterAndSort(*m_table, view.states, view.query);
         view.ids.clear();
         view.ids.reserve(qsizetype(view.indexes.size()));
         for (int index : view.indexes)
@@ -97,10 +97,10 @@ void NoteProvider::updateViewFor(int index) {
         view.ids.removeAt(old - view.indexes.begin());
         view.indexes.erase(old);
     }
-    if (!noteview::isListed(*m_table, view.states, view.spec, index))
+    if (!noteview::isListed(*m_table, view.states, view.query, index))
         return;
     // The rest of the list keeps its order: the note goes where the order puts it.
-    const NoteSortOrder order = view.spec.order;
+    const NoteSortOrder order = view.query.order;
     const auto place = std::upper_bound(
         view.indexes.begin(), view.indexes.end(), index,
         [&](int a, int b) { return noteview::listedBefore(*m_table, order, a, b); });
@@ -230,7 +230,7 @@ void NoteProvider::selectNote(const QString& noteId) {
 
 void NoteProvider::setSearchQuery(const QString& query) {
     ViewCache& view = *m_view;
-    const std::optional<SearchPattern> previous = view.valid ? view.spec.pattern : std::nullopt;
+    const std::optional<SearchPattern> previous = view.valid ? view.query.pattern : std::nullopt;
     const bool wasValid = view.valid;
     m_searchQuery = query;
     const bool searching = !query.trimmed().isEmpty();
@@ -246,7 +246,7 @@ void NoteProvider::setSearchQuery(const QString& query) {
                 view.ids.append(m_table->note(index).id);
             view.indexes = std::move(narrowed);
         }
-        view.spec.pattern = std::move(pattern);
+        view.query.pattern = std::move(pattern);
     } else {
         invalidateView();
     }

@@ -5,14 +5,14 @@
 
 namespace ToolDialogButtons {
 
-QPushButton* make(const Spec& spec, bool dark, QWidget* parent) {
-    auto* button = new QPushButton(spec.text, parent);
-    button->setAccessibleName(spec.text);
+QPushButton* make(const ButtonLook& look, bool dark, QWidget* parent) {
+    auto* button = new QPushButton(look.text, parent);
+    button->setAccessibleName(look.text);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFont(AppFonts::inter(spec.textSize, QFont::Medium));
+    button->setFont(AppFonts::inter(look.textSize, QFont::Medium));
     const TamselPalette& palette = TamselPalette::forBrightness(dark);
-    const QString accent = spec.accent.name();
-    QColor hover = spec.accent;
+    const QString accent = look.accent.name();
+    QColor hover = look.accent;
     hover.setAlpha(30);
     const QString hoverRgba = QStringLiteral("rgba(%1,%2,%3,%4)")
                                   .arg(hover.red())
@@ -20,15 +20,15 @@ QPushButton* make(const Spec& spec, bool dark, QWidget* parent) {
                                   .arg(hover.blue())
                                   .arg(hover.alpha());
     const QString padding =
-        QStringLiteral("padding: %1px %2px;").arg(spec.verticalPadding).arg(spec.horizontalPadding);
-    QColor iconColor = spec.accent;
-    switch (spec.kind) {
+        QStringLiteral("padding: %1px %2px;").arg(look.verticalPadding).arg(look.horizontalPadding);
+    QColor iconColor = look.accent;
+    switch (look.kind) {
     case Kind::filled:
         iconColor = Qt::white;
         button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; "
                                              "border-radius: 6px; %2 } QPushButton:hover { background: %3; } "
                                              "QPushButton:focus { outline: none; border: 1px solid white; }")
-                                  .arg(accent, padding, spec.accent.lighter(112).name()));
+                                  .arg(accent, padding, look.accent.lighter(112).name()));
         break;
     case Kind::outlined:
         button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid "
@@ -43,9 +43,9 @@ QPushButton* make(const Spec& spec, bool dark, QWidget* parent) {
                                   .arg(accent, padding, hoverRgba));
         break;
     }
-    if (spec.icon) {
-        button->setIcon(MaterialIcons::icon(*spec.icon, spec.iconSize, iconColor));
-        button->setIconSize(QSize(spec.iconSize, spec.iconSize));
+    if (look.icon) {
+        button->setIcon(MaterialIcons::icon(*look.icon, look.iconSize, iconColor));
+        button->setIconSize(QSize(look.iconSize, look.iconSize));
     }
     return button;
 }

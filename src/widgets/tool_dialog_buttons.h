@@ -16,7 +16,7 @@ enum class Kind {
     text,     // no border, accent text
 };
 
-struct Spec {
+struct ButtonLook {
     Kind kind = Kind::text;
     QString text;
     std::optional<MaterialIcon> icon;
@@ -28,7 +28,7 @@ struct Spec {
 };
 
 // The button's accessible name is its text.
-QPushButton* make(const Spec& spec, bool dark, QWidget* parent);
+QPushButton* make(const ButtonLook& look, bool dark, QWidget* parent);
 
 // The panel look: fill, 1-pixel border and corner radius, for the theme in force.
 void stylePanel(QWidget* panel, bool dark, int radius);
