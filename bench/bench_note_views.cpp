@@ -60,6 +60,12 @@ void benchmark(int noteCount) {
     QElapsedTimer loadTimer;
     loadTimer.start();
     NoteProvider store(storage);
+    // The list is filled when the view first lists notes; the start ends (loaded) after the daily backup.
+    double listedMs = -1;
+    QObject::connect(&store, &NoteProvider::viewChanged, [&] {
+        if (listedMs < 0 && !store.filteredNoteIds().isEmpty())
+            listedMs = double(loadTimer.nsecsElapsed()) / 1e6;
+    });
     QEventLoop loop;
     QObject::connect(&store, &NoteProvider::loaded, &loop, &QEventLoop::quit);
     QTimer::singleShot(600'000, &loop, &QEventLoop::quit);
@@ -160,8 +166,8 @@ void benchmark(int noteCount) {
     }
     store.setSearchQuery(QString());
 
-    std::printf("%d notes (%d listed, %d favourites, %d found), load %.0f ms\n", noteCount, listed, favorites,
-                found, loadMs);
+    std::printf("%d notes (%d listed, %d favourites, %d found), list filled %.0f ms, start done %.0f ms\n",
+                noteCount, listed, favorites, found, listedMs, loadMs);
     std::printf("  filteredNotes all, no search     %8.2f ms   (copy floor %.2f ms, ratio %.2f)\n", allMs,
                 copyFloorMs, allMs / copyFloorMs);
     std::printf("  filteredNotes all, 5-letter miss %8.2f ms   (plain scan floor %.2f ms, ratio %.2f)\n",

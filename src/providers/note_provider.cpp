@@ -90,23 +90,39 @@ void NoteProvider::startInitialLoad(std::function<void(const std::atomic<bool>&)
         std::optional<AppData> data = storage.loadData();
         if (duringLoad)
             duringLoad(*abandon);
-        QList<NotePtr> entries;
-        if (data && (!data->folders.isEmpty() || !data->notes.isEmpty())) {
-            renumberLiveFolders(data->folders);
+        if (!data || (data->folders.isEmpty() && data->notes.isEmpty())) {
             if (abandon->load())
                 return {};
-            storage.performDailyBackup(*data);
-            if (abandon->load())
-                return {};
-            entries = toStoredNotes(std::exchange(data->notes, {}), true, abandon.get());
-        } else {
-            data.reset();
+            return [this] { applyLoaded(std::nullopt, {}); };
         }
+        renumberLiveFolders(data->folders);
+        const AppData asLoaded = *data;
+        QList<NotePtr> entries = toStoredNotes(std::exchange(data->notes, {}), false, abandon.get());
         if (abandon->load())
             return {};
-        return [this, data = std::move(data), entries = std::move(entries)]() mutable {
+        // The list first; the search texts and the daily backup follow on this thread. From here on the
+        // flag only stops them: quitting sets it too once the list has been applied.
+        m_saves->post([this, data = std::move(data), entries]() mutable {
             applyLoaded(std::move(data), std::move(entries));
+        });
+        const auto finished = [this] {
+            m_loaded = true;
+            emit loaded();
         };
+        std::vector<StoredNote::SearchText> texts;
+        texts.reserve(size_t(entries.size()));
+        for (const NotePtr& entry : std::as_const(entries)) {
+            if ((texts.size() & 255) == 0 && abandon->load())
+                break;
+            texts.push_back(StoredNote::makeSearchText(entry->note));
+        }
+        m_saves->post([entries, texts = std::move(texts)]() mutable {
+            for (size_t i = 0; i < texts.size(); ++i)
+                entries[qsizetype(i)]->adoptSearch(std::move(texts[i]));
+        });
+        if (!abandon->load())
+            storage.performDailyBackup(asLoaded);
+        return finished;
     });
 }
 
@@ -115,10 +131,8 @@ void NoteProvider::applyLoaded(std::optional<AppData> data, QList<NotePtr> entri
         m_folders = data->folders;
         setNotes(std::move(entries));
         chooseInitialNote();
-        m_loaded = true;
         m_loadApplied = true;
         notify(touchedAll);
-        emit loaded();
         replayDeferred();
         return;
     }
@@ -225,6 +239,9 @@ bool NoteProvider::flush() {
     // Before the load nothing is written unless operations wait for it; the load may then be abandoned.
     if (!m_loadApplied && m_deferred.empty())
         return m_saves->lastWriteOk();
+    // Once the list is applied, what the load still does (search texts, the daily backup) is left undone.
+    if (m_loadApplied)
+        m_abandonLoad->store(true);
     return m_saves->flush();
 }
 

@@ -46,27 +46,88 @@ StoredNote::StoredNote(Note record, const StoredNote* previous)
     }
 }
 
-void StoredNote::prepareSearch() const {
+StoredNote::SearchText StoredNote::makeSearchText(const Note& note) {
+    // Lower-casing keeps lone surrogates as they are, so the text is checked before.
+    bool wellFormed = QStringView(note.title).isValidUtf16() && QStringView(note.content).isValidUtf16();
+    qsizetype length = note.title.size() + note.content.size() + 1;
+    for (const QString& tag : note.tags) {
+        wellFormed = wellFormed && QStringView(tag).isValidUtf16();
+        length += tag.size() + 1;
+    }
+    SearchText text;
+    if (!wellFormed)
+        return text;
+    text.usable = true;
+    text.bytes.reserve(length);
+    appendLowerUtf8(text.bytes, note.title);
+    text.bytes += '\0';
+    appendLowerUtf8(text.bytes, note.content);
+    for (const QString& tag : note.tags) {
+        text.bytes += '\0';
+        appendLowerUtf8(text.bytes, tag);
+    }
+    return text;
+}
+
+void StoredNote::adoptSearch(SearchText text) const {
     if (m_searchReady)
         return;
     m_searchReady = true;
-    const QString lowerContent = note.content.toLower();
-    QStringList lowerTags;
-    bool wellFormed = QStringView(lowerTitle).isValidUtf16() && QStringView(lowerContent).isValidUtf16();
-    for (const QString& tag : note.tags) {
-        lowerTags.append(tag.toLower());
-        wellFormed = wellFormed && QStringView(lowerTags.last()).isValidUtf16();
+    m_searchText = std::move(text.bytes);
+    m_searchTextUsable = text.usable;
+}
+
+void StoredNote::prepareSearch() const {
+    if (!m_searchReady)
+        adoptSearch(makeSearchText(note));
+}
+
+void appendLowerUtf8(QByteArray& out, QStringView text) {
+    const char16_t* source = text.utf16();
+    const qsizetype length = text.size();
+    qsizetype start = out.size();
+    // Plain ASCII needs one byte per character; other runs are appended as they come.
+    out.resize(start + length);
+    char* target = out.data() + start;
+    qsizetype written = 0;
+    qsizetype i = 0;
+    while (i < length) {
+#ifdef __SSE2__
+        const __m128i nonAscii = _mm_set1_epi16(short(0xFF80));
+        const __m128i beforeA = _mm_set1_epi16('A' - 1);
+        const __m128i afterZ = _mm_set1_epi16('Z' + 1);
+        const __m128i caseBit = _mm_set1_epi16(0x20);
+        for (; i + 8 <= length; i += 8) {
+            __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), _mm_setzero_si128())) != 0xFFFF)
+                break;
+            const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(units, beforeA), _mm_cmplt_epi16(units, afterZ));
+            units = _mm_or_si128(units, _mm_and_si128(upper, caseBit));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(target + written), _mm_packus_epi16(units, units));
+            written += 8;
+        }
+#endif
+        if (i >= length)
+            break;
+        const char16_t unit = source[i];
+        if (unit < 0x80) {
+            target[written++] = char(unit >= u'A' && unit <= u'Z' ? unit + 0x20 : unit);
+            ++i;
+            continue;
+        }
+        // A run of other characters (surrogate pairs never split): lower-cased as a whole string would be.
+        qsizetype end = i;
+        while (end < length && source[end] >= 0x80)
+            ++end;
+        const QByteArray lowered = text.sliced(i, end - i).toString().toLower().toUtf8();
+        out.truncate(start + written);
+        out += lowered;
+        written = out.size() - start;
+        out.resize(start + written + (length - end));
+        target = out.data() + start;
+        i = end;
     }
-    m_searchTextUsable = wellFormed;
-    if (!wellFormed)
-        return;
-    m_searchText = lowerTitle.toUtf8();
-    m_searchText += '\0';
-    m_searchText += lowerContent.toUtf8();
-    for (const QString& tag : std::as_const(lowerTags)) {
-        m_searchText += '\0';
-        m_searchText += tag.toUtf8();
-    }
+    out.truncate(start + written);
 }
 
 bool StoredNote::matches(const SearchPattern& pattern) const {

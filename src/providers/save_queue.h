@@ -45,6 +45,10 @@ public:
     void scheduleDebounced();
     // Runs `task` on the writer after everything asked before.
     void submit(Task task);
+    // From a task on the writer: runs `apply` on this thread (before the task's own answer).
+    void post(std::function<void()> apply) {
+        QMetaObject::invokeMethod(this, std::move(apply), Qt::QueuedConnection);
+    }
     // Finishes when every write asked so far has finished and been taken in.
     QFuture<bool> whenWritten() const;
     // Writes a pending debounced save (or a pending retry) now and blocks until every write asked so far is

@@ -56,6 +56,16 @@ struct StoredNote final {
     // Whether the lower-case title, content or one lower-case tag contains the pattern.
     bool matches(const SearchPattern& pattern) const;
     void prepareSearch() const;
+
+    // A search text made away from the record (on the loader's thread), to be adopted on the user-interface
+    // thread.
+    struct SearchText {
+        QByteArray bytes;
+        bool usable = false;
+    };
+    static SearchText makeSearchText(const Note& note);
+    // Takes the text over unless the record has made its own meanwhile.
+    void adoptSearch(SearchText text) const;
     // Asks the memory for the start of the search text ahead of matches().
     void prefetchSearch() const { __builtin_prefetch(m_searchText.constData()); }
 
@@ -82,6 +92,10 @@ struct NoteRow final {
 };
 
 bool isReservedViewId(const QString& id);
+
+// Appends `text` in lower case as UTF-8: the same bytes as text.toLower().toUtf8() for well-formed text,
+// with plain ASCII lowered eight characters at a time.
+void appendLowerUtf8(QByteArray& out, QStringView text);
 
 // Whether `needle` occurs in `haystack` (bytes). An empty needle occurs everywhere.
 bool containsBytes(const char* haystack, qsizetype haystackSize, const char* needle, qsizetype needleSize);
