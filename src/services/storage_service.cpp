@@ -250,6 +250,15 @@ bool isInside(const QString& path, const QString& dir) {
     return path == dir || path.startsWith(dir + QLatin1Char('/'));
 }
 
+// Installed with the system's packages: the program keeps nothing beside itself there, even when it could
+// write there (run by root), and its data lives in the per-user directory.
+bool isSystemInstallation(const QString& exeDir) {
+    static const QStringList systemRoots{QStringLiteral("/usr"), QStringLiteral("/bin"), QStringLiteral("/sbin"),
+                                         QStringLiteral("/lib"), QStringLiteral("/lib64"), QStringLiteral("/opt")};
+    return std::any_of(systemRoots.cbegin(), systemRoots.cend(),
+                       [&](const QString& root) { return isInside(exeDir, root); });
+}
+
 } // namespace
 
 StorageService::StorageService(StorageModeState* modeState, const PlatformPaths* paths, FileDialogs* dialogs,
@@ -283,8 +292,8 @@ StorageMode StorageService::activeStorageMode() {
 QString StorageService::directoryFor(StorageMode mode) const {
     if (mode == StorageMode::appData)
         return QDir::cleanPath(m_paths->applicationSupportDir());
-    const QString exeDir = m_paths->executableDir();
-    if (exeDir.isEmpty())
+    const QString exeDir = QDir::cleanPath(m_paths->executableDir());
+    if (exeDir.isEmpty() || isSystemInstallation(exeDir))
         return {};
     return QDir::cleanPath(exeDir + QStringLiteral("/data"));
 }

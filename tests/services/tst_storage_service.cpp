@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
@@ -146,6 +147,8 @@ void TestStorageService::unusablePortableDir_fallsBackToAppSupport_data() {
     // Both cases fail for root too: no permission bits are involved.
     QTest::newRow("file named data beside the executable") << "fileAsDataDir";
     QTest::newRow("executable directory below a file") << "fileAsParent";
+    // Root may write there, and must still not keep data beside an installed program.
+    QTest::newRow("installed with the system") << "systemInstall";
     if (::geteuid() != 0)
         QTest::newRow("read-only executable directory") << "readOnlyExeDir";
 }
@@ -153,11 +156,19 @@ void TestStorageService::unusablePortableDir_fallsBackToAppSupport_data() {
 void TestStorageService::unusablePortableDir_fallsBackToAppSupport() {
     QFETCH(QString, breakage);
     Installation inst;
+    QString systemRoot;
+    const auto removeSystemRoot = qScopeGuard([&] {
+        if (!systemRoot.isEmpty())
+            QDir(systemRoot).removeRecursively();
+    });
     if (breakage == "fileAsDataDir") {
         QVERIFY(writeBytes(inst.portableDir(), "not a directory"));
     } else if (breakage == "fileAsParent") {
         QVERIFY(writeBytes(inst.tmp.path() + "/blocker", "x"));
         inst.paths.executable = inst.tmp.path() + "/blocker/bin";
+    } else if (breakage == "systemInstall") {
+        systemRoot = QStringLiteral("/opt/zeltrova-test-%1").arg(QCoreApplication::applicationPid());
+        inst.paths.executable = systemRoot + QStringLiteral("/bin");
     } else {
         QVERIFY(QFile::setPermissions(inst.paths.executable, QFile::ReadOwner | QFile::ExeOwner));
     }
@@ -177,6 +188,10 @@ void TestStorageService::unusablePortableDir_fallsBackToAppSupport() {
     if (breakage != "readOnlyExeDir") {
         QVERIFY(!inst.service.switchStorageMode(StorageMode::portable));
         QCOMPARE(inst.service.activeStorageMode(), StorageMode::appData);
+    }
+    if (breakage == "systemInstall") {
+        QVERIFY2(!QFileInfo::exists(systemRoot), "a directory was made inside the system installation");
+        return;
     }
     QFile::setPermissions(inst.paths.executable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
