@@ -31,9 +31,13 @@ private slots:
     void theme_accentRecolorsBothThemes();
     void close_writesPendingEditFirst();
     void conflict_otherWritersVersionIsKeptAndToasted();
+    void slowLoad_shortcutsWaitForTheUsersNotes();
+    void slowLoad_closingLeavesTheFileAsItWas();
 
 private:
     std::unique_ptr<TamselNotesApp> start();
+    // A database of `count` notes in one folder, written where the window will look for it.
+    QByteArray writeDatabase(int count);
 
     UiSandbox* m_sandbox = nullptr;
 };
@@ -204,6 +208,84 @@ void TamselNotesAppTest::conflict_otherWritersVersionIsKeptAndToasted() {
     ToastHost* toasts = ToastHost::of(root->window());
     QTRY_VERIFY(toasts->currentText().contains(kept.first()));
     QVERIFY(toasts->currentText().startsWith(QStringLiteral("Another program changed the data file")));
+}
+
+QByteArray TamselNotesAppTest::writeDatabase(int count) {
+    AppData data;
+    Folder folder;
+    folder.id = QStringLiteral("kept-folder");
+    folder.name = QStringLiteral("Kept");
+    data.folders.append(folder);
+    for (int i = 0; i < count; ++i) {
+        Note note;
+        note.id = QStringLiteral("kept-%1").arg(i);
+        note.folderId = folder.id;
+        note.title = QStringLiteral("Kept note %1").arg(i);
+        note.content = QStringLiteral("written before this start");
+        note.orderIndex = i;
+        data.notes.append(note);
+    }
+    const QByteArray bytes = data.toJson();
+    QDir().mkpath(m_sandbox->workDir());
+    QFile file(m_sandbox->workDir() + QStringLiteral("/zeltrova_data.json"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return bytes;
+}
+
+// The loads are held on their file threads (a slow disk) while the user presses Ctrl+N and Ctrl+Shift+L and
+// makes a folder: nothing is written over the user's notes, and what was asked is done once they are in.
+void TamselNotesAppTest::slowLoad_shortcutsWaitForTheUsersNotes() {
+    const int count = 300;
+    QVERIFY(!writeDatabase(count).isEmpty());
+    m_sandbox->paths.hold();
+    auto root = start();
+    QVERIFY(root);
+    QVERIFY(m_sandbox->paths.waitForHeld());
+    NoteProvider& notes = root->scope().notes();
+    QVERIFY(!notes.isLoaded());
+
+    QTest::keyClick(root->window(), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(root->window(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    notes.createFolder(QStringLiteral("Made while loading"), QStringLiteral("idea"), kDefaultFolderColor, false,
+                       std::nullopt);
+    QTest::qWait(100);
+    QVERIFY(!notes.isLoaded());
+
+    m_sandbox->paths.release();
+    QTRY_VERIFY_WITH_TIMEOUT(notes.isLoaded() && root->scope().theme().isLoaded(), 10000);
+    QVERIFY(waitForFuture(notes.whenWritten()));
+    QVERIFY(waitForFuture(root->scope().theme().lastWrite()));
+
+    QFile file(m_sandbox->workDir() + QStringLiteral("/zeltrova_data.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const std::optional<AppData> written = AppData::fromJson(file.readAll());
+    QVERIFY(written);
+    QCOMPARE(written->notes.size(), count + 1);
+    QCOMPARE(written->notes.first().title, QStringLiteral("Untitled Note"));
+    QCOMPARE(notes.selectedNoteId(), std::optional<QString>(written->notes.first().id));
+    QCOMPARE(written->folders.size(), 2);
+    QCOMPARE(written->folders.last().name, QStringLiteral("Made while loading"));
+    QVERIFY(!root->scope().theme().isDark());
+}
+
+void TamselNotesAppTest::slowLoad_closingLeavesTheFileAsItWas() {
+    const QByteArray before = writeDatabase(300);
+    QVERIFY(!before.isEmpty());
+    m_sandbox->paths.hold();
+    auto root = start();
+    QVERIFY(root);
+    QVERIFY(m_sandbox->paths.waitForHeld());
+
+    auto* close = root->screen()->titleBar()->findChild<TamselIconButton*>("closeButton");
+    QTest::mouseClick(close, Qt::LeftButton);
+    QVERIFY(!root->window()->isVisible());
+    // The disk answers after the window has gone; the stores drop what they read and write nothing.
+    m_sandbox->paths.release();
+    root.reset();
+    QFile file(m_sandbox->workDir() + QStringLiteral("/zeltrova_data.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 int main(int argc, char** argv) {
