@@ -9,6 +9,7 @@
 
 #include <QFuture>
 #include <QIODevice>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QThreadPool>
@@ -22,7 +23,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <sys/uio.h>
 
 namespace {
 
@@ -32,12 +32,19 @@ using simdjson::dom::element_type;
 // QString::fromUtf8 drops a leading byte order mark; inside a JSON string U+FEFF is a character like any
 // other, which the writer puts out as it is, so it must come back.
 QString fromUtf8(std::string_view sv) {
+    QString text;
     if (sv.size() >= 3 && sv.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         QStringDecoder keepingMark(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
                                                                QStringConverter::Flag::Stateless);
-        return keepingMark.decode(QByteArrayView(sv.data(), qsizetype(sv.size())));
+        text = keepingMark.decode(QByteArrayView(sv.data(), qsizetype(sv.size())));
+    } else {
+        text = QString::fromUtf8(sv.data(), qsizetype(sv.size()));
     }
-    return QString::fromUtf8(sv.data(), qsizetype(sv.size()));
+    // The conversion reserves one UTF-16 unit per byte; text outside ASCII needs fewer (Japanese a third),
+    // and a database holds every record for the whole run: give back what the text does not use.
+    if (text.capacity() - text.size() > 32)
+        text.squeeze();
+    return text;
 }
 
 // The fields of one JSON object picked by name. Later duplicates win, as in most JSON readers; null counts
@@ -299,20 +306,13 @@ private:
 // written from constant fragments: a large database serialises at close to memory speed.
 class DocumentWriter {
 public:
-    DocumentWriter(QIODevice* sink, JsonStringCache* cache) : m_sink(sink), m_cache(cache) {
+    explicit DocumentWriter(QIODevice* sink) : m_sink(sink) {
         if (m_sink)
             m_out.reserve(2 * kChunk);
-        if (m_cache)
-            m_cache->beginGeneration();
     }
 
-    // Writes to a file descriptor with gathered writes: cached long strings go to the file straight from
-    // the cache, without being copied into the chunk first.
-    DocumentWriter(int fd, JsonStringCache* cache) : DocumentWriter(nullptr, cache) {
-        m_fd = fd;
-        m_gather = true;
-        m_out.reserve(2 * kChunk);
-    }
+    // Writes to a file descriptor in chunks.
+    explicit DocumentWriter(int fd) : m_sink(nullptr), m_fd(fd) { m_out.reserve(2 * kChunk); }
 
     void reserve(qsizetype size) { m_out.reserve(size); }
 
@@ -341,27 +341,12 @@ public:
     QByteArray take() { return std::move(m_out); }
 
     bool finish() {
-        if (m_gather) {
-            flushSegments();
-            return !m_failed;
-        }
-        if (!m_failed && !m_out.isEmpty() && m_sink->write(m_out) != m_out.size())
-            m_failed = true;
-        m_out.resize(0);
+        writeOut();
         return !m_failed;
     }
 
 private:
     static constexpr qsizetype kChunk = 1 << 20;
-    static constexpr size_t kMaxSegments = 4096;
-
-    // A piece of the output: a run of the chunk buffer (by offset, as the buffer may move while it grows)
-    // or a cached string.
-    struct Segment {
-        const char* external;
-        qsizetype offset;
-        qsizetype size;
-    };
 
     template <size_t N> void lit(const char (&text)[N]) { m_out.append(text, qsizetype(N - 1)); }
     void lit(const char* text) { m_out.append(text); }
@@ -372,27 +357,6 @@ private:
             m_scratch.resize(std::max(need, qsizetype(4096)));
         char* end = m_encoder.appendToBuffer(m_scratch.data(), text);
         appendJsonString(m_out, m_scratch.constData(), end - m_scratch.constData());
-    }
-
-    void longStr(const QString& text) {
-        if (!m_cache || text.size() < JsonStringCache::minLength) {
-            str(text);
-            return;
-        }
-        if (const QByteArray* hit = m_cache->find(text)) {
-            if (m_gather) {
-                // The cache entry lives, unchanged, until the write has finished.
-                closeOutSegment();
-                m_segments.push_back({hit->constData(), 0, hit->size()});
-                m_externalBytes += hit->size();
-            } else {
-                m_out.append(*hit);
-            }
-            return;
-        }
-        const qsizetype start = m_out.size();
-        str(text);
-        m_cache->insert(text, m_out.sliced(start));
     }
 
     void stamp(const Timestamp& t) {
@@ -449,7 +413,7 @@ private:
         lit(",\n      \"title\": ");
         str(n.title);
         lit(",\n      \"content\": ");
-        longStr(n.content);
+        str(n.content);
         lit(",\n      \"orderIndex\": ");
         number(n.orderIndex);
         lit(",\n      \"isFavorite\": ");
@@ -475,75 +439,40 @@ private:
         stamp(n.updatedAt);
     }
 
-    void closeOutSegment() {
-        if (m_out.size() > m_outMark)
-            m_segments.push_back({nullptr, m_outMark, m_out.size() - m_outMark});
-        m_outMark = m_out.size();
-    }
-
-    void flushSegments() {
-        closeOutSegment();
-        std::vector<iovec> iov;
-        iov.reserve(m_segments.size());
-        for (const Segment& seg : m_segments) {
-            const char* base = seg.external ? seg.external : m_out.constData() + seg.offset;
-            iov.push_back({const_cast<char*>(base), size_t(seg.size)});
+    void writeOut() {
+        if (!m_failed && !m_out.isEmpty()) {
+            if (m_sink)
+                m_failed = m_sink->write(m_out) != m_out.size();
+            else
+                m_failed = !writeAll(m_fd, m_out.constData(), m_out.size());
         }
-        if (!m_failed && !writeAll(m_fd, iov))
-            m_failed = true;
-        m_segments.clear();
         m_out.resize(0);
-        m_outMark = 0;
-        m_externalBytes = 0;
     }
 
-    static bool writeAll(int fd, std::vector<iovec>& iov) {
-        iovec* next = iov.data();
-        size_t left = iov.size();
-        while (left > 0) {
-            const ssize_t n = ::writev(fd, next, int(std::min<size_t>(left, IOV_MAX)));
+    static bool writeAll(int fd, const char* data, qsizetype size) {
+        while (size > 0) {
+            const ssize_t n = ::write(fd, data, size_t(size));
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
                 return false;
             }
-            size_t written = size_t(n);
-            while (left > 0 && written >= next->iov_len) {
-                written -= next->iov_len;
-                ++next;
-                --left;
-            }
-            if (left > 0) {
-                next->iov_base = static_cast<char*>(next->iov_base) + written;
-                next->iov_len -= written;
-            }
+            data += n;
+            size -= n;
         }
         return true;
     }
 
     void maybeFlush() {
-        if (m_gather) {
-            if (m_out.size() + m_externalBytes >= kChunk || m_segments.size() >= kMaxSegments)
-                flushSegments();
-            return;
-        }
-        if (!m_sink || m_out.size() < kChunk)
-            return;
-        if (!m_failed && m_sink->write(m_out) != m_out.size())
-            m_failed = true;
-        m_out.resize(0);
+        if ((m_sink || m_fd >= 0) && m_out.size() >= kChunk)
+            writeOut();
     }
 
     QByteArray m_out;
     QByteArray m_scratch;
     QStringEncoder m_encoder{QStringEncoder::Utf8};
     QIODevice* m_sink;
-    JsonStringCache* m_cache;
     int m_fd = -1;
-    bool m_gather = false;
-    std::vector<Segment> m_segments;
-    qsizetype m_outMark = 0;
-    qsizetype m_externalBytes = 0;
     bool m_failed = false;
 };
 
@@ -553,28 +482,37 @@ QByteArray AppData::toJson() const {
     qsizetype estimate = 256 + folders.size() * 320;
     for (const Note& n : notes)
         estimate += 420 + n.title.size() * 3 + n.content.size() * 3;
-    DocumentWriter w(nullptr, nullptr);
+    DocumentWriter w(static_cast<QIODevice*>(nullptr));
     w.reserve(estimate);
     w.write(*this);
     return w.take();
 }
 
-bool AppData::writeJson(QIODevice* device, JsonStringCache* cache) const {
-    DocumentWriter w(device, cache);
+bool AppData::writeJson(QIODevice* device) const {
+    DocumentWriter w(device);
     w.write(*this);
     return w.finish();
 }
 
-bool AppData::writeJson(int fd, JsonStringCache* cache) const {
-    DocumentWriter w(fd, cache);
+bool AppData::writeJson(int fd) const {
+    DocumentWriter w(fd);
     w.write(*this);
     return w.finish();
 }
+
+namespace {
+constexpr size_t kKeptParserCapacity = size_t(8) << 20;
+} // namespace
 
 std::optional<AppData> AppData::fromJson(const QByteArray& utf8) {
-    // One parser a thread, kept: its buffers are as large as the biggest document read, and touching fresh
-    // memory costs more than the parse itself on large databases.
+    // One parser a thread, kept for the small documents read often. Its buffers grow to the largest
+    // document read (several times its size): after a large one they are given back, since a database is read
+    // once at the start and holding them would double what the program keeps for the rest of the run.
     thread_local simdjson::dom::parser parser;
+    const auto releaseLargeBuffers = qScopeGuard([] {
+        if (parser.capacity() > kKeptParserCapacity)
+            parser = simdjson::dom::parser{};
+    });
     element root;
     simdjson::error_code error;
     if (utf8.capacity() - utf8.size() >= qsizetype(simdjson::SIMDJSON_PADDING)) {

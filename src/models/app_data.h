@@ -10,7 +10,6 @@
 #include <optional>
 
 class QIODevice;
-class JsonStringCache;
 
 // The whole database: every folder and every note, including those in the trash, in store order.
 class AppData final {
@@ -24,9 +23,9 @@ public:
     QByteArray toJson() const;
     // The same text streamed to a device; false when a write failed. With a cache, the escaped form of long
     // strings unchanged since the cache's previous write is reused.
-    bool writeJson(QIODevice* device, JsonStringCache* cache = nullptr) const;
+    bool writeJson(QIODevice* device) const;
     // The same text written to an open file descriptor with gathered writes (no buffering of its own).
-    bool writeJson(int fd, JsonStringCache* cache = nullptr) const;
+    bool writeJson(int fd) const;
 
     // Reads a document; any failure anywhere (bad UTF-8, not JSON, not an object, one bad record)
     // gives none. Missing time stamps become the time of reading.

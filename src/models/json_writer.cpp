@@ -242,44 +242,6 @@ void JsonWriter::value(const QJsonValue& json) {
     }
 }
 
-namespace {
-
-// A string whose characters live in a counted buffer it shares: holding a copy keeps exactly those
-// characters alive and unchanged. Raw data (QString::fromRawData) and literals have no such buffer.
-bool ownsBuffer(const QString& text) {
-    return text.data_ptr().isMutable();
-}
-
-} // namespace
-
-const QByteArray* JsonStringCache::find(const QString& text) const {
-    if (!ownsBuffer(text))
-        return nullptr;
-    const auto it = m_entries.find(text.constData());
-    // The entry holds the buffer at this address, so a counted string there shares it: the same characters.
-    if (it == m_entries.end() || it->keepAlive.size() != text.size())
-        return nullptr;
-    const_cast<Entry&>(*it).used = true;
-    return &it->escaped;
-}
-
-void JsonStringCache::insert(const QString& text, QByteArray escaped) {
-    if (!ownsBuffer(text))
-        return;
-    m_entries.insert(text.constData(), Entry{text, std::move(escaped), true});
-}
-
-void JsonStringCache::beginGeneration() {
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (!it->used) {
-            it = m_entries.erase(it);
-        } else {
-            it->used = false;
-            ++it;
-        }
-    }
-}
-
 QByteArray toCompactJson(const OrderedJsonObject& object) {
     JsonWriter w(JsonWriter::Style::compact);
     w.beginObject();

@@ -1,38 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringEncoder>
 
 #include <utility>
-
-// Remembers the escaped UTF-8 form of large strings between two writes of a document. An entry is keyed by
-// the string's shared buffer and holds a reference to it, so the buffer can be neither changed (a change
-// detaches) nor freed and reused while the entry exists: a hit is always the same text. Strings without a
-// counted buffer of their own (QString::fromRawData, literals) are never cached: nothing would stop their
-// characters from changing under the same address.
-class JsonStringCache final {
-public:
-    // Strings shorter than this are cheaper to encode than to look up.
-    static constexpr qsizetype minLength = 256;
-
-    const QByteArray* find(const QString& text) const;
-    void insert(const QString& text, QByteArray escaped);
-    // Starts a new write: entries not used since the previous call are dropped then.
-    void beginGeneration();
-    qsizetype size() const { return m_entries.size(); }
-
-private:
-    struct Entry {
-        QString keepAlive;
-        QByteArray escaped;
-        bool used = false;
-    };
-    QHash<const void*, Entry> m_entries;
-};
 
 // Appends `utf8` as a JSON string literal: quotes around, only the quotation mark, the backslash and control
 // characters escaped.

@@ -263,8 +263,7 @@ bool isSystemInstallation(const QString& exeDir) {
 
 StorageService::StorageService(StorageModeState* modeState, const PlatformPaths* paths, FileDialogs* dialogs,
                                SystemOpener* opener)
-    : m_modeState(modeState), m_paths(paths), m_dialogs(dialogs), m_opener(opener),
-      m_saveCache(std::make_shared<JsonStringCache>()) {}
+    : m_modeState(modeState), m_paths(paths), m_dialogs(dialogs), m_opener(opener) {}
 
 void StorageService::resolveStorageMode() {
     m_modeState->resolveOnce([this] {
@@ -359,7 +358,7 @@ bool StorageService::saveData(const AppData& data, QString* keptOtherVersion) {
         if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
             return false;
         // The save lock is held: no other save uses this service's cache now.
-        if (!data.writeJson(tmp.handle(), m_saveCache.get()) || !syncFile(tmp))
+        if (!data.writeJson(tmp.handle()) || !syncFile(tmp))
             return false;
     }
 

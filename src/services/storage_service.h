@@ -112,5 +112,4 @@ private:
     const PlatformPaths* m_paths;
     FileDialogs* m_dialogs;
     SystemOpener* m_opener;
-    std::shared_ptr<JsonStringCache> m_saveCache;
 };

@@ -302,22 +302,21 @@ void RecordsTest::read_largeDatabaseKeepsOrderAndFailsAsAWhole() {
     }
     const QByteArray json = data.toJson();
 
-    // Streamed in chunks, with and without the string cache.
-    JsonStringCache cache;
+    // Streamed in chunks, to a device and to a file descriptor.
     for (int round = 0; round < 2; ++round) {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        QVERIFY(data.writeJson(&buffer, &cache));
+        QVERIFY(data.writeJson(&buffer));
         QCOMPARE(buffer.data(), json);
     }
     for (int round = 0; round < 2; ++round) {
         QTemporaryFile file;
         QVERIFY(file.open());
-        QVERIFY(data.writeJson(int(file.handle()), &cache));
+        QVERIFY(data.writeJson(int(file.handle())));
         file.seek(0);
         QCOMPARE(file.readAll(), json);
     }
-    QVERIFY(!data.writeJson(-1, &cache));
+    QVERIFY(!data.writeJson(-1));
     FailingDevice failing;
     failing.open(QIODevice::WriteOnly);
     QVERIFY(!data.writeJson(&failing));

@@ -1,6 +1,6 @@
 // The storage service where the disk or the input misbehaves: directories it may only read, file systems
 // that cannot sync a directory, files that are not files or are too large, writes racing a storage switch,
-// and the escaped-text cache of the data file across saves.
+// and repeated saves of a changing database.
 
 #include "permission_scope.h"
 #include "storage_sandbox.h"
@@ -227,8 +227,8 @@ void TestStorageFaults::repeatedSaves_writeWhatAFreshSerialisationWrites_data() 
         QTest::newRow(change) << QString(change);
 }
 
-// Long contents have their escaped text kept between saves; whatever happened to the notes between two
-// saves, the file holds exactly what the document's own serialisation gives.
+// Whatever happened to the notes between two saves (long contents, text the notes do not own), the file
+// holds exactly what the document's own serialisation gives.
 void TestStorageFaults::repeatedSaves_writeWhatAFreshSerialisationWrites() {
     QFETCH(QString, change);
     Installation inst;
@@ -267,7 +267,7 @@ void TestStorageFaults::repeatedSaves_writeWhatAFreshSerialisationWrites() {
     }
     QVERIFY(inst.service.saveData(data));
     QCOMPARE(readAll(dataPath), data.toJson());
-    // And once more without a change: the cache now holds what the last save wrote.
+    // And once more without a change.
     QVERIFY(inst.service.saveData(data));
     QCOMPARE(readAll(dataPath), data.toJson());
 }
