@@ -27,6 +27,7 @@ private slots:
     void read_largeDatabaseKeepsOrderAndFailsAsAWhole();
     void read_keepsEveryCharacterOfItsStrings_data();
     void read_keepsEveryCharacterOfItsStrings();
+    void read_textHoldsNoMoreRoomThanItUses();
     void arrayLength_countsPastTheParsersSizeField();
     void copyWith_keepsOrChangesEachField();
     void wordCount_data();
@@ -332,6 +333,26 @@ void RecordsTest::read_largeDatabaseKeepsOrderAndFailsAsAWhole() {
         broken.replace(at, target.size(), "\"id\": 5");
         QVERIFY2(!AppData::fromJson(broken).has_value(), target.constData());
     }
+}
+
+// Every record stays in memory for the whole run: text read from UTF-8 must not keep the room of one UTF-16
+// unit per byte (three times what Japanese needs).
+void RecordsTest::read_textHoldsNoMoreRoomThanItUses() {
+    AppData data;
+    Note note;
+    note.id = "n";
+    note.folderId = "f";
+    note.title = QString("日本語のタイトル").repeated(4);
+    note.content = QString(QChar(0xFEFF)) + QString("日本語のメモ、絵文字 🚀 つき。").repeated(100);
+    note.tags = {QString("旅行").repeated(30)};
+    data.notes = {note};
+    const auto back = AppData::fromJson(data.toJson());
+    QVERIFY(back.has_value());
+    QCOMPARE(back->notes.first(), note);
+    const Note& read = back->notes.first();
+    for (const QString& text : {read.title, read.content, read.tags.first()})
+        QVERIFY2(text.capacity() <= text.size() + 32,
+                 qPrintable(QString("room for %1, %2 used").arg(text.capacity()).arg(text.size())));
 }
 
 void RecordsTest::read_keepsEveryCharacterOfItsStrings_data() {
