@@ -4,7 +4,8 @@
 #include <QRgb>
 
 // The application's widget style: the toolkit's Fusion style with the themed tooltip box (fill, 1-pixel
-// border, rounded corners) when the theme in force asks for one.
+// border, rounded corners) when the theme in force asks for one, and slim scroll bars: no arrow buttons, no
+// track, a rounded handle in the text colour of the palette, stronger while hovered or dragged.
 class TamselStyle final : public QProxyStyle {
     Q_OBJECT
 
@@ -24,6 +25,10 @@ public:
                        const QWidget* widget = nullptr) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget = nullptr) const override;
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
                   QStyleHintReturn* returnData = nullptr) const override;
 

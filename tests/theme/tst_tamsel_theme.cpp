@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QPainter>
 #include <QRawFont>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -38,6 +39,7 @@ private slots:
     void accent_onlyRecolorsPrimary();
     void accentList_twelveInDisplayOrder();
     void tooltips_styledInDarkOnly();
+    void scrollBars_slimHandleWithoutButtons();
     void apply_carriesBrightnessAndAccentToWidgets();
     void fonts_bundledInterAndIconsAreAvailable();
     void icons_everyNamedGlyphExistsInTheFont();
@@ -217,6 +219,47 @@ void TamselThemeTest::accentList_twelveInDisplayOrder() {
         QCOMPARE(accents[i].color, expected[i].second);
     }
     QCOMPARE(accents.first().color, TamselTheme::defaultAccent);
+}
+
+// Scroll bars: a handle as long as the visible share of the range, never shorter than a finger's width, no
+// arrow buttons, and a click above or below the handle pages.
+void TamselThemeTest::scrollBars_slimHandleWithoutButtons() {
+    TamselTheme::apply(TamselTheme::getDarkTheme(TamselTheme::defaultAccent));
+    QScrollBar bar(Qt::Vertical);
+    bar.resize(bar.sizeHint().width(), 400);
+    QCOMPARE(bar.width(), 10);
+    struct Case {
+        int maximum, pageStep, value;
+        QRect handle;
+    };
+    const QList<Case> cases = {
+        {300, 100, 0, QRect(0, 0, 10, 100)},       // a quarter of the range shows: a quarter of the length
+        {300, 100, 300, QRect(0, 300, 10, 100)},   // at the end
+        {100000, 10, 50000, QRect(0, 186, 10, 28)} // a long list: the shortest handle, in the middle
+    };
+    for (const Case& c : cases) {
+        bar.setRange(0, c.maximum);
+        bar.setPageStep(c.pageStep);
+        bar.setValue(c.value);
+        QStyleOptionSlider option;
+        option.initFrom(&bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = bar.minimum();
+        option.maximum = bar.maximum();
+        option.pageStep = bar.pageStep();
+        option.sliderPosition = bar.sliderPosition();
+        option.rect = bar.rect();
+        QStyle* style = bar.style();
+        QCOMPARE(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar), c.handle);
+        QVERIFY(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, &bar).isEmpty());
+        QVERIFY(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubLine, &bar).isEmpty());
+    }
+    // A click below the handle pages down.
+    bar.setRange(0, 300);
+    bar.setPageStep(100);
+    bar.setValue(0);
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(5, 350));
+    QTRY_COMPARE(bar.value(), 100);
 }
 
 void TamselThemeTest::tooltips_styledInDarkOnly() {
