@@ -7,7 +7,8 @@
 // The import: one note store lives for the whole run in a temporary installation; every input is imported
 // through its file dialog. A refused import must leave the store as it was; an accepted one must hold
 // exactly the records read, answer every view and search consistently (searches are checked against a
-// plain scan of the records), and write a data file that reads back to the same records.
+// plain scan of the records), and write a data file that reads back to the same records; so must the store
+// after a few operations on the imported records.
 
 #include "models/app_data.h"
 #include "providers/future_wait.h"
@@ -86,9 +87,15 @@ public:
         checkViews();
         if (!waitForFuture(m_store->whenWritten(), 60000))
             fail("the save after the import did not finish");
-        const std::optional<AppData> onDisk = AppData::fromJson(readData());
-        if (!onDisk || onDisk->notes != m_lastNotes || onDisk->folders != m_lastFolders)
-            fail("the data file written after the import differs from the store");
+        checkDataFile();
+
+        changeImported();
+        checkViews();
+        if (!waitForFuture(m_store->whenWritten(), 60000))
+            fail("the saves after the changes did not finish");
+        m_lastNotes = m_store->allNotes();
+        m_lastFolders = m_store->allFolders();
+        checkDataFile();
     }
 
 private:
@@ -100,6 +107,32 @@ private:
     QByteArray readData() const {
         QFile file(m_paths.executable + QStringLiteral("/data/") + StorageService::dataFileName);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void checkDataFile() const {
+        const std::optional<AppData> onDisk = AppData::fromJson(readData());
+        if (!onDisk || onDisk->notes != m_lastNotes || onDisk->folders != m_lastFolders)
+            fail("the data file differs from the store");
+    }
+
+    // A few operations on whatever was imported: a new folder, a copy of the first note, and a note and a
+    // folder moved to the end of their lists.
+    void changeImported() {
+        NoteProvider& store = *m_store;
+        store.createFolder(QStringLiteral("New"), QStringLiteral("folder"), 0, false);
+        const QList<Folder> live = store.folders();
+        if (live.isEmpty() || live.last().id != store.selectedFolderId())
+            fail("a new folder is not listed last");
+        store.reorderFolders(0, int(live.size()));
+
+        const QList<Note> all = store.allNotes();
+        if (!all.isEmpty() && !store.duplicateNote(all.first().id))
+            fail("a note could not be duplicated");
+        store.selectFolder(NoteProvider::allViewId);
+        store.setSortOrder(NoteSortOrder::manual);
+        store.reorderNotes(0, int(store.filteredNoteIds().size()));
+        checkFilteredView();
+        store.setSortOrder(NoteSortOrder::updatedAtDesc);
     }
 
     // Every view and count agrees with the records.
