@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -62,7 +63,10 @@ QFuture<bool> NoteProvider::createFolder(const QString& name, const QString& ico
     Folder folder;
     folder.id = newRecordId();
     folder.name = name.isEmpty() ? QStringLiteral("New Folder") : name;
-    folder.orderIndex = highest ? *highest + 1 : 0;
+    // After the highest live folder; at the top of the range it shares that position and, added last, is
+    // still listed after it (folders of equal position keep their store order).
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    folder.orderIndex = !highest ? 0 : *highest == top ? top : *highest + 1;
     folder.iconName = iconName;
     folder.colorValue = colorValue;
     folder.isProtected = isProtected;

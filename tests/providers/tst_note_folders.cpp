@@ -5,6 +5,8 @@
 #include <QCryptographicHash>
 #include <QSignalSpy>
 
+#include <limits>
+
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestNoteFolders : public QObject {
@@ -159,23 +161,27 @@ private slots:
     }
 
     void createFolder_data() {
-        QTest::addColumn<QList<int>>("liveOrders");
-        QTest::addColumn<QList<int>>("trashedOrders");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("after the highest live") << QList<int>{0, 1, 7} << QList<int>{20} << 8;
-        QTest::newRow("only folders in the trash") << QList<int>{} << QList<int>{3} << 0;
-        QTest::newRow("no folders") << QList<int>{} << QList<int>{} << 0;
-        QTest::newRow("every live one negative") << QList<int>{-9, -4} << QList<int>{2} << -3;
+        using Orders = QList<qint64>;
+        constexpr qint64 top = std::numeric_limits<qint64>::max();
+        QTest::addColumn<Orders>("liveOrders");
+        QTest::addColumn<Orders>("trashedOrders");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("after the highest live") << Orders{0, 1, 7} << Orders{20} << qint64(8);
+        QTest::newRow("only folders in the trash") << Orders{} << Orders{3} << qint64(0);
+        QTest::newRow("no folders") << Orders{} << Orders{} << qint64(0);
+        QTest::newRow("every live one negative") << Orders{-9, -4} << Orders{2} << qint64(-3);
+        // A position one past the largest does not exist: the new folder shares it and still comes last.
+        QTest::newRow("the highest live at the top of the range") << Orders{top, 0} << Orders{} << top;
     }
     void createFolder() {
-        QFETCH(QList<int>, liveOrders);
-        QFETCH(QList<int>, trashedOrders);
-        QFETCH(int, expected);
+        QFETCH(QList<qint64>, liveOrders);
+        QFETCH(QList<qint64>, trashedOrders);
+        QFETCH(qint64, expected);
         // Imported, so the positions are taken as they are (a start would renumber them).
         AppData data;
-        for (int order : liveOrders)
+        for (qint64 order : liveOrders)
             data.folders << folderRecord(QString("l%1").arg(order), "L", order);
-        for (int order : trashedOrders)
+        for (qint64 order : trashedOrders)
             data.folders << folderRecord(QString("t%1").arg(order), "T", order, true);
         data.notes = {noteRecord("x", "l0", "note", 1)};
         sandbox->dialogs.answer = sandbox->tmp.filePath("import.json");
@@ -188,6 +194,7 @@ private slots:
         const Folder created = store->allFolders().last();
         QCOMPARE(created.name, QString("New Folder"));
         QCOMPARE(created.orderIndex, expected);
+        QCOMPARE(store->folders().last().id, created.id);
         QCOMPARE(created.iconName, QString("rocket"));
         QCOMPARE(created.colorValue, 0xFF112233);
         QVERIFY(!created.isProtected && !created.password && !created.isDeleted);

@@ -302,8 +302,10 @@ private slots:
         QVERIFY(waitFor(pin));
         QVERIFY(pin.result());
         QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::saved);
-        const Note* onDisk = findNote(sandbox.readData()->notes, "n6");
-        QVERIFY(onDisk->isFavorite && onDisk->isPinned);
+        const std::optional<AppData> disk = sandbox.readData();
+        QVERIFY(disk);
+        const Note* onDisk = findNote(disk->notes, "n6");
+        QVERIFY(onDisk && onDisk->isFavorite && onDisk->isPinned);
     }
 
     void firstStartInAnUnwritableDirectory_runsOnAndReportsFailure() {
