@@ -49,6 +49,8 @@ bool startsWithTaskMark(const QString& text) {
 QTextCharFormat Builder::baseText() const {
     QTextCharFormat format;
     format.setFontFamilies({m_result.style.textFamily});
+    if (m_result.style.simpleShaping)
+        format.setFontStyleStrategy(QFont::PreferNoShaping);
     setPixelSize(format, 14);
     format.setFontWeight(QFont::Normal);
     format.setForeground(QColor::fromRgba(m_colors.text));
@@ -98,6 +100,8 @@ void Builder::build(cmark_node* root) {
     m_doc->setIndentWidth(24);
     QFont font(m_result.style.textFamily);
     font.setPixelSize(14);
+    if (m_result.style.simpleShaping)
+        font.setStyleStrategy(QFont::PreferNoShaping);
     m_doc->setDefaultFont(font);
     QTextFrameFormat rootFormat = m_doc->rootFrame()->frameFormat();
     rootFormat.setTopMargin(8);
@@ -370,6 +374,8 @@ void Builder::codeBlock(cmark_node* node, const Context& context) {
     text.setFontFamilies({QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"),
                           QStringLiteral("Noto Sans Mono"), QStringLiteral("monospace")});
     text.setFontStyleHint(QFont::TypeWriter);
+    if (m_result.style.simpleShaping)
+        text.setFontStyleStrategy(QFont::PreferNoShaping);
     setPixelSize(text, 13);
     text.setForeground(QColor::fromRgba(m_colors.text));
     QTextBlockFormat line;

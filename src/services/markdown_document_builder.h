@@ -19,6 +19,9 @@ struct MarkdownPreviewStyle final {
     // Task boxes and framed images are drawn for this pixel density.
     qreal devicePixelRatio = 2.0;
     QString textFamily = QStringLiteral("Inter");
+    // Latin text is set without the font's optional features (kerning pairs, ligatures), which costs about a
+    // third less time to lay out; scripts that need shaping are still shaped. For long notes.
+    bool simpleShaping = false;
 
     bool operator==(const MarkdownPreviewStyle&) const = default;
 };

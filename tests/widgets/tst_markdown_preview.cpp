@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 namespace {
 
@@ -239,6 +240,42 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_preview->isBuilding(), 20000);
         m_preview->toggleTask(0);
         QCOMPARE(edited.size(), 1);
+    }
+
+    // A new preview shows a large note's beginning at once, then the whole note, then lays it out to its end
+    // in slices while the event loop keeps running; the scroll range ends up covering the whole note.
+    void largeNote_showsItsBeginningAtOnce() {
+        makeWindow();
+        QString big;
+        for (int i = 0; big.size() < MarkdownPreview::backgroundBuildThreshold * 3; ++i)
+            big += QStringLiteral("## Part %1\n\nSome words about part %1.\n\n```\ncode %1\n\nmore\n```\n\n").arg(i);
+        m_preview->setContent(big);
+        const QString head = m_preview->shown().content;
+        QVERIFY(m_preview->isBuilding());
+        QVERIFY(head.size() >= MarkdownPreview::leadingPartSize && head.size() < big.size() / 2);
+        QVERIFY(big.startsWith(head));
+        QCOMPARE(head.count(QStringLiteral("```")) % 2, 0); // never cut at the blank line inside a fence
+        // Count the turns of the event loop from the whole note's arrival until it is laid out.
+        int ticks = -1;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&ticks] {
+            if (ticks >= 0)
+                ++ticks;
+        });
+        connect(m_preview, &MarkdownPreview::documentShown, &ticker, [this, &ticks, &big] {
+            if (m_preview->shown().content == big)
+                ticks = 0;
+        });
+        ticker.start(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_preview->isBuilding() && m_preview->isLaidOut(), 20000);
+        QVERIFY(ticks > 0);
+        QCoreApplication::processEvents();
+        QScrollBar* bar = m_preview->verticalScrollBar();
+        const int range = bar->maximum();
+        m_preview->document()->documentLayout()->documentSize();
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->maximum(), range);
+        QVERIFY(range > 10000);
     }
 
     // Writes pictures of the preview when ZELTROVA_SHOTS names a directory.
