@@ -4,6 +4,7 @@
 #include "services/markdown_text.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFrame>
@@ -121,12 +122,26 @@ void Builder::build(cmark_node* root) {
     m_cursor.endEditBlock();
 }
 
+bool Builder::overBudget() {
+    if (!m_truncated && m_doc->blockCount() >= kMaxBlocks)
+        m_truncated = true;
+    return m_truncated;
+}
+
 void Builder::blocks(cmark_node* parent, const Context& context) {
-    for (cmark_node* node = cmark_node_first_child(parent); node; node = cmark_node_next(node))
+    for (cmark_node* node = cmark_node_first_child(parent); node && !overBudget(); node = cmark_node_next(node))
         block(node, context);
 }
 
 void Builder::block(cmark_node* node, const Context& context) {
+    if (m_depth >= kMaxDepth) {
+        // Nested this deep, a block and everything in it show as text.
+        if (cmark_node_first_child(node) || cmark_node_get_literal(node))
+            literalBlock(blockText(node), context);
+        return;
+    }
+    ++m_depth;
+    const auto leave = qScopeGuard([this] { --m_depth; });
     switch (cmark_node_get_type(node)) {
     case CMARK_NODE_PARAGRAPH:
         paragraph(node, context, context.text, context.tight ? 4 : kBlockSpacing);
@@ -285,14 +300,14 @@ void Builder::list(cmark_node* node, const Context& context) {
                                   : (context.indent == 0   ? QTextListFormat::ListDisc
                                      : context.indent == 1 ? QTextListFormat::ListCircle
                                                            : QTextListFormat::ListSquare));
-    state.format.setIndent(context.indent + 1);
+    state.format.setIndent(qMin(context.indent + 1, kMaxIndent));
     state.nextOrdinal = ordered ? cmark_node_get_list_start(node) : 1;
     m_lists.append(state);
 
     Context inner = context;
-    inner.indent = context.indent + 1;
+    inner.indent = qMin(context.indent + 1, kMaxIndent);
     inner.tight = cmark_node_get_list_tight(node) != 0;
-    for (cmark_node* item = cmark_node_first_child(node); item; item = cmark_node_next(item)) {
+    for (cmark_node* item = cmark_node_first_child(node); item && !overBudget(); item = cmark_node_next(item)) {
         cmark_node* first = cmark_node_first_child(item);
         bool isTask = isType(item, "tasklist");
         bool checked = isTask && cmark_gfm_extensions_get_tasklist_item_checked(item);
@@ -332,7 +347,7 @@ void Builder::quote(cmark_node* node, const Context& context) {
     inner.text = context.text;
     inner.text.setForeground(QColor::fromRgba(m_colors.quote));
     inner.text.setFontItalic(true);
-    inner.leftMargin = quote.left + 14;
+    inner.leftMargin = qMin<qreal>(quote.left + 14, kMaxIndent * 14.0);
     // Lists inside the quote start their own numbering.
     const QList<ListState> outer = std::exchange(m_lists, {});
     // The quote's first block is the fresh one, or the next one inserted.
@@ -386,10 +401,12 @@ void Builder::codeBlock(cmark_node* node, const Context& context) {
         code.chop(1);
     const QStringList lines = code.split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i + 1 == lines.size())
+        if (i + 1 == lines.size() || (i % 1024 == 0 && overBudget()))
             line.setBottomMargin(12 + kBlockSpacing);
         m_cursor.insertBlock(line, text);
-        m_cursor.insertText(lines[i], text);
+        insertBoundedText(lines[i], text);
+        if (m_truncated)
+            break;
     }
     block.lastPosition = m_cursor.block().position();
     m_result.codeBlocks.append(block);
@@ -402,6 +419,16 @@ void Builder::table(cmark_node* node, const Context& context) {
         ++rows;
     if (rows == 0 || columns == 0)
         return;
+    if (columns > kMaxTableColumns || qint64(rows) * columns > kMaxTableCells) {
+        // Too large to lay out as a table: each row shows as a line of its cells' text.
+        for (cmark_node* row = cmark_node_first_child(node); row && !overBudget(); row = cmark_node_next(row)) {
+            QString line = QStringLiteral("|");
+            for (cmark_node* cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell))
+                line += u' ' + plainText(cell) + QStringLiteral(" |");
+            literalBlock(line, context);
+        }
+        return;
+    }
     collapseFreshBlock();
     QTextTableFormat format;
     format.setLeftMargin(context.indent * m_doc->indentWidth() + context.leftMargin);
@@ -454,7 +481,16 @@ void Builder::literalBlock(const QString& text, const Context& context) {
     startBlock(format, context.text);
     QString shown = text;
     shown.replace(u'\n', QChar::LineSeparator);
-    m_cursor.insertText(shown, context.text);
+    insertBoundedText(shown, context.text);
+}
+
+void Builder::appendTruncationNotice() {
+    Context context;
+    context.text = baseText();
+    context.text.setFontItalic(true);
+    context.text.setForeground(QColor::fromRgba(m_colors.quote));
+    startBlock(blockFormat(context, kBlockSpacing), context.text);
+    m_cursor.insertText(m_result.style.truncationNotice, context.text);
 }
 
 } // namespace MarkdownPreviewBuild
@@ -520,12 +556,25 @@ MarkdownPreviewDocument buildMarkdownPreview(const QString& content, const Markd
         return result;
     }
     std::unique_ptr<cmark_parser, ParserDeleter> parser;
+    // Only the beginning of a note longer than the limit is read, up to the end of a line.
+    QString lines = content;
+    bool cut = false;
+    if (lines.size() > MarkdownPreviewDocument::maxSourceLength) {
+        const qsizetype lineEnd = lines.lastIndexOf(u'\n', MarkdownPreviewDocument::maxSourceLength);
+        qsizetype end = lineEnd > 0 ? lineEnd : MarkdownPreviewDocument::maxSourceLength;
+        if (lines[end - 1].isHighSurrogate())
+            --end;
+        lines.truncate(end);
+        cut = true;
+    }
     // Line breaks are processed on lines ended by LF alone, so that the two spaces of a hard break never
     // land after a CR (where the parser would see one more line, and an empty one).
-    QString lines = content;
     lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     std::unique_ptr<cmark_node, NodeDeleter> root(
         parseMarkdown(MarkdownText::processLineBreaks(lines).toUtf8(), parser));
     builder.build(root.get());
+    result.truncated = cut || builder.truncated();
+    if (result.truncated)
+        builder.appendTruncationNotice();
     return result;
 }

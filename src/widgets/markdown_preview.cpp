@@ -81,6 +81,13 @@ MarkdownPreview::MarkdownPreview(LocaleProvider* locale, SystemOpener* opener, Q
     setCursorWidth(0);
     m_style = currentStyle();
     connect(this, &QTextBrowser::anchorClicked, this, &MarkdownPreview::onAnchorClicked);
+    if (m_locale) {
+        connect(m_locale, &LocaleProvider::changed, this, [this] {
+            viewport()->update(); // the copy control's text
+            if (currentStyle() != m_style)
+                rebuild();
+        });
+    }
     connect(m_watcher, &QFutureWatcher<std::shared_ptr<MarkdownPreviewDocument>>::finished, this, [this] {
         const std::shared_ptr<MarkdownPreviewDocument> built = m_watcher->result();
         // The builder let go of the document; it joins this thread here (or is dropped unused).
@@ -113,6 +120,8 @@ MarkdownPreviewStyle MarkdownPreview::currentStyle() const {
     const int width = viewport()->width() > 100 ? viewport()->width() : 640;
     style.maxImageWidth = qMax(100, width - 8);
     style.simpleShaping = m_wanted.size() >= backgroundBuildThreshold;
+    if (m_locale)
+        style.truncationNotice = m_locale->previewTruncatedNotice();
     return style;
 }
 
