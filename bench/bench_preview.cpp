@@ -7,6 +7,8 @@
 //    note's end. Beside the wall times: the CPU time of the whole process and of the interface thread alone
 //    (on a busy shared machine wall times include waiting for a processor) up to the end of the layout, and
 //    the longest gap between two ticks of a 1 ms timer on the interface thread in that time;
+//  - hostile notes (nesting thousands deep, a 10 MB line, a table of 5,000 columns, a million task boxes),
+//    each in a new preview: until the whole bounded document is painted and laid out, with the longest stall;
 //  - task toggle: a click on a task box in the middle of a scrolled 100 KB note until repainted, with the
 //    scroll position checked.
 //
@@ -164,6 +166,63 @@ int main(int argc, char** argv) {
                         qlonglong(a.toUtf8().size()), open ? "open   " : "rebuild", medianOf(painted),
                         medianOf(whole), medianOf(laidOut), medianOf(cpu), medianOf(uiCpu), medianOf(stalls),
                         medianOf(cpuStalls), runs);
+            std::fflush(stdout);
+        }
+    }
+
+    // Notes written to hurt the preview, each opened in a new preview: time until the whole (bounded) document
+    // is on screen and until it is laid out, and the longest stall of the interface thread meanwhile.
+    {
+        QString wide;
+        for (int c = 0; c < 5000; ++c)
+            wide += QStringLiteral("|c%1").arg(c);
+        wide += QStringLiteral("|\n") + QStringLiteral("|-").repeated(5000) + QStringLiteral("|\n") +
+                QStringLiteral("|v").repeated(5000) + QStringLiteral("|\n");
+        const std::pair<const char*, QString> attacks[] = {
+            {"lists 20,000 deep", QStringLiteral("- ").repeated(20000) + QStringLiteral("deep")},
+            {"quotes 5,000 deep", QStringLiteral(">").repeated(5000) + QStringLiteral(" deep")},
+            {"a line of 10 MB", QStringLiteral("word ").repeated(2 * 1024 * 1024)},
+            {"a table of 5,000 columns", wide},
+            {"a million task boxes", QStringLiteral("- [ ] t\n").repeated(1000000)},
+        };
+        const int attackRuns = std::min(runs, 3);
+        for (const auto& [name, content] : attacks) {
+            std::vector<double> whole, laidOut, stalls, cpuStalls;
+            for (int run = 0; run < attackRuns; ++run) {
+                MarkdownPreview view(nullptr, nullptr);
+                view.resize(700, 800);
+                view.show();
+                QCoreApplication::processEvents();
+                Stall stall;
+                QTimer ticker;
+                ticker.setInterval(1);
+                QObject::connect(&ticker, &QTimer::timeout, [&stall] {
+                    const qint64 now = stall.clock.elapsed();
+                    stall.longest = std::max(stall.longest, now - stall.last);
+                    stall.last = now;
+                    const double cpuNow = threadCpuMs();
+                    stall.longestCpu = std::max(stall.longestCpu, cpuNow - stall.lastCpu);
+                    stall.lastCpu = cpuNow;
+                });
+                QElapsedTimer timer;
+                timer.start();
+                stall.clock.start();
+                stall.lastCpu = threadCpuMs();
+                ticker.start();
+                view.setContent(content);
+                while (view.isBuilding())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                paint(view);
+                whole.push_back(double(timer.nsecsElapsed()) / 1e6);
+                while (!view.isLaidOut())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                laidOut.push_back(double(timer.nsecsElapsed()) / 1e6);
+                stalls.push_back(double(std::max(stall.longest, stall.clock.elapsed() - stall.last)));
+                cpuStalls.push_back(std::max(stall.longestCpu, threadCpuMs() - stall.lastCpu));
+            }
+            std::printf("hostile note, %-26s: whole document painted %8.1f ms, laid out %8.1f ms, longest interface"
+                        " stall %6.1f ms (%5.1f ms of its CPU) (medians of %d)\n",
+                        name, medianOf(whole), medianOf(laidOut), medianOf(stalls), medianOf(cpuStalls), attackRuns);
             std::fflush(stdout);
         }
     }

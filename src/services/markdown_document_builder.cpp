@@ -41,6 +41,37 @@ cmark_node* parseMarkdown(const QByteArray& source, std::unique_ptr<cmark_parser
     return cmark_parser_finish(parser.get());
 }
 
+// The parser's table extension spends time quadratic in the cells of a row. A line with more bars than a
+// shown table may have columns cannot become a table row anyway (wider tables show as text): its bars are
+// escaped, outside code fences, so the parser reads the line as text at once.
+QString defuseWideTableRows(QString text) {
+    constexpr int maxBars = 4 * kMaxTableColumns;
+    bool fenced = false;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        const QStringView line = QStringView(text).mid(start, end - start);
+        const QStringView stripped = line.trimmed();
+        if (stripped.startsWith(QLatin1String("```")) || stripped.startsWith(QLatin1String("~~~"))) {
+            fenced = !fenced;
+        } else if (!fenced && line.count(u'|') > maxBars) {
+            QString escaped;
+            escaped.reserve(line.size() * 2);
+            for (qsizetype i = 0; i < line.size(); ++i) {
+                if (line[i] == u'|' && (i == 0 || line[i - 1] != u'\\'))
+                    escaped += u'\\';
+                escaped += line[i];
+            }
+            text.replace(start, end - start, escaped);
+            end = start + escaped.size();
+        }
+        start = end + 1;
+    }
+    return text;
+}
+
 // A list item the task extension did not recognise (inside a quote) that still starts with a task mark.
 bool startsWithTaskMark(const QString& text) {
     return text.size() >= 4 && text[0] == u'[' && text[2] == u']' &&
@@ -571,7 +602,7 @@ MarkdownPreviewDocument buildMarkdownPreview(const QString& content, const Markd
     // land after a CR (where the parser would see one more line, and an empty one).
     lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     std::unique_ptr<cmark_node, NodeDeleter> root(
-        parseMarkdown(MarkdownText::processLineBreaks(lines).toUtf8(), parser));
+        parseMarkdown(defuseWideTableRows(MarkdownText::processLineBreaks(lines)).toUtf8(), parser));
     builder.build(root.get());
     result.truncated = cut || builder.truncated();
     if (result.truncated)

@@ -60,7 +60,9 @@ private slots:
                                           << "deep" << false << false;
         QTest::newRow("a line of 10 MB") << QStringLiteral("word ").repeated(2 * 1024 * 1024) << "word word" << true
                                          << false;
-        QTest::newRow("a table of 5,000 columns") << table(5000, 2) << "| c4999 |" << false << false;
+        QTest::newRow("a table of 5,000 columns") << table(5000, 2) << "|c4999|" << false << false;
+        QTest::newRow("a table of 100,000 columns") << table(100000, 1) << "|c99999|" << false << false;
+        QTest::newRow("a table of 100 columns") << table(100, 2) << "| c99 |" << false << false;
         QTest::newRow("a table of 8 columns") << table(8, 3) << "c7" << false << true;
         QTest::newRow("a million task boxes") << QStringLiteral("- [ ] t\n").repeated(1000000) << "t" << true
                                               << false;
