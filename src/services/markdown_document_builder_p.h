@@ -102,6 +102,7 @@ private:
     void image(cmark_node* node, const QTextCharFormat& format);
     void markItem(const QTextCharFormat& text, bool isTask, bool checked, cmark_node* item);
     void insertTaskBox(bool checked, int number);
+    const QTextCharFormat& taskMarkFormat();
     QString insertTextSkipping(const QString& text, const QTextCharFormat& format, int& skip);
 
     MarkdownPreviewDocument& m_result;
@@ -114,6 +115,7 @@ private:
     int m_footnoteNumber = 0;
     int m_depth = 0; // of the blocks and inlines being built
     bool m_truncated = false;
+    QTextCharFormat m_taskMarkFormat;
 };
 
 

@@ -1,12 +1,14 @@
 #include "fake_platform.h"
 #include "ui_sandbox.h"
 
+#include "services/markdown_preview_resources.h"
 #include "services/markdown_text.h"
 #include "widgets/image_processor_dialog.h"
 #include "widgets/markdown_preview.h"
 #include "widgets/toast_host.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -128,6 +130,29 @@ private slots:
         QSignalSpy rebuilt(m_preview, &MarkdownPreview::documentShown);
         m_preview->setContent(expected);
         QCOMPARE(rebuilt.size(), 0);
+    }
+
+    // Assistive technology reads a task box's state as text beside the box, which takes no room on screen,
+    // and follows a click; links read as their words.
+    void taskBox_stateIsReadableText() {
+        makeWindow();
+        showNote(QStringLiteral("- [ ] Write\n- [x] Book [the docs](file:///tmp/d)\n"));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(m_preview);
+        QVERIFY(accessible && accessible->textInterface());
+        QAccessibleTextInterface* text = accessible->textInterface();
+        const auto readText = [text] { return text->text(0, text->characterCount()); };
+        QVERIFY2(readText().contains(QStringLiteral("\u2610Write")), qPrintable(readText()));
+        QVERIFY(readText().contains(QStringLiteral("\u2611Book the docs")));
+
+        // The item's words start where they would without the mark: the box's width after the box.
+        QTextCursor cursor(m_preview->document());
+        cursor.setPosition(m_preview->shown().tasks[0].position + 2);
+        QCOMPARE(m_preview->cursorRect(cursor).left() - m_preview->taskBoxRect(0).left(),
+                 MarkdownPreviewResources::taskBoxWidth);
+
+        QTest::mouseClick(m_preview->viewport(), Qt::LeftButton, {}, m_preview->taskBoxRect(0).center());
+        QVERIFY(readText().contains(QStringLiteral("\u2611Write")));
+        QVERIFY(!readText().contains(QStringLiteral("\u2610")));
     }
 
     // Far down a long note the boxes still answer where they are drawn, and the view stays where it was.
