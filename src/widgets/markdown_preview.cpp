@@ -138,6 +138,13 @@ void MarkdownPreview::restyle() {
     palette.setColor(QPalette::HighlightedText, palette.color(QPalette::Text));
     viewport()->setPalette(palette);
     viewport()->setAutoFillBackground(true);
+    // The view fills a list's discs with its own text colour (every text of the document has its own).
+    const QColor bullet = QColor::fromRgba(MarkdownPreviewColors::forBrightness(dark).bullet);
+    QPalette own = this->palette();
+    if (own.color(QPalette::Text) != bullet) {
+        own.setColor(QPalette::Text, bullet);
+        setPalette(own);
+    }
 }
 
 void MarkdownPreview::setContent(const QString& content) {
@@ -344,6 +351,7 @@ void MarkdownPreview::paintCodeBlock(QPainter& painter, const PreviewCodeBlock& 
     painter.fillPath(outline, QColor::fromRgba(colors.codeBackground));
     // Header strip with the top corners rounded inside the border.
     QPainterPath header;
+    header.setFillRule(Qt::WindingFill); // the union of the two shapes, not their difference
     const QRectF strip(box.left() + 1, box.top() + 1, box.width() - 2, MarkdownPreviewDocument::codeHeaderHeight - 1);
     header.addRoundedRect(strip, 7, 7);
     header.addRect(strip.adjusted(0, 7, 0, 0));

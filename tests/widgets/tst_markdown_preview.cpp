@@ -306,11 +306,15 @@ private slots:
     // Writes pictures of the preview when ZELTROVA_SHOTS names a directory.
     void render_data() {
         QTest::addColumn<bool>("dark");
-        QTest::newRow("dark") << true;
-        QTest::newRow("light") << false;
+        QTest::addColumn<bool>("japanese");
+        QTest::newRow("dark") << true << false;
+        QTest::newRow("light") << false << false;
+        QTest::newRow("japanese dark") << true << true;
+        QTest::newRow("japanese light") << false << true;
     }
     void render() {
         QFETCH(bool, dark);
+        QFETCH(bool, japanese);
         const QString shots = qEnvironmentVariable("ZELTROVA_SHOTS");
         if (shots.isEmpty())
             QSKIP("set ZELTROVA_SHOTS to a directory to write pictures");
@@ -318,8 +322,17 @@ private slots:
         makeWindow(dark);
         m_window->resize(760, 1500);
         m_preview->setGeometry(20, 20, 700, 1460);
-        showNote(featureNote(writeImage(dir, QStringLiteral("local.png"))));
-        QVERIFY(m_preview->grab().save(shots + (dark ? "/preview_dark.png" : "/preview_light.png")));
+        const QString note = japanese ? QStringLiteral("# 週次の計画 📝\n"
+                                                       "一行目の文章と、**太字**、*斜体*、`コード` を含む二行目。\n\n"
+                                                       "## タスク\n- [ ] 報告書を書く\n- [x] 新幹線を予約する\n"
+                                                       "- 箇条書き\n  - 入れ子の項目\n1. 番号付き\n\n"
+                                                       "> 引用された考え\n\n```\nprint(\"こんにちは\")\n```\n\n"
+                                                       "| 品目 | 数量 |\n|:--|--:|\n| お茶 | 2 |\n\n"
+                                                       "[資料](file:///tmp/docs) と https://example.org\n")
+                                      : featureNote(writeImage(dir, QStringLiteral("local.png")));
+        showNote(note);
+        const QString name = QStringLiteral("/preview_%1%2.png").arg(japanese ? "ja_" : "", dark ? "dark" : "light");
+        QVERIFY(m_preview->grab().save(shots + name));
     }
 };
 
