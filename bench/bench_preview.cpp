@@ -114,12 +114,11 @@ int main(int argc, char** argv) {
         for (const bool open : {true, false}) {
             std::vector<double> painted, whole, laidOut, cpu, uiCpu, stalls, cpuStalls;
             for (int run = 0; run < runs; ++run) {
+                // As the editor does: the new preview gets the note's text, then is shown.
                 std::unique_ptr<MarkdownPreview> fresh;
                 if (open) {
                     fresh = std::make_unique<MarkdownPreview>(nullptr, nullptr);
                     fresh->resize(700, 800);
-                    fresh->show();
-                    QCoreApplication::processEvents();
                 }
                 MarkdownPreview& view = open ? *fresh : preview;
                 Stall stall;
@@ -141,6 +140,7 @@ int main(int argc, char** argv) {
                 stall.lastCpu = uiStart;
                 ticker.start();
                 view.setContent(run % 2 ? b : a);
+                view.show();
                 while (view.shown().content.isNull())
                     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
                 paint(view);

@@ -44,12 +44,13 @@ QRect copyControlIn(const QRectF& box, const LocaleProvider* locale) {
 }
 
 // The beginning of a long note up to the first blank line outside code fences after `size` units, or an
-// empty text when there is no such line. Shown while the whole note is built, it looks like the top of the
-// whole note (a reference or footnote defined further down shows as written until then).
+// empty text when there is no such line before 4 * `size` (the part is built on the interface thread).
+// Shown while the whole note is built, it looks like the top of the whole note (a reference or footnote
+// defined further down shows as written until then).
 QString leadingPart(const QString& content, qsizetype size) {
     bool fenced = false;
     qsizetype start = 0;
-    while (start < content.size()) {
+    while (start < content.size() && start <= 4 * size) {
         qsizetype end = content.indexOf(u'\n', start);
         if (end < 0)
             end = content.size();
