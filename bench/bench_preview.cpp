@@ -1,10 +1,14 @@
 // The Markdown preview on notes of 2 KB, 100 KB and 1 MB shaped like real notes (headings, long lists,
 // tasks, tables, code, quotes, Japanese text and emoji), offscreen at 700 x 800. Prints medians in
 // milliseconds:
-//  - switch to painted: setContent of a new text until the viewport has been painted once (for large notes
-//    the build runs off the interface thread). Beside the wall time: the CPU time of the whole process and
-//    of the interface thread alone (on a busy shared machine wall times include waiting for a processor),
-//    and the longest gap between two ticks of a 1 ms timer on the interface thread;
+//  - open (a new preview, as the editor makes for each note) and rebuild (the same preview, another text):
+//    from setContent to the first painted screen, to the whole note painted (large notes are built off the
+//    interface thread; a new preview shows the note's first part meanwhile) and to the layout reaching the
+//    note's end. Beside the wall times: the CPU time of the whole process and of the interface thread alone
+//    (on a busy shared machine wall times include waiting for a processor) up to the end of the layout, and
+//    the longest gap between two ticks of a 1 ms timer on the interface thread in that time;
+//  - hostile notes (nesting thousands deep, a 10 MB line, a table of 5,000 columns, a million task boxes),
+//    each in a new preview: until the whole bounded document is painted and laid out, with the longest stall;
 //  - task toggle: a click on a task box in the middle of a scrolled 100 KB note until repainted, with the
 //    scroll position checked.
 //
@@ -22,6 +26,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -79,10 +84,14 @@ double threadCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// Gaps between two ticks of a 1 ms timer on the interface thread: in wall time (includes waiting for a
+// processor on a busy machine) and in the interface thread's own CPU time (the work that held input back).
 struct Stall {
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 longest = 0;
+    double lastCpu = 0;
+    double longestCpu = 0;
 };
 
 } // namespace
@@ -100,40 +109,122 @@ int main(int argc, char** argv) {
     for (qsizetype size : {qsizetype(2 * 1024), qsizetype(100 * 1024), qsizetype(1024 * 1024)}) {
         const QString a = noteOf(size, 1);
         const QString b = noteOf(size, 2);
-        std::vector<double> times;
-        std::vector<double> cpu;
-        std::vector<double> uiCpu;
-        std::vector<double> stalls;
-        for (int run = 0; run < runs; ++run) {
-            Stall stall;
-            QTimer ticker;
-            ticker.setInterval(1);
-            QObject::connect(&ticker, &QTimer::timeout, [&stall] {
+        // Opening a note: the editor makes a new preview for it, as here. Rebuilding: the same preview gets
+        // another text (an edit made in the other mode).
+        for (const bool open : {true, false}) {
+            std::vector<double> painted, whole, laidOut, cpu, uiCpu, stalls, cpuStalls;
+            for (int run = 0; run < runs; ++run) {
+                // As the editor does: the new preview gets the note's text, then is shown.
+                std::unique_ptr<MarkdownPreview> fresh;
+                if (open) {
+                    fresh = std::make_unique<MarkdownPreview>(nullptr, nullptr);
+                    fresh->resize(700, 800);
+                }
+                MarkdownPreview& view = open ? *fresh : preview;
+                Stall stall;
+                QTimer ticker;
+                ticker.setInterval(1);
+                QObject::connect(&ticker, &QTimer::timeout, [&stall] {
+                    const qint64 now = stall.clock.elapsed();
+                    stall.longest = std::max(stall.longest, now - stall.last);
+                    stall.last = now;
+                    const double cpuNow = threadCpuMs();
+                    stall.longestCpu = std::max(stall.longestCpu, cpuNow - stall.lastCpu);
+                    stall.lastCpu = cpuNow;
+                });
+                QElapsedTimer timer;
+                timer.start();
+                const double cpuStart = cpuMs();
+                const double uiStart = threadCpuMs();
+                stall.clock.start();
+                stall.lastCpu = uiStart;
+                ticker.start();
+                view.setContent(run % 2 ? b : a);
+                view.show();
+                while (view.shown().content.isNull())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                paint(view);
+                painted.push_back(double(timer.nsecsElapsed()) / 1e6);
+                while (view.isBuilding())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                paint(view);
+                whole.push_back(double(timer.nsecsElapsed()) / 1e6);
+                while (!view.isLaidOut())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                laidOut.push_back(double(timer.nsecsElapsed()) / 1e6);
+                cpu.push_back(cpuMs() - cpuStart);
+                uiCpu.push_back(threadCpuMs() - uiStart);
                 const qint64 now = stall.clock.elapsed();
                 stall.longest = std::max(stall.longest, now - stall.last);
-                stall.last = now;
-            });
-            QElapsedTimer timer;
-            timer.start();
-            const double cpuStart = cpuMs();
-            const double uiStart = threadCpuMs();
-            stall.clock.start();
-            ticker.start();
-            preview.setContent(run % 2 ? b : a);
-            while (preview.isBuilding())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            paint(preview);
-            times.push_back(double(timer.nsecsElapsed()) / 1e6);
-            cpu.push_back(cpuMs() - cpuStart);
-            uiCpu.push_back(threadCpuMs() - uiStart);
-            const qint64 now = stall.clock.elapsed();
-            stall.longest = std::max(stall.longest, now - stall.last);
-            stalls.push_back(double(stall.longest));
+                stalls.push_back(double(stall.longest));
+                stall.longestCpu = std::max(stall.longestCpu, threadCpuMs() - stall.lastCpu);
+                cpuStalls.push_back(stall.longestCpu);
+            }
+            std::printf("preview %7lld bytes, %s: first paint %7.1f ms, whole note painted %7.1f ms, laid out to its"
+                        " end %7.1f ms (cpu %7.1f ms, of it on the interface thread %7.1f ms), longest interface"
+                        " stall %6.1f ms (%5.1f ms of its CPU) (medians of %d)\n",
+                        qlonglong(a.toUtf8().size()), open ? "open   " : "rebuild", medianOf(painted),
+                        medianOf(whole), medianOf(laidOut), medianOf(cpu), medianOf(uiCpu), medianOf(stalls),
+                        medianOf(cpuStalls), runs);
+            std::fflush(stdout);
         }
-        std::printf("preview %7lld bytes: switch to painted %8.1f ms (cpu %7.1f ms, of it on the interface thread"
-                    " %7.1f ms), longest interface stall %6.1f ms (median of %d)\n",
-                    qlonglong(a.toUtf8().size()), medianOf(times), medianOf(cpu), medianOf(uiCpu), medianOf(stalls),
-                    runs);
+    }
+
+    // Notes written to hurt the preview, each opened in a new preview: time until the whole (bounded) document
+    // is on screen and until it is laid out, and the longest stall of the interface thread meanwhile.
+    {
+        QString wide;
+        for (int c = 0; c < 5000; ++c)
+            wide += QStringLiteral("|c%1").arg(c);
+        wide += QStringLiteral("|\n") + QStringLiteral("|-").repeated(5000) + QStringLiteral("|\n") +
+                QStringLiteral("|v").repeated(5000) + QStringLiteral("|\n");
+        const std::pair<const char*, QString> attacks[] = {
+            {"lists 20,000 deep", QStringLiteral("- ").repeated(20000) + QStringLiteral("deep")},
+            {"quotes 5,000 deep", QStringLiteral(">").repeated(5000) + QStringLiteral(" deep")},
+            {"a line of 10 MB", QStringLiteral("word ").repeated(2 * 1024 * 1024)},
+            {"a table of 5,000 columns", wide},
+            {"a million task boxes", QStringLiteral("- [ ] t\n").repeated(1000000)},
+        };
+        const int attackRuns = std::min(runs, 3);
+        for (const auto& [name, content] : attacks) {
+            std::vector<double> whole, laidOut, stalls, cpuStalls;
+            for (int run = 0; run < attackRuns; ++run) {
+                MarkdownPreview view(nullptr, nullptr);
+                view.resize(700, 800);
+                view.show();
+                QCoreApplication::processEvents();
+                Stall stall;
+                QTimer ticker;
+                ticker.setInterval(1);
+                QObject::connect(&ticker, &QTimer::timeout, [&stall] {
+                    const qint64 now = stall.clock.elapsed();
+                    stall.longest = std::max(stall.longest, now - stall.last);
+                    stall.last = now;
+                    const double cpuNow = threadCpuMs();
+                    stall.longestCpu = std::max(stall.longestCpu, cpuNow - stall.lastCpu);
+                    stall.lastCpu = cpuNow;
+                });
+                QElapsedTimer timer;
+                timer.start();
+                stall.clock.start();
+                stall.lastCpu = threadCpuMs();
+                ticker.start();
+                view.setContent(content);
+                while (view.isBuilding())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                paint(view);
+                whole.push_back(double(timer.nsecsElapsed()) / 1e6);
+                while (!view.isLaidOut())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                laidOut.push_back(double(timer.nsecsElapsed()) / 1e6);
+                stalls.push_back(double(std::max(stall.longest, stall.clock.elapsed() - stall.last)));
+                cpuStalls.push_back(std::max(stall.longestCpu, threadCpuMs() - stall.lastCpu));
+            }
+            std::printf("hostile note, %-26s: whole document painted %8.1f ms, laid out %8.1f ms, longest interface"
+                        " stall %6.1f ms (%5.1f ms of its CPU) (medians of %d)\n",
+                        name, medianOf(whole), medianOf(laidOut), medianOf(stalls), medianOf(cpuStalls), attackRuns);
+            std::fflush(stdout);
+        }
     }
 
     // Toggling a task in a 100 KB note scrolled to its middle.

@@ -75,6 +75,8 @@ public:
     // Preview
     QString codeCopiedToast() const;
     QString copyCodeBtn() const;
+    // The last line of a preview that stops before the note's end (a note too long to show whole).
+    QString previewTruncatedNotice() const;
 
     // Single-note export
     QString exportHtmlSubtitle() const;

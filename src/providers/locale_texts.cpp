@@ -111,6 +111,10 @@ QString LocaleProvider::codeCopiedToast() const {
 QString LocaleProvider::copyCodeBtn() const {
     return pick(QStringLiteral("Copy Code"), QStringLiteral("コードをコピー"));
 }
+QString LocaleProvider::previewTruncatedNotice() const {
+    return pick(QStringLiteral("The preview ends here: the rest of this note is too long to show."),
+                QStringLiteral("プレビューはここまでです。このメモの残りは長すぎるため表示できません。"));
+}
 QString LocaleProvider::exportHtmlSubtitle() const {
     return pick(QStringLiteral("Styled webpage document for browsers and sharing"),
                 QStringLiteral("ブラウザで閲覧可能なHTML形式"));

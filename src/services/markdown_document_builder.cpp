@@ -1,9 +1,10 @@
 #include "services/markdown_document_builder_p.h"
 
 #include "services/markdown_preview_resources.h"
-#include "services/markdown_text.h"
 
+#include <QFontMetricsF>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFrame>
@@ -13,32 +14,9 @@
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
 
-#include <memory>
-#include <mutex>
-
 namespace Res = MarkdownPreviewResources;
 
 namespace MarkdownPreviewBuild {
-
-
-struct ParserDeleter {
-    void operator()(cmark_parser* parser) const { cmark_parser_free(parser); }
-};
-struct NodeDeleter {
-    void operator()(cmark_node* node) const { cmark_node_free(node); }
-};
-
-cmark_node* parseMarkdown(const QByteArray& source, std::unique_ptr<cmark_parser, ParserDeleter>& parser) {
-    static std::once_flag registered;
-    std::call_once(registered, [] { cmark_gfm_core_extensions_ensure_registered(); });
-    parser.reset(cmark_parser_new(CMARK_OPT_FOOTNOTES));
-    for (const char* name : {"table", "strikethrough", "autolink", "tasklist"}) {
-        if (cmark_syntax_extension* extension = cmark_find_syntax_extension(name))
-            cmark_parser_attach_syntax_extension(parser.get(), extension);
-    }
-    cmark_parser_feed(parser.get(), source.constData(), size_t(source.size()));
-    return cmark_parser_finish(parser.get());
-}
 
 // A list item the task extension did not recognise (inside a quote) that still starts with a task mark.
 bool startsWithTaskMark(const QString& text) {
@@ -49,6 +27,8 @@ bool startsWithTaskMark(const QString& text) {
 QTextCharFormat Builder::baseText() const {
     QTextCharFormat format;
     format.setFontFamilies({m_result.style.textFamily});
+    if (m_result.style.simpleShaping)
+        format.setFontStyleStrategy(QFont::PreferNoShaping);
     setPixelSize(format, 14);
     format.setFontWeight(QFont::Normal);
     format.setForeground(QColor::fromRgba(m_colors.text));
@@ -98,6 +78,8 @@ void Builder::build(cmark_node* root) {
     m_doc->setIndentWidth(24);
     QFont font(m_result.style.textFamily);
     font.setPixelSize(14);
+    if (m_result.style.simpleShaping)
+        font.setStyleStrategy(QFont::PreferNoShaping);
     m_doc->setDefaultFont(font);
     QTextFrameFormat rootFormat = m_doc->rootFrame()->frameFormat();
     rootFormat.setTopMargin(8);
@@ -117,12 +99,26 @@ void Builder::build(cmark_node* root) {
     m_cursor.endEditBlock();
 }
 
+bool Builder::overBudget() {
+    if (!m_truncated && m_doc->blockCount() >= kMaxBlocks)
+        m_truncated = true;
+    return m_truncated;
+}
+
 void Builder::blocks(cmark_node* parent, const Context& context) {
-    for (cmark_node* node = cmark_node_first_child(parent); node; node = cmark_node_next(node))
+    for (cmark_node* node = cmark_node_first_child(parent); node && !overBudget(); node = cmark_node_next(node))
         block(node, context);
 }
 
 void Builder::block(cmark_node* node, const Context& context) {
+    if (m_depth >= kMaxDepth) {
+        // Nested this deep, a block and everything in it show as text.
+        if (cmark_node_first_child(node) || cmark_node_get_literal(node))
+            literalBlock(blockText(node), context);
+        return;
+    }
+    ++m_depth;
+    const auto leave = qScopeGuard([this] { --m_depth; });
     switch (cmark_node_get_type(node)) {
     case CMARK_NODE_PARAGRAPH:
         paragraph(node, context, context.text, context.tight ? 4 : kBlockSpacing);
@@ -257,6 +253,23 @@ void Builder::insertTaskBox(bool checked, int number) {
     box.setAnchorHref(anchorHref("task", number));
     box.setToolTip(checked ? QStringLiteral("Done") : QStringLiteral("To do"));
     m_cursor.insertImage(box);
+    m_cursor.insertText(Res::taskMark(checked), taskMarkFormat());
+}
+
+const QTextCharFormat& Builder::taskMarkFormat() {
+    if (m_taskMarkFormat.hasProperty(QTextFormat::ForegroundBrush))
+        return m_taskMarkFormat;
+    // One pixel high, transparent, and pulled back by its own advance: it changes nothing on screen.
+    QTextCharFormat& format = m_taskMarkFormat;
+    format.setFontFamilies({m_result.style.textFamily});
+    setPixelSize(format, 1);
+    format.setForeground(Qt::transparent);
+    QFont font(m_result.style.textFamily);
+    font.setPixelSize(1);
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(Res::taskMark(false));
+    format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+    format.setFontLetterSpacing(-advance);
+    return format;
 }
 
 void Builder::heading(cmark_node* node, const Context& context) {
@@ -281,14 +294,14 @@ void Builder::list(cmark_node* node, const Context& context) {
                                   : (context.indent == 0   ? QTextListFormat::ListDisc
                                      : context.indent == 1 ? QTextListFormat::ListCircle
                                                            : QTextListFormat::ListSquare));
-    state.format.setIndent(context.indent + 1);
+    state.format.setIndent(qMin(context.indent + 1, kMaxIndent));
     state.nextOrdinal = ordered ? cmark_node_get_list_start(node) : 1;
     m_lists.append(state);
 
     Context inner = context;
-    inner.indent = context.indent + 1;
+    inner.indent = qMin(context.indent + 1, kMaxIndent);
     inner.tight = cmark_node_get_list_tight(node) != 0;
-    for (cmark_node* item = cmark_node_first_child(node); item; item = cmark_node_next(item)) {
+    for (cmark_node* item = cmark_node_first_child(node); item && !overBudget(); item = cmark_node_next(item)) {
         cmark_node* first = cmark_node_first_child(item);
         bool isTask = isType(item, "tasklist");
         bool checked = isTask && cmark_gfm_extensions_get_tasklist_item_checked(item);
@@ -328,7 +341,7 @@ void Builder::quote(cmark_node* node, const Context& context) {
     inner.text = context.text;
     inner.text.setForeground(QColor::fromRgba(m_colors.quote));
     inner.text.setFontItalic(true);
-    inner.leftMargin = quote.left + 14;
+    inner.leftMargin = qMin<qreal>(quote.left + 14, kMaxIndent * 14.0);
     // Lists inside the quote start their own numbering.
     const QList<ListState> outer = std::exchange(m_lists, {});
     // The quote's first block is the fresh one, or the next one inserted.
@@ -370,6 +383,8 @@ void Builder::codeBlock(cmark_node* node, const Context& context) {
     text.setFontFamilies({QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"),
                           QStringLiteral("Noto Sans Mono"), QStringLiteral("monospace")});
     text.setFontStyleHint(QFont::TypeWriter);
+    if (m_result.style.simpleShaping)
+        text.setFontStyleStrategy(QFont::PreferNoShaping);
     setPixelSize(text, 13);
     text.setForeground(QColor::fromRgba(m_colors.text));
     QTextBlockFormat line;
@@ -380,10 +395,12 @@ void Builder::codeBlock(cmark_node* node, const Context& context) {
         code.chop(1);
     const QStringList lines = code.split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i + 1 == lines.size())
+        if (i + 1 == lines.size() || (i % 1024 == 0 && overBudget()))
             line.setBottomMargin(12 + kBlockSpacing);
         m_cursor.insertBlock(line, text);
-        m_cursor.insertText(lines[i], text);
+        insertBoundedText(lines[i], text);
+        if (m_truncated)
+            break;
     }
     block.lastPosition = m_cursor.block().position();
     m_result.codeBlocks.append(block);
@@ -396,6 +413,16 @@ void Builder::table(cmark_node* node, const Context& context) {
         ++rows;
     if (rows == 0 || columns == 0)
         return;
+    if (columns > kMaxTableColumns || qint64(rows) * columns > kMaxTableCells) {
+        // Too large to lay out as a table: each row shows as a line of its cells' text.
+        for (cmark_node* row = cmark_node_first_child(node); row && !overBudget(); row = cmark_node_next(row)) {
+            QString line = QStringLiteral("|");
+            for (cmark_node* cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell))
+                line += u' ' + plainText(cell) + QStringLiteral(" |");
+            literalBlock(line, context);
+        }
+        return;
+    }
     collapseFreshBlock();
     QTextTableFormat format;
     format.setLeftMargin(context.indent * m_doc->indentWidth() + context.leftMargin);
@@ -448,78 +475,16 @@ void Builder::literalBlock(const QString& text, const Context& context) {
     startBlock(format, context.text);
     QString shown = text;
     shown.replace(u'\n', QChar::LineSeparator);
-    m_cursor.insertText(shown, context.text);
+    insertBoundedText(shown, context.text);
+}
+
+void Builder::appendTruncationNotice() {
+    Context context;
+    context.text = baseText();
+    context.text.setFontItalic(true);
+    context.text.setForeground(QColor::fromRgba(m_colors.quote));
+    startBlock(blockFormat(context, kBlockSpacing), context.text);
+    m_cursor.insertText(m_result.style.truncationNotice, context.text);
 }
 
 } // namespace MarkdownPreviewBuild
-
-using namespace MarkdownPreviewBuild;
-
-MarkdownPreviewDocument::Anchor MarkdownPreviewDocument::anchorFor(const QUrl& url) {
-    if (url.scheme() != kAnchorScheme)
-        return {};
-    const QString kind = url.path().section(u'/', 0, 0);
-    bool ok = false;
-    const int index = url.path().section(u'/', 1, 1).toInt(&ok);
-    if (!ok || index < 0)
-        return {};
-    if (kind == u"link")
-        return {AnchorKind::link, index};
-    if (kind == u"image")
-        return {AnchorKind::image, index};
-    if (kind == u"task")
-        return {AnchorKind::task, index};
-    return {};
-}
-
-void MarkdownPreviewDocument::setTaskChecked(int number, bool checked) {
-    if (number < 0 || number >= tasks.size() || !document)
-        return;
-    PreviewTask& task = tasks[number];
-    task.checked = checked;
-    QTextCursor cursor(document.get());
-    cursor.setPosition(task.position);
-    cursor.setPosition(task.position + 1, QTextCursor::KeepAnchor);
-    QTextImageFormat box = cursor.charFormat().toImageFormat();
-    box.setName(Res::taskBoxName(checked));
-    box.setToolTip(checked ? QStringLiteral("Done") : QStringLiteral("To do"));
-    cursor.setCharFormat(box);
-}
-
-namespace {
-
-// A document that never reads anything by itself: what it shows was put into it while it was built.
-// (A plain document would read a local file or decode a data: address for any image name it lacks.)
-class SealedTextDocument final : public QTextDocument {
-public:
-    using QTextDocument::QTextDocument;
-
-protected:
-    QVariant loadResource(int, const QUrl&) override { return {}; }
-};
-
-} // namespace
-
-MarkdownPreviewDocument buildMarkdownPreview(const QString& content, const MarkdownPreviewStyle& style) {
-    MarkdownPreviewDocument result;
-    result.document = std::make_unique<SealedTextDocument>();
-    result.document->setUndoRedoEnabled(false);
-    result.content = content;
-    result.style = style;
-    Builder builder(result);
-    if (content.isEmpty()) {
-        std::unique_ptr<cmark_parser, ParserDeleter> parser;
-        std::unique_ptr<cmark_node, NodeDeleter> root(parseMarkdown(QByteArrayLiteral("*No content*"), parser));
-        builder.build(root.get());
-        return result;
-    }
-    std::unique_ptr<cmark_parser, ParserDeleter> parser;
-    // Line breaks are processed on lines ended by LF alone, so that the two spaces of a hard break never
-    // land after a CR (where the parser would see one more line, and an empty one).
-    QString lines = content;
-    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    std::unique_ptr<cmark_node, NodeDeleter> root(
-        parseMarkdown(MarkdownText::processLineBreaks(lines).toUtf8(), parser));
-    builder.build(root.get());
-    return result;
-}

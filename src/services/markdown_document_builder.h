@@ -19,6 +19,11 @@ struct MarkdownPreviewStyle final {
     // Task boxes and framed images are drawn for this pixel density.
     qreal devicePixelRatio = 2.0;
     QString textFamily = QStringLiteral("Inter");
+    // Latin text is set without the font's optional features (kerning pairs, ligatures), which costs about a
+    // third less time to lay out; scripts that need shaping are still shaped. For long notes.
+    bool simpleShaping = false;
+    // The last paragraph of a document that does not show the whole note.
+    QString truncationNotice = QStringLiteral("The preview ends here: the rest of this note is too long to show.");
 
     bool operator==(const MarkdownPreviewStyle&) const = default;
 };
@@ -72,6 +77,12 @@ struct MarkdownPreviewDocument final {
     QList<PreviewQuote> quotes;
     QList<PreviewImage> images;
     QStringList links; // link addresses, by anchor index
+    // The note was longer than the preview shows (see maxSourceLength; a note that makes too many blocks
+    // also stops early): the document ends with the style's truncation notice.
+    bool truncated = false;
+
+    // Of a longer note, only this many UTF-16 units (up to the end of a line) are read.
+    static constexpr qsizetype maxSourceLength = 2 * 1024 * 1024;
 
     // Header strip height of a code block; the code starts 12 pixels below it. Code blocks and quotes are
     // listed in document order.

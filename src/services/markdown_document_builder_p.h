@@ -15,6 +15,18 @@ constexpr qreal kParagraphLineHeight = 14 * 1.6;
 constexpr qreal kCodeLineHeight = 13 * 1.5;
 constexpr int kBlockSpacing = 8;
 
+// Bounds that keep a hostile or runaway note from exhausting the stack, memory or the interface thread.
+// Blocks and inlines nested deeper than kMaxDepth show as their plain text; lists and quotes stop moving
+// right after kMaxIndent levels; a table of more than kMaxTableColumns columns or kMaxTableCells cells shows
+// its rows as text; a paragraph or line longer than kMaxBlockChars continues in a new block (a block is laid
+// out in one piece); after kMaxBlocks blocks the document ends with a notice.
+constexpr int kMaxDepth = 24;
+constexpr int kMaxIndent = 8;
+constexpr int kMaxTableColumns = 64;
+constexpr int kMaxTableCells = 20000;
+constexpr int kMaxBlockChars = 16384;
+constexpr int kMaxBlocks = 100000;
+
 // Everything a document links to by itself is named in this scheme; the note's own addresses never are.
 inline const QString kAnchorScheme = QStringLiteral("zv-preview");
 
@@ -34,8 +46,10 @@ inline bool isType(cmark_node* node, const char* name) {
     return qstrcmp(cmark_node_get_type_string(node), name) == 0;
 }
 
-// The plain text of an inline subtree (an image's alternative text).
+// The plain text of an inline subtree (an image's alternative text), without recursion.
 QString plainText(cmark_node* node);
+// The plain text of a block subtree, a line per paragraph, heading, item or code line, without recursion.
+QString blockText(cmark_node* node);
 
 class Builder final {
 public:
@@ -44,6 +58,10 @@ public:
           m_colors(MarkdownPreviewColors::forBrightness(result.style.dark)) {}
 
     void build(cmark_node* root);
+    // True when the document stopped before the note's end (kMaxBlocks).
+    bool truncated() const { return m_truncated; }
+    // Ends the document with a notice that the rest of the note is not shown.
+    void appendTruncationNotice();
 
 private:
     struct Context {
@@ -76,11 +94,15 @@ private:
     void table(cmark_node* node, const Context& context);
     void rule(const Context& context);
     void literalBlock(const QString& text, const Context& context);
+    bool overBudget();
+    // Inserts text into the current block, continuing in new blocks past kMaxBlockChars.
+    void insertBoundedText(const QString& text, const QTextCharFormat& format);
 
     void inlines(cmark_node* parent, const QTextCharFormat& format, int skip = 0);
     void image(cmark_node* node, const QTextCharFormat& format);
     void markItem(const QTextCharFormat& text, bool isTask, bool checked, cmark_node* item);
     void insertTaskBox(bool checked, int number);
+    const QTextCharFormat& taskMarkFormat();
     QString insertTextSkipping(const QString& text, const QTextCharFormat& format, int& skip);
 
     MarkdownPreviewDocument& m_result;
@@ -91,6 +113,9 @@ private:
     QList<ListState> m_lists;
     bool m_onlyImages = false;
     int m_footnoteNumber = 0;
+    int m_depth = 0; // of the blocks and inlines being built
+    bool m_truncated = false;
+    QTextCharFormat m_taskMarkFormat;
 };
 
 

@@ -2,29 +2,99 @@
 
 #include "services/markdown_preview_resources.h"
 
+#include <QScopeGuard>
+
 namespace Res = MarkdownPreviewResources;
 
 namespace MarkdownPreviewBuild {
 
-// The plain text of an inline subtree (an image's alternative text).
+namespace {
+
+// Walks a subtree without recursion, handing every node to `visit` on entering and leaving it.
+template <typename Visit>
+void walk(cmark_node* node, Visit visit) {
+    cmark_iter* iter = cmark_iter_new(node);
+    for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;)
+        visit(cmark_iter_get_node(iter), event == CMARK_EVENT_ENTER);
+    cmark_iter_free(iter);
+}
+
+} // namespace
+
 QString plainText(cmark_node* node) {
     QString text;
-    for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
-        switch (cmark_node_get_type(child)) {
+    walk(node, [&text, node](cmark_node* at, bool entering) {
+        if (!entering || at == node)
+            return;
+        switch (cmark_node_get_type(at)) {
         case CMARK_NODE_TEXT:
         case CMARK_NODE_CODE:
         case CMARK_NODE_HTML_INLINE:
-            text += utf8(cmark_node_get_literal(child));
+            text += utf8(cmark_node_get_literal(at));
             break;
         case CMARK_NODE_SOFTBREAK:
         case CMARK_NODE_LINEBREAK:
             text += u' ';
             break;
         default:
-            text += plainText(child);
+            break;
         }
-    }
+    });
     return text;
+}
+
+QString blockText(cmark_node* node) {
+    QString text;
+    walk(node, [&text](cmark_node* at, bool entering) {
+        const cmark_node_type type = cmark_node_get_type(at);
+        if (!entering) {
+            if ((type == CMARK_NODE_PARAGRAPH || type == CMARK_NODE_HEADING) && !text.endsWith(u'\n'))
+                text += u'\n';
+            return;
+        }
+        switch (type) {
+        case CMARK_NODE_TEXT:
+        case CMARK_NODE_CODE:
+        case CMARK_NODE_HTML_INLINE:
+        case CMARK_NODE_CODE_BLOCK:
+        case CMARK_NODE_HTML_BLOCK:
+            text += utf8(cmark_node_get_literal(at));
+            break;
+        case CMARK_NODE_SOFTBREAK:
+            text += u' ';
+            break;
+        case CMARK_NODE_LINEBREAK:
+            text += u'\n';
+            break;
+        default:
+            break;
+        }
+    });
+    while (text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
+}
+
+void Builder::insertBoundedText(const QString& text, const QTextCharFormat& format) {
+    qsizetype from = 0;
+    while (from < text.size()) {
+        const int used = m_cursor.position() - m_cursor.block().position();
+        if (used >= kMaxBlockChars) {
+            // The rest goes on in a block of its own, without the list marker or first-line indent.
+            QTextBlockFormat more = m_cursor.blockFormat();
+            more.clearProperty(QTextFormat::ObjectIndex);
+            more.setTextIndent(0);
+            more.setTopMargin(0);
+            m_cursor.insertBlock(more, format);
+            continue;
+        }
+        qsizetype take = qMin<qsizetype>(text.size() - from, kMaxBlockChars - used);
+        // Never split a surrogate pair.
+        if (from + take < text.size() && text[from + take - 1].isHighSurrogate() && take > 1)
+            --take;
+        m_cursor.insertText(from == 0 && take == text.size() ? text : text.mid(from, take), format);
+        from += take;
+    }
 }
 
 QString Builder::insertTextSkipping(const QString& text, const QTextCharFormat& format, int& skip) {
@@ -35,11 +105,18 @@ QString Builder::insertTextSkipping(const QString& text, const QTextCharFormat& 
         skip -= int(cut);
     }
     if (!shown.isEmpty())
-        m_cursor.insertText(shown, format);
+        insertBoundedText(shown, format);
     return shown;
 }
 
 void Builder::inlines(cmark_node* parent, const QTextCharFormat& format, int skip) {
+    if (m_depth >= kMaxDepth) {
+        // Nested this deep, the rest shows as its text.
+        insertTextSkipping(plainText(parent), format, skip);
+        return;
+    }
+    ++m_depth;
+    const auto leave = qScopeGuard([this] { --m_depth; });
     for (cmark_node* node = cmark_node_first_child(parent); node; node = cmark_node_next(node)) {
         switch (cmark_node_get_type(node)) {
         case CMARK_NODE_TEXT:
@@ -60,7 +137,7 @@ void Builder::inlines(cmark_node* parent, const QTextCharFormat& format, int ski
             code.setFontItalic(false);
             code.setForeground(QColor::fromRgba(m_result.style.accent));
             code.setBackground(QColor::fromRgba(m_colors.codeBackground));
-            m_cursor.insertText(utf8(cmark_node_get_literal(node)), code);
+            insertBoundedText(utf8(cmark_node_get_literal(node)), code);
             break;
         }
         case CMARK_NODE_EMPH: {

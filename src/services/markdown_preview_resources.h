@@ -12,6 +12,11 @@ constexpr int taskBoxWidth = 24;
 constexpr int taskBoxHeight = 18;
 
 QString taskBoxName(bool checked);
+// The box as text, right after its picture: "☑" or "☐", read by assistive technology and copied with a
+// selection, drawn in a format that takes no room and shows nothing.
+inline QString taskMark(bool checked) {
+    return checked ? QStringLiteral("\u2611") : QStringLiteral("\u2610");
+}
 // The 18-pixel box, filled in the accent colour with a white tick when checked, a grey outline when not.
 QImage taskBoxImage(bool checked, QRgb accent, qreal devicePixelRatio);
 

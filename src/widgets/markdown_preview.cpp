@@ -17,7 +17,6 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -44,11 +43,33 @@ QRect copyControlIn(const QRectF& box, const LocaleProvider* locale) {
     return QRect(right - width, top, width, height);
 }
 
+// The beginning of a long note up to the first blank line outside code fences after `size` units, or an
+// empty text when there is no such line before 4 * `size` (the part is built on the interface thread).
+// Shown while the whole note is built, it looks like the top of the whole note (a reference or footnote
+// defined further down shows as written until then).
+QString leadingPart(const QString& content, qsizetype size) {
+    bool fenced = false;
+    qsizetype start = 0;
+    while (start < content.size() && start <= 4 * size) {
+        qsizetype end = content.indexOf(u'\n', start);
+        if (end < 0)
+            end = content.size();
+        const QStringView line = QStringView(content).mid(start, end - start).trimmed();
+        if (line.startsWith(QLatin1String("```")) || line.startsWith(QLatin1String("~~~")))
+            fenced = !fenced;
+        else if (!fenced && line.isEmpty() && start >= size)
+            return content.left(start);
+        start = end + 1;
+    }
+    return {};
+}
+
 } // namespace
 
 MarkdownPreview::MarkdownPreview(LocaleProvider* locale, SystemOpener* opener, QWidget* parent)
     : QTextBrowser(parent), m_locale(locale), m_opener(opener),
-      m_watcher(new QFutureWatcher<std::shared_ptr<MarkdownPreviewDocument>>(this)) {
+      m_watcher(new QFutureWatcher<std::shared_ptr<MarkdownPreviewDocument>>(this)),
+      m_pacer(new DocumentLayoutPacer(this)) {
     setObjectName(QStringLiteral("markdownPreview"));
     setAccessibleName(QStringLiteral("Preview"));
     setOpenLinks(false);
@@ -61,8 +82,17 @@ MarkdownPreview::MarkdownPreview(LocaleProvider* locale, SystemOpener* opener, Q
     setCursorWidth(0);
     m_style = currentStyle();
     connect(this, &QTextBrowser::anchorClicked, this, &MarkdownPreview::onAnchorClicked);
+    if (m_locale) {
+        connect(m_locale, &LocaleProvider::changed, this, [this] {
+            viewport()->update(); // the copy control's text
+            if (currentStyle() != m_style)
+                rebuild();
+        });
+    }
     connect(m_watcher, &QFutureWatcher<std::shared_ptr<MarkdownPreviewDocument>>::finished, this, [this] {
         const std::shared_ptr<MarkdownPreviewDocument> built = m_watcher->result();
+        // The builder let go of the document; it joins this thread here (or is dropped unused).
+        built->document->moveToThread(thread());
         if (built->content == m_wanted && built->style == m_style)
             present(std::move(*built));
         if (m_buildQueued) {
@@ -74,8 +104,10 @@ MarkdownPreview::MarkdownPreview(LocaleProvider* locale, SystemOpener* opener, Q
 }
 
 MarkdownPreview::~MarkdownPreview() {
+    // A build still running finishes on its own and its document is dropped there: closing a large note
+    // never waits for it.
     m_watcher->disconnect(this);
-    m_watcher->waitForFinished();
+    m_pacer->attach(nullptr);
     setDocument(nullptr);
 }
 
@@ -88,6 +120,9 @@ MarkdownPreviewStyle MarkdownPreview::currentStyle() const {
     // Images keep their natural size up to the width the preview offers.
     const int width = viewport()->width() > 100 ? viewport()->width() : 640;
     style.maxImageWidth = qMax(100, width - 8);
+    style.simpleShaping = m_wanted.size() >= backgroundBuildThreshold;
+    if (m_locale)
+        style.truncationNotice = m_locale->previewTruncatedNotice();
     return style;
 }
 
@@ -104,6 +139,13 @@ void MarkdownPreview::restyle() {
     palette.setColor(QPalette::HighlightedText, palette.color(QPalette::Text));
     viewport()->setPalette(palette);
     viewport()->setAutoFillBackground(true);
+    // The view fills a list's discs with its own text colour (every text of the document has its own).
+    const QColor bullet = QColor::fromRgba(MarkdownPreviewColors::forBrightness(dark).bullet);
+    QPalette own = this->palette();
+    if (own.color(QPalette::Text) != bullet) {
+        own.setColor(QPalette::Text, bullet);
+        setPalette(own);
+    }
 }
 
 void MarkdownPreview::setContent(const QString& content) {
@@ -127,12 +169,19 @@ void MarkdownPreview::rebuild() {
         present(buildMarkdownPreview(m_wanted, m_style));
         return;
     }
-    QThread* uiThread = thread();
-    m_watcher->setFuture(QtConcurrent::run([content = m_wanted, style = m_style, uiThread] {
+    m_watcher->setFuture(QtConcurrent::run([content = m_wanted, style = m_style] {
         auto built = std::make_shared<MarkdownPreviewDocument>(buildMarkdownPreview(content, style));
-        built->document->moveToThread(uiThread);
+        // Without a thread, the document can be taken by the interface thread, or deleted anywhere when the
+        // preview is gone by then.
+        built->document->moveToThread(nullptr);
         return built;
     }));
+    if (m_shown.content.isEmpty()) {
+        // Nothing of the note is on screen yet: its first part is, at once, until the whole note is built.
+        const QString head = leadingPart(m_wanted, leadingPartSize);
+        if (!head.isEmpty())
+            present(buildMarkdownPreview(head, m_style));
+    }
 }
 
 void MarkdownPreview::present(MarkdownPreviewDocument built) {
@@ -163,6 +212,7 @@ void MarkdownPreview::present(MarkdownPreviewDocument built) {
             verticalScrollBar()->setMaximum(scroll);
     }
     verticalScrollBar()->setValue(scroll);
+    m_pacer->attach(m_shown.document.get());
     if (old)
         old.release()->deleteLater();
     viewport()->update();
@@ -302,6 +352,7 @@ void MarkdownPreview::paintCodeBlock(QPainter& painter, const PreviewCodeBlock& 
     painter.fillPath(outline, QColor::fromRgba(colors.codeBackground));
     // Header strip with the top corners rounded inside the border.
     QPainterPath header;
+    header.setFillRule(Qt::WindingFill); // the union of the two shapes, not their difference
     const QRectF strip(box.left() + 1, box.top() + 1, box.width() - 2, MarkdownPreviewDocument::codeHeaderHeight - 1);
     header.addRoundedRect(strip, 7, 7);
     header.addRect(strip.adjusted(0, 7, 0, 0));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/markdown_document_builder.h"
+#include "widgets/document_layout_pacer.h"
 
 #include <QFutureWatcher>
 #include <QPointer>
@@ -16,14 +17,19 @@ class SystemOpener;
 // open the image viewer, and links that open with the system opener. Nothing is fetched from the network
 // and raw HTML is shown as text.
 //
-// Small notes are built at once; large ones are parsed and laid out into a new document off the
-// user-interface thread while the previous one stays on screen. The scroll position survives rebuilds.
+// Small notes are built at once; large ones are parsed and built into a new document off the user-interface
+// thread while the previous one stays on screen (or, when nothing is on screen yet, the note's first part,
+// built at once). A shown document is laid out to its end in short slices, so the window keeps answering
+// input. The scroll position survives rebuilds.
 class MarkdownPreview final : public QTextBrowser {
     Q_OBJECT
 
 public:
     // Notes at least this long (UTF-16 units) are built off the user-interface thread.
     static constexpr qsizetype backgroundBuildThreshold = 48 * 1024;
+    // While a large note is built, a preview that shows nothing yet shows the note's first part of about
+    // this many UTF-16 units (cut at a blank line outside code).
+    static constexpr qsizetype leadingPartSize = 6 * 1024;
 
     // `locale` and `opener` may be null (English texts; links and "Open" do nothing).
     MarkdownPreview(LocaleProvider* locale, SystemOpener* opener, QWidget* parent = nullptr);
@@ -37,6 +43,8 @@ public:
     const MarkdownPreviewDocument& shown() const { return m_shown; }
     // True while a build for the latest content has not yet been shown.
     bool isBuilding() const { return m_shown.content != m_wanted || m_shown.style != m_style; }
+    // True once what is on screen is laid out to its end (the scroll range is final).
+    bool isLaidOut() const { return m_pacer->isFinished(); }
 
     // Where the interactive parts are, in viewport coordinates (empty when not laid out).
     QRect taskBoxRect(int number) const;
@@ -87,6 +95,7 @@ private:
     MarkdownPreviewStyle m_style;
     MarkdownPreviewDocument m_shown;
     QFutureWatcher<std::shared_ptr<MarkdownPreviewDocument>>* m_watcher;
+    DocumentLayoutPacer* m_pacer;
     bool m_buildQueued = false;
     int m_hoveredCopy = -1;
     int m_pressedCopy = -1;

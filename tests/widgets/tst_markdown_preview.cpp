@@ -1,12 +1,14 @@
 #include "fake_platform.h"
 #include "ui_sandbox.h"
 
+#include "services/markdown_preview_resources.h"
 #include "services/markdown_text.h"
 #include "widgets/image_processor_dialog.h"
 #include "widgets/markdown_preview.h"
 #include "widgets/toast_host.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 namespace {
 
@@ -129,6 +132,29 @@ private slots:
         QCOMPARE(rebuilt.size(), 0);
     }
 
+    // Assistive technology reads a task box's state as text beside the box, which takes no room on screen,
+    // and follows a click; links read as their words.
+    void taskBox_stateIsReadableText() {
+        makeWindow();
+        showNote(QStringLiteral("- [ ] Write\n- [x] Book [the docs](file:///tmp/d)\n"));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(m_preview);
+        QVERIFY(accessible && accessible->textInterface());
+        QAccessibleTextInterface* text = accessible->textInterface();
+        const auto readText = [text] { return text->text(0, text->characterCount()); };
+        QVERIFY2(readText().contains(QStringLiteral("\u2610Write")), qPrintable(readText()));
+        QVERIFY(readText().contains(QStringLiteral("\u2611Book the docs")));
+
+        // The item's words start where they would without the mark: the box's width after the box.
+        QTextCursor cursor(m_preview->document());
+        cursor.setPosition(m_preview->shown().tasks[0].position + 2);
+        QCOMPARE(m_preview->cursorRect(cursor).left() - m_preview->taskBoxRect(0).left(),
+                 MarkdownPreviewResources::taskBoxWidth);
+
+        QTest::mouseClick(m_preview->viewport(), Qt::LeftButton, {}, m_preview->taskBoxRect(0).center());
+        QVERIFY(readText().contains(QStringLiteral("\u2611Write")));
+        QVERIFY(!readText().contains(QStringLiteral("\u2610")));
+    }
+
     // Far down a long note the boxes still answer where they are drawn, and the view stays where it was.
     void taskBox_afterScrolling_keepsScroll() {
         makeWindow();
@@ -241,14 +267,54 @@ private slots:
         QCOMPARE(edited.size(), 1);
     }
 
+    // A new preview shows a large note's beginning at once, then the whole note, then lays it out to its end
+    // in slices while the event loop keeps running; the scroll range ends up covering the whole note.
+    void largeNote_showsItsBeginningAtOnce() {
+        makeWindow();
+        QString big;
+        for (int i = 0; big.size() < MarkdownPreview::backgroundBuildThreshold * 3; ++i)
+            big += QStringLiteral("## Part %1\n\nSome words about part %1.\n\n```\ncode %1\n\nmore\n```\n\n").arg(i);
+        m_preview->setContent(big);
+        const QString head = m_preview->shown().content;
+        QVERIFY(m_preview->isBuilding());
+        QVERIFY(head.size() >= MarkdownPreview::leadingPartSize && head.size() < big.size() / 2);
+        QVERIFY(big.startsWith(head));
+        QCOMPARE(head.count(QStringLiteral("```")) % 2, 0); // never cut at the blank line inside a fence
+        // Count the turns of the event loop from the whole note's arrival until it is laid out.
+        int ticks = -1;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&ticks] {
+            if (ticks >= 0)
+                ++ticks;
+        });
+        connect(m_preview, &MarkdownPreview::documentShown, &ticker, [this, &ticks, &big] {
+            if (m_preview->shown().content == big)
+                ticks = 0;
+        });
+        ticker.start(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_preview->isBuilding() && m_preview->isLaidOut(), 20000);
+        QVERIFY(ticks > 0);
+        QCoreApplication::processEvents();
+        QScrollBar* bar = m_preview->verticalScrollBar();
+        const int range = bar->maximum();
+        m_preview->document()->documentLayout()->documentSize();
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->maximum(), range);
+        QVERIFY(range > 10000);
+    }
+
     // Writes pictures of the preview when ZELTROVA_SHOTS names a directory.
     void render_data() {
         QTest::addColumn<bool>("dark");
-        QTest::newRow("dark") << true;
-        QTest::newRow("light") << false;
+        QTest::addColumn<bool>("japanese");
+        QTest::newRow("dark") << true << false;
+        QTest::newRow("light") << false << false;
+        QTest::newRow("japanese dark") << true << true;
+        QTest::newRow("japanese light") << false << true;
     }
     void render() {
         QFETCH(bool, dark);
+        QFETCH(bool, japanese);
         const QString shots = qEnvironmentVariable("ZELTROVA_SHOTS");
         if (shots.isEmpty())
             QSKIP("set ZELTROVA_SHOTS to a directory to write pictures");
@@ -256,8 +322,17 @@ private slots:
         makeWindow(dark);
         m_window->resize(760, 1500);
         m_preview->setGeometry(20, 20, 700, 1460);
-        showNote(featureNote(writeImage(dir, QStringLiteral("local.png"))));
-        QVERIFY(m_preview->grab().save(shots + (dark ? "/preview_dark.png" : "/preview_light.png")));
+        const QString note = japanese ? QStringLiteral("# 週次の計画 📝\n"
+                                                       "一行目の文章と、**太字**、*斜体*、`コード` を含む二行目。\n\n"
+                                                       "## タスク\n- [ ] 報告書を書く\n- [x] 新幹線を予約する\n"
+                                                       "- 箇条書き\n  - 入れ子の項目\n1. 番号付き\n\n"
+                                                       "> 引用された考え\n\n```\nprint(\"こんにちは\")\n```\n\n"
+                                                       "| 品目 | 数量 |\n|:--|--:|\n| お茶 | 2 |\n\n"
+                                                       "[資料](file:///tmp/docs) と https://example.org\n")
+                                      : featureNote(writeImage(dir, QStringLiteral("local.png")));
+        showNote(note);
+        const QString name = QStringLiteral("/preview_%1%2.png").arg(japanese ? "ja_" : "", dark ? "dark" : "light");
+        QVERIFY(m_preview->grab().save(shots + name));
     }
 };
 
