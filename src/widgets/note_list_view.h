@@ -70,6 +70,8 @@ private:
     int dropPositionAt(const QPoint& pos) const;
     void restoreAfterReset();
     void rememberPosition();
+    // After rows moved, came or went: the card that was on top stays there, as far scrolled.
+    void keepPosition();
 
     NoteProvider* m_notes;
     NoteListModel* m_model;
@@ -87,5 +89,6 @@ private:
 
     // What a reset restores: the first visible row's id and how far it was scrolled out of view.
     QString m_anchorId;
+    int m_anchorRow = 0;
     int m_anchorOffset = 0;
 };
