@@ -116,7 +116,8 @@ void benchmark(int noteCount) {
     updateList();
 
     // A keystroke in the editor on the selected note: first on a note in the middle of the list (its row
-    // moves to the top), then on the note already on top (its row is repainted).
+    // moves to the top, below the pinned notes; the cards in view stay), then, with the list scrolled to it,
+    // on the note already in its place (its card is repainted).
     Timings editMove, editTop, storeEdit;
     int moves = 0, resets = 0;
     QObject::connect(panel.model(), &QAbstractItemModel::rowsMoved, [&] { ++moves; });
@@ -131,6 +132,8 @@ void benchmark(int noteCount) {
             store.updateNoteContent(id, text);
             updateList();
         }));
+        list->scrollTo(panel.model()->index(panel.model()->rowOf(id)));
+        updateList();
         for (int k = 0; k < 3; ++k) {
             editTop.add(timed([&] {
                 text += QLatin1Char('y');

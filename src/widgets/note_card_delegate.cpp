@@ -144,6 +144,36 @@ const NoteCardDelegate::CachedTexts& NoteCardDelegate::textsOf(const QString& no
     return *it;
 }
 
+void NoteCardDelegate::drawFrame(QPainter& painter, const QRectF& frame, const QColor& border, const QColor& fill,
+                                 qreal borderWidth) {
+    painter.setPen(QPen(border, borderWidth));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(frame.adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2), 6,
+                            6);
+}
+
+const QPixmap& NoteCardDelegate::framePixmap(const QSize& size, const QColor& border, const QColor& fill,
+                                             qreal borderWidth, qreal devicePixelRatio) const {
+    // Stroking a rounded outline is the dearest part of a card: each look is drawn once and kept.
+    for (const Frame& frame : m_frames) {
+        if (frame.size == size && frame.border == border.rgba() && frame.fill == fill.rgba() &&
+            frame.borderWidth == borderWidth && frame.devicePixelRatio == devicePixelRatio)
+            return frame.pixmap;
+    }
+    if (m_frames.size() >= 16)
+        m_frames.clear();
+    QPixmap pixmap(size * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawFrame(painter, QRectF(QPointF(0, 0), QSizeF(size)), border, fill, borderWidth);
+    }
+    m_frames.push_back({size, border.rgba(), fill.rgba(), borderWidth, devicePixelRatio, pixmap});
+    return m_frames.back().pixmap;
+}
+
 NoteCardDelegate::CardLayouts& NoteCardDelegate::layoutsOf(const QString& noteId) const {
     auto it = m_layouts.find(noteId);
     if (it == m_layouts.end()) {
@@ -215,10 +245,14 @@ void NoteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QColor line = QColor::fromRgba(palette.border);
     const QColor border = mix(mix(line, opacity(accent, 35), hover), accent, selected);
     const qreal borderWidth = 1.0 + 0.5 * selected;
-    const QRectF frame = layout.frame.adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
-    painter->setPen(QPen(border, borderWidth));
-    painter->setBrush(fill);
-    painter->drawRoundedRect(frame, 6, 6);
+    const bool settled = (hover == 0 || hover == 1) && (selected == 0 || selected == 1);
+    if (settled && layout.frame.topLeft().toPoint() == layout.frame.topLeft()) {
+        painter->drawPixmap(layout.frame.topLeft(),
+                            framePixmap(layout.frame.size().toSize(), border, fill, borderWidth,
+                                        painter->device()->devicePixelRatioF()));
+    } else {
+        drawFrame(*painter, layout.frame, border, fill, borderWidth);
+    }
 
     if (layout.grip.isValid())
         MaterialIcons::paint(*painter, QRectF(layout.grip), MaterialIcon::dragIndicator, 14,
@@ -377,6 +411,8 @@ NoteCardDelegate::HighlightedText NoteCardDelegate::layOutHighlighted(const QStr
 
     // Lays out `layout` in at most maxLines lines; answers where the text must be cut for an ellipsis, or -1.
     const auto layOut = [&](QTextLayout& layout, bool textGoesOn) {
+        // Kept shaped after the layout, so that drawing it again does not shape it again.
+        layout.setCacheEnabled(true);
         layout.setTextOption(textOption);
         layout.setFormats(formats);
         layout.beginLayout();

@@ -5,12 +5,14 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
+#include <QPixmap>
 #include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Note;
 class NoteProvider;
@@ -135,6 +137,20 @@ private:
         QList<StaticText> tags;
     };
     CardLayouts& layoutsOf(const QString& noteId) const;
+
+    // The card's rounded frame: its border and its fill.
+    static void drawFrame(QPainter& painter, const QRectF& frame, const QColor& border, const QColor& fill,
+                          qreal borderWidth);
+    struct Frame {
+        QSize size;
+        QRgb border = 0;
+        QRgb fill = 0;
+        qreal borderWidth = 0;
+        qreal devicePixelRatio = 1;
+        QPixmap pixmap;
+    };
+    const QPixmap& framePixmap(const QSize& size, const QColor& border, const QColor& fill, qreal borderWidth,
+                               qreal devicePixelRatio) const;
     static const StaticText& staticText(StaticText& slot, const QString& text, const QFont& font, int limit = -1);
     // Centred vertically in `rect`, at its left or its right edge.
     static void drawStaticText(QPainter& painter, const QRect& rect, const StaticText& text, bool alignRight);
@@ -143,4 +159,5 @@ private:
     const NoteCardContext* m_context;
     mutable QHash<QString, CachedTexts> m_texts;
     mutable QHash<QString, CardLayouts> m_layouts;
+    mutable std::vector<Frame> m_frames;
 };

@@ -353,6 +353,12 @@ void NoteListView::scrollContentsBy(int dx, int dy) {
         updatePointer(m_lastPointer);
 }
 
+void NoteListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+    // Every row has the same height whatever it holds: a changed note repaints its row, and the list need
+    // not lay out all its rows again (which the list view base does for any change of data).
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 int NoteListView::dropPositionAt(const QPoint& pos) const {
     const int rowHeight = NoteCardLayout::rowHeight(m_context.compact);
     const int y = pos.y() + verticalOffset();
