@@ -308,11 +308,14 @@ void NoteListPanelTest::cardButtons_createDuplicateFavoritePinDeleteUndo() {
     QVERIFY(notes().noteById("c3")->isPinned);
     QCOMPARE(panel()->model()->rowOf("c3"), 0); // pinned first
 
+    // Under another accent colour the list's Undo stays indigo.
+    useAppStyle(true, 0xFF10B981);
     clickButton(panel()->model()->rowOf("b2"), NoteCardAction::deleteNote);
     QVERIFY(notes().noteById("b2")->isDeleted);
     QCOMPARE(panel()->model()->rowOf("b2"), -1);
     QCOMPARE(toasts->currentText(), QString("\"beta\" moved to Trash"));
     QCOMPARE(toasts->actionButton()->text(), QString("Undo"));
+    QCOMPARE(toasts->actionButton()->palette().color(QPalette::ButtonText).rgba(), QRgb(0xFF5E6AD2));
     QTest::mouseClick(toasts->actionButton(), Qt::LeftButton);
     settle();
     QVERIFY(!notes().noteById("b2")->isDeleted);
