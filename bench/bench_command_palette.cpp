@@ -12,8 +12,6 @@
 #include "providers/locale_provider.h"
 #include "providers/note_provider.h"
 #include "providers/theme_provider.h"
-#include "services/storage_mode_state.h"
-#include "services/storage_service.h"
 #include "synthetic_db.h"
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
@@ -21,61 +19,24 @@
 #include "widgets/zeltrova_command_palette.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
 
 int sink = 0;
 
-double timed(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-void typeKey(QWidget* field, Qt::Key key, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(field, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(field, &release);
-}
-
 void benchmark(int noteCount) {
-    QTemporaryDir tmp;
-    BenchPaths paths(tmp.path());
-    QDir().mkpath(tmp.path() + "/bin/data");
-    {
-        QFile file(tmp.path() + "/bin/data/" + StorageService::dataFileName);
-        if (!file.open(QIODevice::WriteOnly) || file.write(makeSyntheticJson(noteCount)) < 0) {
-            std::printf("cannot write the data file\n");
-            return;
-        }
-    }
-    StorageModeState modeState;
-    AppScope scope(&modeState, &paths, nullptr, nullptr);
-    NoteProvider& notes = scope.notes();
-    QEventLoop loop;
-    QObject::connect(&notes, &NoteProvider::loaded, &loop, &QEventLoop::quit);
-    QTimer::singleShot(600'000, &loop, &QEventLoop::quit);
-    if (!notes.isLoaded())
-        loop.exec();
-    if (!notes.isLoaded()) {
-        std::printf("load did not finish\n");
+    BenchInstallation installation;
+    if (!installation.writeDataFile(makeSyntheticJson(noteCount)))
         return;
-    }
+    AppScope scope(installation.modeState(), installation.paths(), nullptr, nullptr);
+    NoteProvider& notes = scope.notes();
+    if (!waitForLoad(notes))
+        return;
     ThemeProvider& theme = scope.theme();
     LocaleProvider& locale = scope.locale();
 
@@ -103,7 +64,7 @@ void benchmark(int noteCount) {
     std::vector<double> open;
     for (int i = 0; i < 15; ++i) {
         ZeltrovaCommandPalette* palette = nullptr;
-        open.push_back(timed([&] { palette = openPalette(); }));
+        open.push_back(elapsedMs([&] { palette = openPalette(); }));
         closePalette(palette);
     }
 
@@ -119,17 +80,17 @@ void benchmark(int noteCount) {
     int firstCount = 0;
     for (int round = 0; round < 5; ++round) {
         for (const Letter& letter : letters) {
-            first.push_back(timed([&] {
-                typeKey(field, letter.key, letter.text);
+            first.push_back(elapsedMs([&] {
+                sendKey(field, letter.key, letter.text);
                 window.repaint();
             }));
             firstCount += int(palette->resultIds().size());
-            second.push_back(timed([&] {
-                typeKey(field, Qt::Key_N, QStringLiteral("n"));
+            second.push_back(elapsedMs([&] {
+                sendKey(field, Qt::Key_N, QStringLiteral("n"));
                 window.repaint();
             }));
-            typeKey(field, Qt::Key_Backspace, QString());
-            typeKey(field, Qt::Key_Backspace, QString());
+            sendKey(field, Qt::Key_Backspace, QString());
+            sendKey(field, Qt::Key_Backspace, QString());
             window.repaint();
         }
     }
@@ -141,8 +102,8 @@ void benchmark(int noteCount) {
     const QList<Note> all = notes.allNotes();
     for (int round = 0; round < 5; ++round) {
         for (const Letter& letter : letters) {
-            search.push_back(timed([&] { sink += int(notes.liveNoteIdsContaining(letter.text).size()); }));
-            scan.push_back(timed([&] {
+            search.push_back(elapsedMs([&] { sink += int(notes.liveNoteIdsContaining(letter.text).size()); }));
+            scan.push_back(elapsedMs([&] {
                 int hits = 0;
                 for (const Note& note : all)
                     hits += note.title.contains(letter.text) || note.content.contains(letter.text);

@@ -104,9 +104,7 @@ double keystrokes(MarkdownTextEdit* field, QWidget* window, int runs) {
 }
 
 void benchmark(int noteCount) {
-    QTemporaryDir tmp;
-    BenchPaths paths(tmp.path());
-    QDir().mkpath(tmp.path() + "/bin/data");
+    BenchInstallation installation;
     AppData data = makeSyntheticData(noteCount);
     const QString folderId = data.folders.first().id;
     const QString big = bigContent(data);
@@ -117,16 +115,10 @@ void benchmark(int noteCount) {
     data.notes.append(makeNote("bench-small", folderId, "Small note", small));
     data.notes.append(makeNote("bench-big", folderId, "Big note", big));
     data.notes.append(makeNote("bench-other", folderId, "Other note", "other"));
-    {
-        QFile file(tmp.path() + "/bin/data/" + StorageService::dataFileName);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data.toJson()) < 0) {
-            std::printf("cannot write the data file\n");
-            return;
-        }
-    }
+    if (!installation.writeDataFile(data.toJson()))
+        return;
 
-    StorageModeState modeState;
-    AppScope scope(&modeState, &paths, nullptr, nullptr);
+    AppScope scope(installation.modeState(), installation.paths(), nullptr, nullptr);
     scope.theme();
     NoteProvider& notes = scope.notes();
     scope.locale();

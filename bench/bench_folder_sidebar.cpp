@@ -10,18 +10,13 @@
 #include "bench_support.h"
 #include "providers/locale_provider.h"
 #include "providers/note_provider.h"
-#include "services/storage_mode_state.h"
 #include "synthetic_db.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/app_scope.h"
 #include "widgets/folder_sidebar.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <cstdio>
 #include <functional>
@@ -41,30 +36,18 @@ int main(int argc, char** argv) {
     const int noteCount = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 50000;
     const int folderCount = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 200;
 
-    QTemporaryDir tmp;
-    BenchPaths paths(tmp.path());
-    QDir().mkpath(tmp.path() + "/bin/data");
+    BenchInstallation installation;
     {
         AppData data = makeSyntheticData(noteCount, folderCount);
         for (Note& note : data.notes)
             note.content = note.content.left(80);
-        QFile file(tmp.path() + "/bin/data/" + StorageService::dataFileName);
-        if (!file.open(QIODevice::WriteOnly) || !data.writeJson(&file)) {
-            std::printf("cannot write the data file\n");
+        if (!installation.writeDataFile(data.toJson()))
             return 1;
-        }
     }
-    StorageModeState modeState;
-    AppScope scope(&modeState, &paths, nullptr, nullptr);
+    AppScope scope(installation.modeState(), installation.paths(), nullptr, nullptr);
     NoteProvider& notes = scope.notes();
     scope.locale();
-    QElapsedTimer loadTimer;
-    loadTimer.start();
-    while (!(notes.isLoaded() && scope.locale().isLoaded()) && loadTimer.elapsed() < 600'000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(5);
-    }
-    if (!notes.isLoaded()) {
+    if (!benchWaitUntil([&] { return notes.isLoaded() && scope.locale().isLoaded(); })) {
         std::printf("load did not finish\n");
         return 1;
     }

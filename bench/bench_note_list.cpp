@@ -1,14 +1,14 @@
 // The note list on real widgets (offscreen) over synthetic databases of 10,000 and 50,000 notes in 50
 // folders, loaded through the data file like a real start. Each figure runs from the user's action to the
-// list updated and repainted; beside it, the store's own share of the same step (the operation plus reading
-// the view's ids) measured in the same run. Medians in milliseconds.
+// list updated: the event-loop pass that applies the gathered changes and repaints what they invalidated,
+// as the application's own loop does. Medians in milliseconds, wall clock and the processor time of the
+// user-interface thread (the wall clock also counts time other programs had the processor). Beside them,
+// from the same run: the store's own share of the step, and a repaint of every visible card.
 //
 //   bench_note_list [note counts...]   (default: 10000 50000)
 
 #include "bench_support.h"
 #include "providers/note_provider.h"
-#include "services/storage_mode_state.h"
-#include "services/storage_service.h"
 #include "synthetic_db.h"
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
@@ -16,70 +16,42 @@
 #include "widgets/note_list_model.h"
 #include "widgets/note_list_panel.h"
 #include "widgets/note_list_view.h"
-#include "widgets/tamsel_ui_components.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
 
 int sink = 0;
 
-double elapsedMs(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-void pressKey(QWidget* target, int key, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QApplication::sendEvent(target, &release);
-}
-
-// What "the list updated" means here: the gathered changes applied and the visible cards painted.
-void updateList(NoteListPanel& panel) {
+// The rest of the event-loop pass after an action: the model applies the store's changes, the list
+// repaints what they touched.
+void updateList() {
     QCoreApplication::processEvents();
-    panel.listView()->viewport()->repaint();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
+void print(const char* what, const Timings& timings, const QString& beside = {}) {
+    std::printf("  %-34s %8.2f %8.2f   %s\n", what, timings.wallMedian(), timings.cpuMedian(),
+                qPrintable(beside));
+}
+
+QString storeShare(const Timings& timings) {
+    return QStringLiteral("store %1 / %2").arg(timings.wallMedian(), 0, 'f', 2).arg(timings.cpuMedian(), 0, 'f', 2);
 }
 
 void benchmark(int noteCount) {
-    QTemporaryDir tmp;
-    BenchPaths paths(tmp.path());
-    QDir().mkpath(tmp.path() + "/bin/data");
-    {
-        QFile file(tmp.path() + "/bin/data/" + StorageService::dataFileName);
-        if (!file.open(QIODevice::WriteOnly) || file.write(makeSyntheticJson(noteCount)) < 0) {
-            std::printf("cannot write the data file\n");
-            return;
-        }
-    }
-    StorageModeState modeState;
-    AppScope scope(&modeState, &paths, nullptr, nullptr);
-    NoteProvider& store = scope.notes();
-    QEventLoop loop;
-    QObject::connect(&store, &NoteProvider::loaded, &loop, &QEventLoop::quit);
-    QTimer::singleShot(600'000, &loop, &QEventLoop::quit);
-    if (!store.isLoaded())
-        loop.exec();
-    if (!store.isLoaded()) {
-        std::printf("load did not finish\n");
+    BenchInstallation installation;
+    if (!installation.writeDataFile(makeSyntheticJson(noteCount)))
         return;
-    }
+    AppScope scope(installation.modeState(), installation.paths(), nullptr, nullptr);
+    NoteProvider& store = scope.notes();
+    if (!waitForLoad(store))
+        return;
 
     NoteListPanel panel(&scope);
     panel.resize(320, 900);
@@ -88,107 +60,121 @@ void benchmark(int noteCount) {
         QCoreApplication::processEvents();
     store.selectFolder(NoteProvider::allViewId);
     store.setSortOrder(NoteSortOrder::updatedAtDesc);
-    updateList(panel);
+    updateList();
+    NoteListView* list = panel.listView();
     const int rows = panel.model()->rowCount();
     const int runs = noteCount > 20000 ? 11 : 31;
 
     // Typing one letter into the empty search field, then taking it out again (not measured).
     QLineEdit* field = panel.searchField();
     field->setFocus();
-    std::vector<double> typeFirst, typeThird, storeFirst, storeThird;
+    Timings typeFirst, typeThird, storeFirst, storeThird;
     for (int i = 0; i < runs; ++i) {
-        typeFirst.push_back(elapsedMs([&] {
-            pressKey(field, Qt::Key_E, QStringLiteral("e"));
-            updateList(panel);
+        typeFirst.add(timed([&] {
+            sendKey(field, Qt::Key_E, QStringLiteral("e"));
+            updateList();
         }));
-        pressKey(field, Qt::Key_Backspace, {});
-        updateList(panel);
+        sendKey(field, Qt::Key_Backspace, {});
+        updateList();
     }
     // The third letter of a word: the list shrinks from what two letters found.
-    pressKey(field, Qt::Key_N, QStringLiteral("n"));
-    pressKey(field, Qt::Key_O, QStringLiteral("o"));
-    updateList(panel);
+    sendKey(field, Qt::Key_N, QStringLiteral("n"));
+    sendKey(field, Qt::Key_O, QStringLiteral("o"));
+    updateList();
     int found = 0;
     for (int i = 0; i < runs; ++i) {
-        typeThird.push_back(elapsedMs([&] {
-            pressKey(field, Qt::Key_T, QStringLiteral("t"));
-            updateList(panel);
+        typeThird.add(timed([&] {
+            sendKey(field, Qt::Key_T, QStringLiteral("t"));
+            updateList();
         }));
         found = panel.model()->rowCount();
-        pressKey(field, Qt::Key_Backspace, {});
-        updateList(panel);
+        sendKey(field, Qt::Key_Backspace, {});
+        updateList();
     }
-    // The store's share: the same query set and the view's ids read.
+    field->clear();
+    store.setSearchQuery({});
+    updateList();
+    // The store's share: the same steps (from the view of the text before) and the view's ids read.
     for (int i = 0; i < runs; ++i) {
-        storeFirst.push_back(elapsedMs([&] {
+        storeFirst.add(timed([&] {
             store.setSearchQuery(QStringLiteral("e"));
             sink += int(store.filteredNoteIds().size());
         }));
         store.setSearchQuery({});
-        storeThird.push_back(elapsedMs([&] {
+        sink += int(store.filteredNoteIds().size());
+    }
+    store.setSearchQuery(QStringLiteral("no"));
+    for (int i = 0; i < runs; ++i) {
+        sink += int(store.filteredNoteIds().size());
+        storeThird.add(timed([&] {
             store.setSearchQuery(QStringLiteral("not"));
             sink += int(store.filteredNoteIds().size());
         }));
         store.setSearchQuery(QStringLiteral("no"));
     }
-    field->clear();
     store.setSearchQuery({});
-    updateList(panel);
+    updateList();
 
     // A keystroke in the editor on the selected note: first on a note in the middle of the list (its row
-    // moves to the top), then on the note already on top (its row is repainted).
-    std::vector<double> editMove, editTop, storeEdit, storeIds;
+    // moves to the top, below the pinned notes; the cards in view stay), then, with the list scrolled to it,
+    // on the note already in its place (its card is repainted).
+    Timings editMove, editTop, storeEdit;
     int moves = 0, resets = 0;
     QObject::connect(panel.model(), &QAbstractItemModel::rowsMoved, [&] { ++moves; });
     QObject::connect(panel.model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
     for (int i = 0; i < runs; ++i) {
         const QString id = panel.model()->noteIdAt(rows / 2);
         store.selectNote(id);
-        updateList(panel);
+        updateList();
         QString text = store.noteById(id)->content;
-        editMove.push_back(elapsedMs([&] {
+        editMove.add(timed([&] {
             text += QLatin1Char('x');
             store.updateNoteContent(id, text);
-            updateList(panel);
+            updateList();
         }));
+        list->scrollTo(panel.model()->index(panel.model()->rowOf(id)));
+        updateList();
         for (int k = 0; k < 3; ++k) {
-            editTop.push_back(elapsedMs([&] {
+            editTop.add(timed([&] {
                 text += QLatin1Char('y');
                 store.updateNoteContent(id, text);
-                updateList(panel);
+                updateList();
             }));
         }
-        storeEdit.push_back(elapsedMs([&] {
+        storeEdit.add(timed([&] {
             text += QLatin1Char('z');
             store.updateNoteContent(id, text);
         }));
-        storeIds.push_back(elapsedMs([&] { sink += int(store.filteredNoteIds().size()); }));
-        updateList(panel);
+        updateList();
     }
 
-    // Scrolling by one page.
-    QScrollBar* bar = panel.listView()->verticalScrollBar();
+    // Every visible card painted again (what a page of scrolling or a moved row above the view costs).
+    Timings repaint;
+    for (int i = 0; i < runs; ++i)
+        repaint.add(timed([&] { list->viewport()->repaint(); }));
+
+    // Scrolling by one page: every card in view is new.
+    QScrollBar* bar = list->verticalScrollBar();
     bar->setValue(0);
-    updateList(panel);
-    std::vector<double> scroll;
+    updateList();
+    Timings scroll;
     for (int i = 0; i < runs * 2; ++i) {
-        scroll.push_back(elapsedMs([&] {
+        scroll.add(timed([&] {
             bar->setValue(bar->value() + bar->pageStep());
-            panel.listView()->viewport()->repaint();
+            updateList();
         }));
     }
 
-    std::printf("%d notes (%d listed, %d found by \"not\")\n", noteCount, rows, found);
-    std::printf("  type first letter \"e\"            %8.2f ms   (store %.2f ms)\n", medianOf(typeFirst),
-                medianOf(storeFirst));
-    std::printf("  type third letter \"no\"+\"t\"       %8.2f ms   (store %.2f ms)\n", medianOf(typeThird),
-                medianOf(storeThird));
-    std::printf("  edit selected note, row moves    %8.2f ms   (%d row moves, %d resets in %d edits)\n",
-                medianOf(editMove), moves, resets, runs);
-    std::printf("  edit selected note, on top       %8.2f ms   (store: updateNoteContent %.2f ms, "
-                "filteredNoteIds %.2f ms)\n",
-                medianOf(editTop), medianOf(storeEdit), medianOf(storeIds));
-    std::printf("  scroll one page                  %8.2f ms\n", medianOf(scroll));
+    std::printf("%d notes (%d listed, %d found by \"not\"; %d cards in view)\n", noteCount, rows, found,
+                list->viewport()->height() / qMax(1, list->rowRect(0).height()) + 1);
+    std::printf("  %-34s %8s %8s\n", "median (ms)", "wall", "cpu");
+    print("type first letter \"e\"", typeFirst, storeShare(storeFirst));
+    print("type third letter \"no\"+\"t\"", typeThird, storeShare(storeThird));
+    print("edit selected note, row moves", editMove,
+          QStringLiteral("%1 row moves, %2 resets in %3 edits").arg(moves).arg(resets).arg(runs));
+    print("edit selected note, on top", editTop, storeShare(storeEdit));
+    print("scroll one page", scroll);
+    print("repaint every card in view", repaint);
     std::fflush(stdout);
     store.flush();
 }

@@ -8,20 +8,11 @@
 
 #include "bench_support.h"
 #include "providers/note_provider.h"
-#include "services/platform.h"
-#include "services/storage_mode_state.h"
-#include "services/storage_service.h"
 #include "synthetic_db.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -32,50 +23,30 @@ namespace {
 double measure(int runs, const std::function<void()>& work) {
     std::vector<double> times;
     times.reserve(size_t(runs));
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
+    for (int i = 0; i < runs; ++i)
+        times.push_back(elapsedMs(work));
     return medianOf(times);
 }
 
 int sink = 0;
 
 void benchmark(int noteCount) {
-    QTemporaryDir tmp;
-    BenchPaths paths(tmp.path());
-    QDir().mkpath(tmp.path() + "/bin/data");
-    {
-        QFile file(tmp.path() + "/bin/data/" + StorageService::dataFileName);
-        if (!file.open(QIODevice::WriteOnly) || file.write(makeSyntheticJson(noteCount)) < 0) {
-            std::printf("cannot write the data file\n");
-            return;
-        }
-    }
-    StorageModeState modeState;
-    StorageService storage(&modeState, &paths);
+    BenchInstallation installation;
+    if (!installation.writeDataFile(makeSyntheticJson(noteCount)))
+        return;
 
     QElapsedTimer loadTimer;
     loadTimer.start();
-    NoteProvider store(storage);
+    NoteProvider store(installation.storage());
     // The list is filled when the view first lists notes; the start ends (loaded) after the daily backup.
     double listedMs = -1;
     QObject::connect(&store, &NoteProvider::viewChanged, [&] {
         if (listedMs < 0 && !store.filteredNoteIds().isEmpty())
             listedMs = double(loadTimer.nsecsElapsed()) / 1e6;
     });
-    QEventLoop loop;
-    QObject::connect(&store, &NoteProvider::loaded, &loop, &QEventLoop::quit);
-    QTimer::singleShot(600'000, &loop, &QEventLoop::quit);
-    if (!store.isLoaded())
-        loop.exec();
-    const double loadMs = double(loadTimer.nsecsElapsed()) / 1e6;
-    if (!store.isLoaded()) {
-        std::printf("load did not finish\n");
+    if (!waitForLoad(store))
         return;
-    }
+    const double loadMs = double(loadTimer.nsecsElapsed()) / 1e6;
 
     const QList<Note> all = store.allNotes();
     const int runs = noteCount > 20000 ? 9 : 21;

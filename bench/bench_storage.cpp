@@ -61,14 +61,12 @@ bool rawWrite(const QString& dir, const QByteArray& bytes, bool syncDir) {
 }
 
 bool runSize(const QString& root, int noteCount, int runs) {
-    QTemporaryDir tmp(root + "/bench_storage_XXXXXX");
-    if (!tmp.isValid()) {
+    BenchInstallation installation(root + "/bench_storage_XXXXXX");
+    if (!installation.isValid()) {
         std::fprintf(stderr, "cannot create a temporary directory in %s\n", qPrintable(root));
         return false;
     }
-    BenchPaths paths(tmp.path());
-    StorageModeState state;
-    StorageService service(&state, &paths);
+    StorageService service = installation.storage();
 
     const AppData data = makeSyntheticData(noteCount);
     const QByteArray bytes = data.toJson();

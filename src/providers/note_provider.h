@@ -110,6 +110,25 @@ public:
     // The ids of filteredNotes(), in its order, without copying the records (read a row's record with
     // noteById()).
     QStringList filteredNoteIds() const;
+    // The same view by position, without making a list: its length, the id at a row (empty outside it), and
+    // the row of a note (-1 when the view does not list it).
+    int filteredNoteCount() const;
+    QString filteredNoteIdAt(int row) const;
+    int filteredRowOf(const QString& noteId) const;
+    // How the view of filteredNotes() changed, for screens that keep a copy of it. The revision grows with
+    // every change of the view. Changes that moved, added or removed one note each are kept as edits (one
+    // per revision): the note was taken out at `removedRow` (-1: it was not listed) and then put in at
+    // `insertedRow` (-1: it is no longer listed). Applied in order to the view of `revision`, they give
+    // the current one.
+    struct ViewEdit final {
+        int removedRow = -1;
+        int insertedRow = -1;
+        QString noteId;
+    };
+    quint64 viewRevision() const;
+    // The edits since `revision`; none when the view was made afresh since then (a new view, search, sort
+    // order, folder state or set of notes), or when too many have gathered.
+    std::optional<QList<ViewEdit>> viewEditsSince(quint64 revision) const;
     // The ids of the live notes outside locked folders, in store order, whose lower-case title, content or
     // one lower-case tag contains `text` lower-cased as plain text (all of them for an empty text); at most
     // `limit` of them when it is not negative. Searches the notes' cached search texts.
@@ -256,10 +275,12 @@ private:
     std::optional<QString> firstFilteredNoteId() const;
     bool isInTrash(const Note& note) const;
 
-    // The current view, cached: the listed notes' positions in the table and their ids, in list order.
+    // The current view, cached: the listed notes' positions in the table, in list order.
     const std::vector<int>& viewIndexes() const;
     // Something the whole view depends on changed (folders, locks, selection, order, the set of notes).
     void invalidateView();
+    // The cached view was replaced by one made otherwise (a narrowed search): a new revision without edits.
+    void replaceViewIndexes(std::vector<int> indexes);
     // One note's record was replaced: moves, adds or removes its one row of the cached view.
     void updateViewFor(int index);
 

@@ -69,11 +69,30 @@ NoteProvider::NoteCounts countNotes(const NoteTable& table, const FolderStates& 
 
 // The note store's current view, kept between reads.
 struct NoteProvider::ViewCache final {
+    // At most this many one-row edits are kept; a reader further behind takes the whole view again.
+    static constexpr qsizetype maxEdits = 256;
+
     bool valid = false;
     // What the view was made with.
     noteview::FolderStates states;
     noteview::ViewQuery query;
-    // The listed notes' positions in the table and their ids, in list order.
+    // The listed notes' positions in the table, in list order.
     std::vector<int> indexes;
+    // Their ids, made when first asked for. Edited in place while nobody else holds the list; once handed
+    // out and shared, an edit drops it instead of copying every id, and the next reader makes it again.
     QStringList ids;
+    bool idsValid = false;
+    // Grows with every change; `edits` lead from revision `editsFrom` to `revision`.
+    quint64 revision = 0;
+    quint64 editsFrom = 0;
+    QList<NoteProvider::ViewEdit> edits;
+
+    // The view is to be made afresh (or was): a new revision that no edit leads to.
+    void restart() {
+        ++revision;
+        editsFrom = revision;
+        edits.clear();
+        ids = QStringList();
+        idsValid = false;
+    }
 };

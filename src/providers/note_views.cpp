@@ -70,10 +70,8 @@ const std::vector<int>& NoteProvider::viewIndexes() const {
         view.query = noteview::viewQuery(*m_table, m_selectedFolderId, isFolderLocked(m_selectedFolderId),
                                        m_searchQuery, m_sortOrder);
         view.indexes = noteview::filterAndSort(*m_table, view.states, view.query);
-        view.ids.clear();
-        view.ids.reserve(qsizetype(view.indexes.size()));
-        for (int index : view.indexes)
-            view.ids.append(m_table->note(index).id);
+        view.ids = QStringList();
+        view.idsValid = false;
         view.valid = true;
     }
     return view.indexes;
@@ -81,6 +79,12 @@ const std::vector<int>& NoteProvider::viewIndexes() const {
 
 void NoteProvider::invalidateView() {
     m_view->valid = false;
+    m_view->restart();
+}
+
+void NoteProvider::replaceViewIndexes(std::vector<int> indexes) {
+    m_view->restart();
+    m_view->indexes = std::move(indexes);
 }
 
 void NoteProvider::updateViewFor(int index) {
@@ -92,20 +96,40 @@ void NoteProvider::updateViewFor(int index) {
         invalidateView();
         return;
     }
+    // The list of ids follows in place only while nobody shares it; otherwise it is made again when asked.
+    if (view.idsValid && !view.ids.isDetached()) {
+        view.ids = QStringList();
+        view.idsValid = false;
+    }
+    const QString& id = m_table->note(index).id;
+    int removedRow = -1;
     const auto old = std::find(view.indexes.begin(), view.indexes.end(), index);
     if (old != view.indexes.end()) {
-        view.ids.removeAt(old - view.indexes.begin());
+        removedRow = int(old - view.indexes.begin());
+        if (view.idsValid)
+            view.ids.removeAt(removedRow);
         view.indexes.erase(old);
     }
-    if (!noteview::isListed(*m_table, view.states, view.query, index))
+    int insertedRow = -1;
+    if (noteview::isListed(*m_table, view.states, view.query, index)) {
+        // The rest of the list keeps its order: the note goes where the order puts it.
+        const NoteSortOrder order = view.query.order;
+        const auto place = std::upper_bound(
+            view.indexes.begin(), view.indexes.end(), index,
+            [&](int a, int b) { return noteview::listedBefore(*m_table, order, a, b); });
+        insertedRow = int(place - view.indexes.begin());
+        if (view.idsValid)
+            view.ids.insert(insertedRow, id);
+        view.indexes.insert(place, index);
+    }
+    if (removedRow < 0 && insertedRow < 0)
         return;
-    // The rest of the list keeps its order: the note goes where the order puts it.
-    const NoteSortOrder order = view.query.order;
-    const auto place = std::upper_bound(
-        view.indexes.begin(), view.indexes.end(), index,
-        [&](int a, int b) { return noteview::listedBefore(*m_table, order, a, b); });
-    view.ids.insert(place - view.indexes.begin(), m_table->note(index).id);
-    view.indexes.insert(place, index);
+    ++view.revision;
+    view.edits.append(ViewEdit{removedRow, insertedRow, id});
+    if (view.edits.size() > ViewCache::maxEdits) {
+        view.editsFrom = view.revision;
+        view.edits.clear();
+    }
 }
 
 // --- Views -------------------------------------------------------------------------------------------------
@@ -142,8 +166,56 @@ QList<Note> NoteProvider::filteredNotes() const {
 }
 
 QStringList NoteProvider::filteredNoteIds() const {
-    viewIndexes();
-    return m_view->ids;
+    const std::vector<int>& indexes = viewIndexes();
+    ViewCache& view = *m_view;
+    if (!view.idsValid) {
+        // Copying an id touches its shared header, somewhere on the heap: ask for a few ahead.
+        const size_t count = indexes.size();
+        constexpr size_t recordsAhead = 16;
+        constexpr size_t idsAhead = 8;
+        view.ids = QStringList();
+        view.ids.reserve(qsizetype(count));
+        for (size_t k = 0; k < count; ++k) {
+            if (k + recordsAhead < count)
+                __builtin_prefetch(&m_table->record(indexes[k + recordsAhead]));
+            if (k + idsAhead < count)
+                __builtin_prefetch(m_table->note(indexes[k + idsAhead]).id.constData(), 1);
+            view.ids.append(m_table->note(indexes[k]).id);
+        }
+        view.idsValid = true;
+    }
+    return view.ids;
+}
+
+int NoteProvider::filteredNoteCount() const {
+    return int(viewIndexes().size());
+}
+
+QString NoteProvider::filteredNoteIdAt(int row) const {
+    const std::vector<int>& indexes = viewIndexes();
+    if (row < 0 || size_t(row) >= indexes.size())
+        return {};
+    return m_table->note(indexes[size_t(row)]).id;
+}
+
+int NoteProvider::filteredRowOf(const QString& noteId) const {
+    const int index = noteIndex(noteId);
+    if (index < 0)
+        return -1;
+    const std::vector<int>& indexes = viewIndexes();
+    const auto it = std::find(indexes.begin(), indexes.end(), index);
+    return it == indexes.end() ? -1 : int(it - indexes.begin());
+}
+
+quint64 NoteProvider::viewRevision() const {
+    return m_view->revision;
+}
+
+std::optional<QList<NoteProvider::ViewEdit>> NoteProvider::viewEditsSince(quint64 revision) const {
+    const ViewCache& view = *m_view;
+    if (revision < view.editsFrom || revision > view.revision)
+        return std::nullopt;
+    return view.edits.mid(qsizetype(revision - view.editsFrom));
 }
 
 QStringList NoteProvider::liveNoteIdsContaining(const QString& text, int limit) const {
@@ -239,13 +311,8 @@ void NoteProvider::setSearchQuery(const QString& query) {
     if (wasValid && searching && (!previous || query.toLower().contains(previous->lower))) {
         SearchPattern pattern(query);
         std::vector<int> narrowed = noteview::narrow(*m_table, view.indexes, pattern);
-        if (narrowed.size() != view.indexes.size()) {
-            view.ids.clear();
-            view.ids.reserve(qsizetype(narrowed.size()));
-            for (int index : narrowed)
-                view.ids.append(m_table->note(index).id);
-            view.indexes = std::move(narrowed);
-        }
+        if (narrowed.size() != view.indexes.size())
+            replaceViewIndexes(std::move(narrowed));
         view.query.pattern = std::move(pattern);
     } else {
         invalidateView();

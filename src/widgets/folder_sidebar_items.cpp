@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
+#include <QStaticText>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -69,12 +70,57 @@ const QFontMetricsF& badgeMetrics(bool bold) {
     return fonts().badgeMetrics[bold];
 }
 
-// One line of text vertically centred in `rect`, drawn through the painter's simple-text path (no layout).
-void paintLine(QPainter& painter, const QRectF& rect, const QString& text, const QFontMetricsF& metrics,
-               bool centred = false) {
-    const qreal baseline = rect.top() + (rect.height() - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent();
-    const qreal x = centred ? rect.left() + (rect.width() - metrics.horizontalAdvance(text)) / 2 : rect.left();
-    painter.drawText(QPointF(x, baseline), text);
+// The sidebar's texts in their fonts, shaped once: names and counts come back on every repaint (all of
+// them when the folders are reordered), and shaping is most of what drawing them costs.
+enum class LineFont { label, labelBold, badge, badgeBold };
+
+struct LineText final {
+    QStaticText text;
+    qreal width = 0;
+};
+
+const QFont& fontOf(LineFont font) {
+    switch (font) {
+    case LineFont::label:
+    case LineFont::labelBold:
+        return labelFont(font == LineFont::labelBold);
+    case LineFont::badge:
+    case LineFont::badgeBold:
+        break;
+    }
+    return badgeFont(font == LineFont::badgeBold);
+}
+
+const QFontMetricsF& metricsOf(LineFont font) {
+    return font == LineFont::label || font == LineFont::labelBold ? labelMetrics(font == LineFont::labelBold)
+                                                                  : badgeMetrics(font == LineFont::badgeBold);
+}
+
+const LineText& lineText(const QString& text, LineFont font) {
+    // Kept for the whole process like the fonts (user-interface thread only); emptied when it grows large.
+    static auto* cache = new QHash<QString, LineText>[4];
+    QHash<QString, LineText>& texts = cache[int(font)];
+    auto it = texts.find(text);
+    if (it == texts.end()) {
+        if (texts.size() >= 2000)
+            texts.clear();
+        LineText line;
+        line.text.setText(text);
+        line.text.setTextFormat(Qt::PlainText);
+        line.text.prepare(QTransform(), fontOf(font));
+        line.width = metricsOf(font).horizontalAdvance(text);
+        it = texts.insert(text, line);
+    }
+    return *it;
+}
+
+// One line of text vertically centred in `rect`, in the painter's font (which must be `font`).
+void paintLine(QPainter& painter, const QRectF& rect, const QString& text, LineFont font, bool centred = false) {
+    const QFontMetricsF& metrics = metricsOf(font);
+    const LineText& line = lineText(text, font);
+    const qreal top = rect.top() + (rect.height() - metrics.ascent() - metrics.descent()) / 2;
+    const qreal x = centred ? rect.left() + (rect.width() - line.width) / 2 : rect.left();
+    painter.drawStaticText(QPointF(x, top), line.text);
 }
 
 // A glyph drawn from a cached picture of it.
@@ -106,9 +152,9 @@ QColor mutedText(bool dark) {
 void paintBadge(QPainter& painter, const QRectF& area, int count, bool emphasised, const QColor& emphasis,
                 bool dark) {
     const QString text = QString::number(count);
+    const LineFont lineFont = emphasised ? LineFont::badgeBold : LineFont::badge;
     const QFont& font = badgeFont(emphasised);
-    const qreal textWidth = badgeMetrics(emphasised).horizontalAdvance(text);
-    const qreal width = qMax<qreal>(kBadgeHeight, textWidth + 12);
+    const qreal width = qMax<qreal>(kBadgeHeight, lineText(text, lineFont).width + 12);
     const QRectF pill(area.right() - width, area.center().y() - kBadgeHeight / 2.0, width, kBadgeHeight);
     QColor fill;
     QColor ink;
@@ -125,11 +171,12 @@ void paintBadge(QPainter& painter, const QRectF& area, int count, bool emphasise
     painter.drawRoundedRect(pill, kBadgeHeight / 2.0, kBadgeHeight / 2.0);
     painter.setFont(font);
     painter.setPen(ink);
-    paintLine(painter, pill, text, badgeMetrics(emphasised), true);
+    paintLine(painter, pill, text, lineFont, true);
 }
 
 qreal badgeWidth(int count, bool emphasised) {
-    return qMax<qreal>(kBadgeHeight, badgeMetrics(emphasised).horizontalAdvance(QString::number(count)) + 12);
+    return qMax<qreal>(kBadgeHeight,
+                       lineText(QString::number(count), emphasised ? LineFont::badgeBold : LineFont::badge).width + 12);
 }
 
 void paintFocusRing(QPainter& painter, const QWidget* widget) {
@@ -284,7 +331,8 @@ void NavEntry::paintEvent(QPaintEvent*) {
     painter.setPen(m_selected ? strongText(dark) : mutedText(dark));
     const qreal labelWidth = badgeArea.left() - 8 - x;
     paintLine(painter, QRectF(x, 0, labelWidth, height()),
-              labelMetrics(bold).elidedText(m_label, Qt::ElideRight, labelWidth), labelMetrics(bold));
+              labelMetrics(bold).elidedText(m_label, Qt::ElideRight, labelWidth),
+              bold ? LineFont::labelBold : LineFont::label);
 }
 
 void NavEntry::mousePressEvent(QMouseEvent* event) {
@@ -570,7 +618,7 @@ void FolderTile::paintEvent(QPaintEvent*) {
     }
     painter.setFont(labelFont(bold));
     painter.setPen(m_selected ? strongText(dark) : mutedText(dark));
-    paintLine(painter, QRectF(x, 0, nameWidth, height()), m_elidedName, labelMetrics(bold));
+    paintLine(painter, QRectF(x, 0, nameWidth, height()), m_elidedName, bold ? LineFont::labelBold : LineFont::label);
 }
 
 void FolderTile::resizeEvent(QResizeEvent*) {

@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int kTextCacheLimit = 4000;
+// Laid-out texts are kept for about this many cards: several screens of the list.
+constexpr int kLayoutCacheLimit = 200;
 // The narrowest character of the snippet's font is about this wide: a snippet is cut to what two lines of
 // such characters could hold before it is laid out.
 constexpr int kNarrowestCharWidth = 3;
@@ -81,6 +83,7 @@ void NoteCardFader::tick() {
     const auto approach = [step](qreal& value, qreal target) {
         value = value < target ? qMin(target, value + step) : qMax(target, value - step);
     };
+    const QStringList fading = m_fades.keys();
     for (auto it = m_fades.begin(); it != m_fades.end();) {
         approach(it->hover, it->hoverTarget);
         approach(it->selected, it->selectedTarget);
@@ -91,7 +94,7 @@ void NoteCardFader::tick() {
     }
     if (m_fades.isEmpty())
         m_timer.stop();
-    emit frameNeeded();
+    emit frameNeeded(fading);
 }
 
 // --- NoteCardDelegate -------------------------------------------------------------------------------
@@ -141,6 +144,69 @@ const NoteCardDelegate::CachedTexts& NoteCardDelegate::textsOf(const QString& no
     return *it;
 }
 
+void NoteCardDelegate::drawFrame(QPainter& painter, const QRectF& frame, const QColor& border, const QColor& fill,
+                                 qreal borderWidth) {
+    painter.setPen(QPen(border, borderWidth));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(frame.adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2), 6,
+                            6);
+}
+
+const QPixmap& NoteCardDelegate::framePixmap(const QSize& size, const QColor& border, const QColor& fill,
+                                             qreal borderWidth, qreal devicePixelRatio) const {
+    // Stroking a rounded outline is the dearest part of a card: each look is drawn once and kept.
+    for (const Frame& frame : m_frames) {
+        if (frame.size == size && frame.border == border.rgba() && frame.fill == fill.rgba() &&
+            frame.borderWidth == borderWidth && frame.devicePixelRatio == devicePixelRatio)
+            return frame.pixmap;
+    }
+    if (m_frames.size() >= 16)
+        m_frames.clear();
+    QPixmap pixmap(size * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawFrame(painter, QRectF(QPointF(0, 0), QSizeF(size)), border, fill, borderWidth);
+    }
+    m_frames.push_back({size, border.rgba(), fill.rgba(), borderWidth, devicePixelRatio, pixmap});
+    return m_frames.back().pixmap;
+}
+
+NoteCardDelegate::CardLayouts& NoteCardDelegate::layoutsOf(const QString& noteId) const {
+    auto it = m_layouts.find(noteId);
+    if (it == m_layouts.end()) {
+        if (m_layouts.size() >= kLayoutCacheLimit)
+            m_layouts.clear();
+        it = m_layouts.insert(noteId, CardLayouts{});
+    }
+    return *it;
+}
+
+const NoteCardDelegate::StaticText& NoteCardDelegate::staticText(StaticText& slot, const QString& text,
+                                                                 const QFont& font, int limit) {
+    if (slot.limit == limit && slot.text.size() == text.size() &&
+        (slot.text.constData() == text.constData() || slot.text == text))
+        return slot;
+    slot.text = text;
+    slot.limit = limit;
+    const QFontMetrics metrics(font);
+    const QString shown = limit >= 0 ? metrics.elidedText(text, Qt::ElideRight, limit) : text;
+    slot.width = metrics.horizontalAdvance(shown);
+    slot.lineHeight = QFontMetricsF(font).height();
+    slot.staticText.setText(shown);
+    slot.staticText.setTextFormat(Qt::PlainText);
+    slot.staticText.prepare(QTransform(), font);
+    return slot;
+}
+
+void NoteCardDelegate::drawStaticText(QPainter& painter, const QRect& rect, const StaticText& text,
+                                      bool alignRight) {
+    const qreal x = alignRight ? rect.right() + 1 - text.staticText.size().width() : rect.left();
+    painter.drawStaticText(QPointF(x, rect.top() + (rect.height() - text.lineHeight) / 2), text.staticText);
+}
+
 void NoteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
     const QString id = index.data(NoteListModel::NoteIdRole).toString();
@@ -179,10 +245,14 @@ void NoteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QColor line = QColor::fromRgba(palette.border);
     const QColor border = mix(mix(line, opacity(accent, 35), hover), accent, selected);
     const qreal borderWidth = 1.0 + 0.5 * selected;
-    const QRectF frame = layout.frame.adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
-    painter->setPen(QPen(border, borderWidth));
-    painter->setBrush(fill);
-    painter->drawRoundedRect(frame, 6, 6);
+    const bool settled = (hover == 0 || hover == 1) && (selected == 0 || selected == 1);
+    if (settled && layout.frame.topLeft().toPoint() == layout.frame.topLeft()) {
+        painter->drawPixmap(layout.frame.topLeft(),
+                            framePixmap(layout.frame.size().toSize(), border, fill, borderWidth,
+                                        painter->device()->devicePixelRatioF()));
+    } else {
+        drawFrame(*painter, layout.frame, border, fill, borderWidth);
+    }
 
     if (layout.grip.isValid())
         MaterialIcons::paint(*painter, QRectF(layout.grip), MaterialIcon::dragIndicator, 14,
@@ -199,40 +269,54 @@ void NoteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
     const QFont dateFont = AppFonts::inter(10);
     const CachedTexts& texts = textsOf(id, *note);
-    const QString& date = texts.date;
-    const int dateWidth = QFontMetrics(dateFont).horizontalAdvance(date);
+    CardLayouts& laidOut = layoutsOf(id);
+    const StaticText& date = staticText(laidOut.date, texts.date, dateFont);
+    const int dateWidth = date.width;
     const QRect dateRect(titleRect.right() + 1 - dateWidth, titleRect.top(), dateWidth, titleRect.height());
     titleRect.setRight(dateRect.left() - 6 - 1);
     painter->setFont(dateFont);
     painter->setPen(QColor::fromRgba(palette.textMuted));
-    painter->drawText(dateRect, Qt::AlignRight | Qt::AlignVCenter, date);
+    drawStaticText(*painter, dateRect, date, true);
 
-    QFont titleFont = AppFonts::inter(state.compact ? 12 : 13, state.selected ? 700 : 500);
-    titleFont.setStrikeOut(state.trashView);
-    const QColor titleColor = state.selected ? accent : QColor::fromRgba(palette.textPrimary);
-    drawHighlighted(*painter, titleRect, noteDisplayTitle(note->title), titleFont, titleColor, m_context->query,
-                    dark, 1);
+    const QString& query = m_context->query;
+    const unsigned titleLook = unsigned(state.compact) | unsigned(state.selected) << 1 |
+                               unsigned(state.trashView) << 2 | unsigned(dark) << 3;
+    if (!laidOut.title.isFor(note->title, query, titleRect.width(), titleLook)) {
+        QFont titleFont = AppFonts::inter(state.compact ? 12 : 13, state.selected ? 700 : 500);
+        titleFont.setStrikeOut(state.trashView);
+        laidOut.title = {note->title, query, titleRect.width(), titleLook,
+                         layOutHighlighted(noteDisplayTitle(note->title), titleFont, titleRect.width(), query,
+                                           dark, 1)};
+    }
+    drawHighlighted(*painter, titleRect, laidOut.title.laidOut,
+                    state.selected ? accent : QColor::fromRgba(palette.textPrimary));
 
     if (!state.compact) {
         const QString& snippet = texts.snippet;
         if (!snippet.isEmpty()) {
-            const int room = qMax(40, 2 * layout.snippet.width() / kNarrowestCharWidth);
-            drawHighlighted(*painter, layout.snippet, snippet.left(room), AppFonts::inter(12),
-                            QColor::fromRgba(palette.textSecondary), m_context->query, dark, 2, 12 * 1.3,
-                            snippet.size() > room);
+            const int width = layout.snippet.width();
+            if (!laidOut.snippet.isFor(snippet, query, width, unsigned(dark))) {
+                const int room = qMax(40, 2 * width / kNarrowestCharWidth);
+                laidOut.snippet = {snippet, query, width, unsigned(dark),
+                                   layOutHighlighted(snippet.left(room), AppFonts::inter(12), width, query, dark,
+                                                     2, 12 * 1.3, snippet.size() > room)};
+            }
+            drawHighlighted(*painter, layout.snippet, laidOut.snippet.laidOut,
+                            QColor::fromRgba(palette.textSecondary));
         }
 
         const QFont tagFont = AppFonts::inter(10, 600);
         painter->setFont(tagFont);
+        laidOut.tags.resize(layout.tags.size());
         for (int k = 0; k < layout.tags.size(); ++k) {
             const QRect& chip = layout.tags[k];
             painter->setPen(Qt::NoPen);
             painter->setBrush(QColor::fromRgba(dark ? palette.hoverBackground : palette.border));
             painter->drawRoundedRect(QRectF(chip), 4, 4);
             painter->setPen(accent);
-            const QString text = QLatin1Char('#') + state.tags[k];
-            painter->drawText(chip.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                              QFontMetrics(tagFont).elidedText(text, Qt::ElideRight, chip.width() - 10));
+            const StaticText& tag =
+                staticText(laidOut.tags[k], QLatin1Char('#') + state.tags[k], tagFont, chip.width() - 10);
+            drawStaticText(*painter, chip.adjusted(6, 0, -6, 0), tag, false);
         }
     }
 
@@ -293,11 +377,16 @@ void NoteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->restore();
 }
 
-void NoteCardDelegate::drawHighlighted(QPainter& painter, const QRect& rect, const QString& text, const QFont& font,
-                                       const QColor& color, const QString& query, bool dark, int maxLines,
-                                       qreal lineHeight, bool moreFollows) {
-    if (rect.width() <= 0 || text.isEmpty())
-        return;
+NoteCardDelegate::HighlightedText NoteCardDelegate::layOutHighlighted(const QString& text, const QFont& font,
+                                                                     int width, const QString& query, bool dark,
+                                                                     int maxLines, qreal lineHeight,
+                                                                     bool moreFollows) {
+    const QFontMetricsF metrics(font);
+    HighlightedText result;
+    result.lineStep = lineHeight > 0 ? lineHeight : metrics.height();
+    result.maxLines = maxLines;
+    if (width <= 0 || text.isEmpty())
+        return result;
     QString shown = text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
     shown.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -316,14 +405,14 @@ void NoteCardDelegate::drawHighlighted(QPainter& painter, const QRect& rect, con
         formats.append(format);
     }
 
-    const QFontMetricsF metrics(font);
-    const qreal step = lineHeight > 0 ? lineHeight : metrics.height();
-    const qreal width = rect.width();
+    const qreal step = result.lineStep;
     QTextOption textOption;
     textOption.setWrapMode(maxLines > 1 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
 
     // Lays out `layout` in at most maxLines lines; answers where the text must be cut for an ellipsis, or -1.
     const auto layOut = [&](QTextLayout& layout, bool textGoesOn) {
+        // Kept shaped after the layout, so that drawing it again does not shape it again.
+        layout.setCacheEnabled(true);
         layout.setTextOption(textOption);
         layout.setFormats(formats);
         layout.beginLayout();
@@ -357,25 +446,38 @@ void NoteCardDelegate::drawHighlighted(QPainter& painter, const QRect& rect, con
         return cutAt;
     };
 
-    QTextLayout layout(shown, font);
-    const int cutAt = layOut(layout, moreFollows);
-    std::optional<QTextLayout> shortened;
+    result.layout = std::make_shared<QTextLayout>(shown, font);
+    const int cutAt = layOut(*result.layout, moreFollows);
     if (cutAt >= 0) {
         QString cutText = shown.left(cutAt);
         while (!cutText.isEmpty() && cutText.back().isSpace())
             cutText.chop(1);
-        shortened.emplace(cutText + QChar(0x2026), font);
+        result.layout = std::make_shared<QTextLayout>(cutText + QChar(0x2026), font);
         for (QTextLayout::FormatRange& format : formats)
             format.length = qMax(0, qMin(format.start + format.length, int(cutText.size())) - format.start);
-        layOut(*shortened, false);
+        layOut(*result.layout, false);
     }
+    return result;
+}
 
+void NoteCardDelegate::drawHighlighted(QPainter& painter, const QRect& rect, const HighlightedText& text,
+                                       const QColor& color) {
+    if (!text.layout || rect.width() <= 0)
+        return;
     painter.save();
     painter.setClipRect(rect);
     painter.setPen(color);
-    const qreal top = maxLines == 1 ? rect.top() + (rect.height() - step) / 2 : rect.top();
-    (shortened ? *shortened : layout).draw(&painter, QPointF(rect.left(), top));
+    const qreal top = text.maxLines == 1 ? rect.top() + (rect.height() - text.lineStep) / 2 : rect.top();
+    text.layout->draw(&painter, QPointF(rect.left(), top));
     painter.restore();
+}
+
+void NoteCardDelegate::drawHighlighted(QPainter& painter, const QRect& rect, const QString& text, const QFont& font,
+                                       const QColor& color, const QString& query, bool dark, int maxLines,
+                                       qreal lineHeight, bool moreFollows) {
+    drawHighlighted(painter, rect,
+                    layOutHighlighted(text, font, rect.width(), query, dark, maxLines, lineHeight, moreFollows),
+                    color);
 }
 
 QPixmap NoteCardDelegate::dragImage(const QString& title, const QColor& accent, bool dark, qreal devicePixelRatio) {

@@ -5,14 +5,19 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
+#include <QPixmap>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 class Note;
 class NoteProvider;
 class QPainter;
+class QTextLayout;
 
 // The 150 ms fades of a card's frame between its plain, hovered and selected looks. Levels run from 0 to 1;
 // a card without a running fade shows the levels of its state.
@@ -30,7 +35,8 @@ public:
     bool isRunning() const { return !m_fades.isEmpty(); }
 
 signals:
-    void frameNeeded();
+    // The cards whose looks moved on.
+    void frameNeeded(const QStringList& noteIds);
 
 private:
     struct Fade {
@@ -70,8 +76,21 @@ public:
     // The card's state as it is painted, for the list's pointer handling.
     NoteCardState stateOf(const QString& noteId) const;
 
-    // Draws `text` in up to `maxLines` lines with the matches of `query` highlighted, cut with an ellipsis
-    // (also at its end when `moreFollows`: the caller cut a long text before drawing it).
+    // A text laid out in up to `maxLines` lines of `width` with the matches of `query` highlighted, cut
+    // with an ellipsis (also at its end when `moreFollows`: the caller cut a long text before), ready to be
+    // drawn again and again.
+    struct HighlightedText {
+        std::shared_ptr<QTextLayout> layout;
+        qreal lineStep = 0;
+        int maxLines = 1;
+    };
+    static HighlightedText layOutHighlighted(const QString& text, const QFont& font, int width,
+                                             const QString& query, bool dark, int maxLines, qreal lineHeight = 0,
+                                             bool moreFollows = false);
+    // Draws it in `rect` (a single line centred vertically) in `color`, highlights in their own colours.
+    static void drawHighlighted(QPainter& painter, const QRect& rect, const HighlightedText& text,
+                                const QColor& color);
+    // Both in one.
     static void drawHighlighted(QPainter& painter, const QRect& rect, const QString& text, const QFont& font,
                                 const QColor& color, const QString& query, bool dark, int maxLines,
                                 qreal lineHeight = 0, bool moreFollows = false);
@@ -89,7 +108,56 @@ private:
     };
     const CachedTexts& textsOf(const QString& noteId, const Note& note) const;
 
+    // A card's texts as laid out when it was last painted, each with what it was laid out for, so that
+    // painting the card again (an edit elsewhere, a hover, a fade, scrolling back) does not shape its
+    // texts again.
+    struct LaidOutText {
+        QString text;
+        QString query;
+        int width = -1;
+        unsigned look = 0; // font and highlight colours
+        HighlightedText laidOut;
+        bool isFor(const QString& t, const QString& q, int w, unsigned l) const {
+            return width == w && look == l && text.size() == t.size() &&
+                   (text.constData() == t.constData() || text == t) && query == q;
+        }
+    };
+    // A plain text in one font, cut with an ellipsis at `limit` pixels (none when negative).
+    struct StaticText {
+        QString text;
+        int limit = -1;
+        QStaticText staticText;
+        int width = 0;
+        qreal lineHeight = 0;
+    };
+    struct CardLayouts {
+        LaidOutText title;
+        LaidOutText snippet;
+        StaticText date;
+        QList<StaticText> tags;
+    };
+    CardLayouts& layoutsOf(const QString& noteId) const;
+
+    // The card's rounded frame: its border and its fill.
+    static void drawFrame(QPainter& painter, const QRectF& frame, const QColor& border, const QColor& fill,
+                          qreal borderWidth);
+    struct Frame {
+        QSize size;
+        QRgb border = 0;
+        QRgb fill = 0;
+        qreal borderWidth = 0;
+        qreal devicePixelRatio = 1;
+        QPixmap pixmap;
+    };
+    const QPixmap& framePixmap(const QSize& size, const QColor& border, const QColor& fill, qreal borderWidth,
+                               qreal devicePixelRatio) const;
+    static const StaticText& staticText(StaticText& slot, const QString& text, const QFont& font, int limit = -1);
+    // Centred vertically in `rect`, at its left or its right edge.
+    static void drawStaticText(QPainter& painter, const QRect& rect, const StaticText& text, bool alignRight);
+
     NoteProvider* m_notes;
     const NoteCardContext* m_context;
     mutable QHash<QString, CachedTexts> m_texts;
+    mutable QHash<QString, CardLayouts> m_layouts;
+    mutable std::vector<Frame> m_frames;
 };

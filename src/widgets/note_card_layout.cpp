@@ -3,6 +3,7 @@
 #include "theme/app_fonts.h"
 
 #include <QFontMetrics>
+#include <QHash>
 
 namespace {
 
@@ -14,6 +15,20 @@ constexpr int kTagGap = 4;
 constexpr int kTagPaddingX = 6;
 constexpr int kTagHeight = 17;
 constexpr int kStripPadding = 1;
+
+// The width of a tag's chip text. Cards are laid out for every paint and pointer move, and the same few
+// tags come back on card after card: measured once each (on the user-interface thread).
+int tagTextWidth(const QString& tag) {
+    static QHash<QString, int> widths;
+    const auto it = widths.constFind(tag);
+    if (it != widths.cend())
+        return *it;
+    if (widths.size() >= 2000)
+        widths.clear();
+    const int width = QFontMetrics(AppFonts::inter(10, 600)).horizontalAdvance(QLatin1Char('#') + tag);
+    widths.insert(tag, width);
+    return width;
+}
 
 } // namespace
 
@@ -87,12 +102,11 @@ NoteCardLayout NoteCardLayout::compute(const QRect& row, const NoteCardState& st
             layout.actionStrip =
                 QRect(c.right() + 1 - stripWidth, layout.bottomLine.top(), stripWidth, side);
 
-        const QFontMetrics metrics(AppFonts::inter(10, 600));
         int x = c.left();
         const int limit = actions.isEmpty() ? c.right() + 1 : layout.actionStrip.left() - kTagGap;
         const int tagTop = layout.bottomLine.top() + (side - kTagHeight) / 2;
         for (const QString& tag : state.tags) {
-            const int width = metrics.horizontalAdvance(QLatin1Char('#') + tag) + 2 * kTagPaddingX + 2;
+            const int width = tagTextWidth(tag) + 2 * kTagPaddingX + 2;
             const int clipped = qMin(width, limit - x);
             if (clipped <= 2 * kTagPaddingX)
                 break;

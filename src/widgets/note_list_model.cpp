@@ -25,6 +25,7 @@ bool sameRange(const QStringList& a, qsizetype aFrom, const QStringList& b, qsiz
 
 NoteListModel::NoteListModel(NoteProvider* notes, QObject* parent) : QAbstractListModel(parent), m_notes(notes) {
     m_ids = m_notes->filteredNoteIds();
+    m_revision = m_notes->viewRevision();
     connect(m_notes, &NoteProvider::viewChanged, this, [this] {
         m_viewDirty = true;
         schedule();
@@ -67,11 +68,17 @@ QString NoteListModel::noteIdAt(int row) const {
 }
 
 int NoteListModel::rowOf(const QString& noteId) const {
+    if (noteId.isEmpty())
+        return -1;
+    // Rows in step with the store: it finds the note without comparing texts.
+    if (m_revision == m_notes->viewRevision())
+        return m_notes->filteredRowOf(noteId);
+    // Ids handed out by the store share their buffers: compare the pointers before the characters.
     for (qsizetype row = 0; row < m_ids.size(); ++row) {
-        if (sameId(m_ids[row], noteId))
+        if (m_ids[row].constData() == noteId.constData() && m_ids[row].size() == noteId.size())
             return int(row);
     }
-    return -1;
+    return int(m_ids.indexOf(noteId));
 }
 
 void NoteListModel::schedule() {
@@ -107,19 +114,64 @@ void NoteListModel::flushPending() {
 }
 
 void NoteListModel::applyViewChange() {
-    QStringList next = m_notes->filteredNoteIds();
-    const qsizetype oldSize = m_ids.size();
+    if (const auto edits = m_notes->viewEditsSince(m_revision)) {
+        bool applied = true;
+        for (const NoteProvider::ViewEdit& edit : *edits) {
+            if (!applyEdit(edit.removedRow, edit.insertedRow, edit.noteId)) {
+                applied = false;
+                break;
+            }
+        }
+        if (applied) {
+            m_revision = m_notes->viewRevision();
+            return;
+        }
+    }
+    takeWholeView(m_notes->filteredNoteIds());
+}
+
+bool NoteListModel::applyEdit(int removedRow, int insertedRow, const QString& noteId) {
+    const qsizetype size = m_ids.size();
+    if (removedRow >= 0 && (removedRow >= size || !sameId(std::as_const(m_ids)[removedRow], noteId)))
+        return false;
+    if (insertedRow > size - (removedRow >= 0 ? 1 : 0))
+        return false;
+    if (removedRow >= 0 && insertedRow >= 0) {
+        if (removedRow == insertedRow)
+            return true;
+        // Row moves name the destination before the row is taken out.
+        beginMoveRows({}, removedRow, removedRow, {}, insertedRow > removedRow ? insertedRow + 1 : insertedRow);
+        m_ids.move(removedRow, insertedRow);
+        endMoveRows();
+    } else if (removedRow >= 0) {
+        beginRemoveRows({}, removedRow, removedRow);
+        m_ids.removeAt(removedRow);
+        endRemoveRows();
+    } else if (insertedRow >= 0) {
+        beginInsertRows({}, insertedRow, insertedRow);
+        m_ids.insert(insertedRow, noteId);
+        endInsertRows();
+    }
+    return true;
+}
+
+void NoteListModel::takeWholeView(QStringList fresh) {
+    m_revision = m_notes->viewRevision();
+    // Read only: both lists may be shared with the store's, and writing to one would copy every id.
+    const QStringList& old = std::as_const(m_ids);
+    const QStringList& next = std::as_const(fresh);
+    const qsizetype oldSize = old.size();
     const qsizetype newSize = next.size();
 
     // Common head and tail.
     qsizetype head = 0;
     const qsizetype shorter = qMin(oldSize, newSize);
-    while (head < shorter && sameId(m_ids[head], next[head]))
+    while (head < shorter && sameId(old[head], next[head]))
         ++head;
     if (head == oldSize && head == newSize)
         return;
     qsizetype tail = 0;
-    while (tail < shorter - head && sameId(m_ids[oldSize - 1 - tail], next[newSize - 1 - tail]))
+    while (tail < shorter - head && sameId(old[oldSize - 1 - tail], next[newSize - 1 - tail]))
         ++tail;
     const qsizetype oldMiddle = oldSize - head - tail;
     const qsizetype newMiddle = newSize - head - tail;
@@ -127,35 +179,35 @@ void NoteListModel::applyViewChange() {
 
     if (oldMiddle == 0 && newMiddle == 1) {
         beginInsertRows({}, first, first);
-        m_ids = std::move(next);
+        m_ids = std::move(fresh);
         endInsertRows();
         return;
     }
     if (oldMiddle == 1 && newMiddle == 0) {
         beginRemoveRows({}, first, first);
-        m_ids = std::move(next);
+        m_ids = std::move(fresh);
         endRemoveRows();
         return;
     }
     if (oldMiddle == newMiddle && oldMiddle >= 2) {
         const qsizetype last = head + oldMiddle - 1;
         // Moved up: the old last of the window is now first, the rest shifted down by one.
-        if (sameId(next[head], m_ids[last]) && sameRange(m_ids, head, next, head + 1, oldMiddle - 1)) {
+        if (sameId(next[head], old[last]) && sameRange(old, head, next, head + 1, oldMiddle - 1)) {
             beginMoveRows({}, int(last), int(last), {}, first);
-            m_ids = std::move(next);
+            m_ids = std::move(fresh);
             endMoveRows();
             return;
         }
         // Moved down: the old first of the window is now last.
-        if (sameId(next[last], m_ids[head]) && sameRange(m_ids, head + 1, next, head, oldMiddle - 1)) {
+        if (sameId(next[last], old[head]) && sameRange(old, head + 1, next, head, oldMiddle - 1)) {
             beginMoveRows({}, first, first, {}, int(last) + 1);
-            m_ids = std::move(next);
+            m_ids = std::move(fresh);
             endMoveRows();
             return;
         }
     }
     beginResetModel();
-    m_ids = std::move(next);
+    m_ids = std::move(fresh);
     endResetModel();
     emit resetByDiff();
 }

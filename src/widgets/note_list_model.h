@@ -11,9 +11,9 @@ class NoteProvider;
 // from the store when it is painted, so the model never copies notes.
 //
 // The model follows the store's fine notifications. Changes are gathered and applied once per pass of the
-// event loop: a changed membership or order is compared with the rows shown, so that one moved, inserted or
-// removed note becomes a row move, insertion or removal, and only larger changes reset the model; a changed
-// note becomes dataChanged of its row.
+// event loop. The store's edits of single rows become row moves, insertions and removals; a view made
+// afresh is compared with the rows shown, so that one note more or less still becomes one row, and only
+// larger changes reset the model. A changed note becomes dataChanged of its row.
 class NoteListModel final : public QAbstractListModel {
     Q_OBJECT
 
@@ -45,9 +45,14 @@ signals:
 private:
     void schedule();
     void applyViewChange();
+    // False (nothing applied) when the edit does not fit the rows shown.
+    bool applyEdit(int removedRow, int insertedRow, const QString& noteId);
+    void takeWholeView(QStringList next);
 
     NoteProvider* m_notes;
     QStringList m_ids;
+    // The store's view revision the rows show.
+    quint64 m_revision = 0;
     QSet<QString> m_dirtyIds;
     bool m_viewDirty = false;
     bool m_scheduled = false;

@@ -26,6 +26,7 @@
 namespace {
 
 constexpr int kPaddingX = 12;
+constexpr QRgb kUndoIndigo = 0xFF5E6AD2;
 
 
 } // namespace
@@ -289,11 +290,14 @@ void NoteListPanel::runCardAction(const QString& noteId, NoteCardAction action) 
         m_notes->softDeleteNote(noteId);
         toasts->hideCurrentToast();
         QPointer<NoteListPanel> self(this);
+        // The list's Undo keeps the app's indigo whatever the accent is.
         toasts->showToast({movedToTrashToastText(note ? note->title : QString()), Toast::defaultMs,
-                           QStringLiteral("Undo"), [self, noteId] {
+                           QStringLiteral("Undo"),
+                           [self, noteId] {
                                if (self)
                                    self->m_notes->restoreNote(noteId);
-                           }});
+                           },
+                           kUndoIndigo});
         break;
     }
     }

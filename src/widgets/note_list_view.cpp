@@ -48,9 +48,19 @@ NoteListView::NoteListView(NoteProvider* notes, NoteListModel* model, QWidget* p
     setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(NoteCardLayout::rowHeight(false) / 3);
 
-    connect(&m_fader, &NoteCardFader::frameNeeded, viewport(), qOverload<>(&QWidget::update));
+    connect(&m_fader, &NoteCardFader::frameNeeded, this, [this](const QStringList& noteIds) {
+        for (const QString& id : noteIds)
+            updateRowOf(id);
+    });
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &NoteListView::rememberPosition);
     connect(model, &NoteListModel::resetByDiff, this, &NoteListView::restoreAfterReset);
+    // Rows that come, go or move elsewhere in the list leave the cards in view where they are.
+    connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this, &NoteListView::rememberPosition);
+    connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, &NoteListView::rememberPosition);
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &NoteListView::rememberPosition);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &NoteListView::keepPosition);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &NoteListView::keepPosition);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &NoteListView::keepPosition);
     connect(model, &NoteListModel::refreshed, this, [this] {
         if (m_lastPointer.x() >= 0)
             updatePointer(m_lastPointer);
@@ -343,6 +353,12 @@ void NoteListView::scrollContentsBy(int dx, int dy) {
         updatePointer(m_lastPointer);
 }
 
+void NoteListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+    // Every row has the same height whatever it holds: a changed note repaints its row, and the list need
+    // not lay out all its rows again (which the list view base does for any change of data).
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 int NoteListView::dropPositionAt(const QPoint& pos) const {
     const int rowHeight = NoteCardLayout::rowHeight(m_context.compact);
     const int y = pos.y() + verticalOffset();
@@ -387,7 +403,19 @@ void NoteListView::rememberPosition() {
     const int offset = verticalOffset();
     const int row = offset / rowHeight;
     m_anchorId = m_model->noteIdAt(row);
+    m_anchorRow = row;
     m_anchorOffset = offset - row * rowHeight;
+}
+
+void NoteListView::keepPosition() {
+    // At the top the list stays at the top, so that a note arriving there is seen.
+    if (m_anchorId.isEmpty() || (m_anchorRow == 0 && m_anchorOffset == 0))
+        return;
+    const int row = m_model->rowOf(m_anchorId);
+    if (row < 0 || row == m_anchorRow)
+        return;
+    executeDelayedItemsLayout();
+    verticalScrollBar()->setValue(row * NoteCardLayout::rowHeight(m_context.compact) + m_anchorOffset);
 }
 
 void NoteListView::restoreAfterReset() {

@@ -59,6 +59,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void scrollContentsBy(int dx, int dy) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
 
 private:
     enum class Press { none, body, grip };
@@ -70,6 +72,8 @@ private:
     int dropPositionAt(const QPoint& pos) const;
     void restoreAfterReset();
     void rememberPosition();
+    // After rows moved, came or went: the card that was on top stays there, as far scrolled.
+    void keepPosition();
 
     NoteProvider* m_notes;
     NoteListModel* m_model;
@@ -87,5 +91,6 @@ private:
 
     // What a reset restores: the first visible row's id and how far it was scrolled out of view.
     QString m_anchorId;
+    int m_anchorRow = 0;
     int m_anchorOffset = 0;
 };

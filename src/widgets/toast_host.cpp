@@ -89,6 +89,10 @@ void ToastHost::present(Toast toast) {
     m_action->setText(toast.actionLabel);
     m_action->setAccessibleName(toast.actionLabel);
     m_action->setVisible(!toast.actionLabel.isEmpty());
+    if (toast.actionColor != m_actionColor) {
+        m_actionColor = toast.actionColor;
+        restyle();
+    }
     show();
     place();
     raise();
@@ -125,11 +129,13 @@ void ToastHost::restyle() {
     QPalette text = m_text->palette();
     text.setColor(QPalette::WindowText, QColor::fromRgba(dark ? 0xFFF3F4F6 : 0xFFFFFFFF));
     m_text->setPalette(text);
+    const QColor actionColor =
+        m_actionColor ? QColor::fromRgba(*m_actionColor) : TamselTheme::accentOf(parentWidget());
     QPalette action = m_action->palette();
-    action.setColor(QPalette::ButtonText, TamselTheme::accentOf(parentWidget()));
+    action.setColor(QPalette::ButtonText, actionColor);
     m_action->setPalette(action);
     m_action->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 6px 10px; color: %1; }")
-                                .arg(TamselTheme::accentOf(parentWidget()).name()));
+                                .arg(actionColor.name()));
     update();
 }
 

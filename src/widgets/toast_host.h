@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -18,6 +19,8 @@ struct Toast final {
     int durationMs = defaultMs;
     QString actionLabel; // empty: no action
     std::function<void()> action;
+    // The action's text colour; none: the accent colour.
+    std::optional<QRgb> actionColor = std::nullopt;
 };
 
 // The transient message bar floating at the bottom of a window. Toasts shown while one is on screen wait
@@ -57,6 +60,7 @@ private:
     QLabel* m_text;
     QPushButton* m_action;
     QTimer* m_timer;
+    std::optional<QRgb> m_actionColor;
     std::function<void()> m_currentAction;
     QList<Toast> m_queue;
 };

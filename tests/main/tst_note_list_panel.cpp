@@ -308,11 +308,14 @@ void NoteListPanelTest::cardButtons_createDuplicateFavoritePinDeleteUndo() {
     QVERIFY(notes().noteById("c3")->isPinned);
     QCOMPARE(panel()->model()->rowOf("c3"), 0); // pinned first
 
+    // Under another accent colour the list's Undo stays indigo.
+    useAppStyle(true, 0xFF10B981);
     clickButton(panel()->model()->rowOf("b2"), NoteCardAction::deleteNote);
     QVERIFY(notes().noteById("b2")->isDeleted);
     QCOMPARE(panel()->model()->rowOf("b2"), -1);
     QCOMPARE(toasts->currentText(), QString("\"beta\" moved to Trash"));
     QCOMPARE(toasts->actionButton()->text(), QString("Undo"));
+    QCOMPARE(toasts->actionButton()->palette().color(QPalette::ButtonText).rgba(), QRgb(0xFF5E6AD2));
     QTest::mouseClick(toasts->actionButton(), Qt::LeftButton);
     settle();
     QVERIFY(!notes().noteById("b2")->isDeleted);
@@ -438,17 +441,29 @@ void NoteListPanelTest::resetKeepsScrollPositionById() {
     bar->setValue(rowHeight * 20 + 7);
     const QString top = panel()->model()->noteIdAt(20);
     const QString selected = notes().selectedNoteId().value_or("");
-    // Two notes below the top card are pinned in one pass: more than one row moves, so the model resets;
-    // the same card stays on top, scrolled as far, and the selection is kept.
+    const auto sameCardOnTop = [&](int row) {
+        QCOMPARE(panel()->model()->rowOf(top), row);
+        QCOMPARE(panel()->model()->noteIdAt(bar->value() / rowHeight), top);
+        QCOMPARE(bar->value() % rowHeight, 7);
+        QCOMPARE(list()->currentIndex().row(), panel()->model()->rowOf(selected));
+    };
+    // Two notes below the top card are pinned in one pass: two rows move to the top; the same card stays on
+    // top, scrolled as far, and the selection is kept.
+    QSignalSpy moved(panel()->model(), &QAbstractItemModel::rowsMoved);
     QSignalSpy reset(panel()->model(), &QAbstractItemModel::modelReset);
     notes().toggleNotePin(panel()->model()->noteIdAt(30));
     notes().toggleNotePin(panel()->model()->noteIdAt(35));
     settle();
+    QCOMPARE(moved.size(), 2);
+    QCOMPARE(reset.size(), 0);
+    sameCardOnTop(22);
+
+    // Two notes above it deleted for good in one pass: the store makes its view afresh, the model resets.
+    notes().permanentlyDeleteNote(panel()->model()->noteIdAt(3));
+    notes().permanentlyDeleteNote(panel()->model()->noteIdAt(5));
+    settle();
     QCOMPARE(reset.size(), 1);
-    QCOMPARE(panel()->model()->rowOf(top), 22);
-    QCOMPARE(panel()->model()->noteIdAt(bar->value() / rowHeight), top);
-    QCOMPARE(bar->value() % rowHeight, 7);
-    QCOMPARE(list()->currentIndex().row(), panel()->model()->rowOf(selected));
+    sameCardOnTop(20);
 }
 
 void NoteListPanelTest::noteDrag_carriesPayloadAndFadesCard() {

@@ -77,6 +77,14 @@ QString viewFault(const NoteProvider& store) {
     const QStringList ids = store.filteredNoteIds();
     if (ids != idsOf(store.filteredNotes()))
         return QStringLiteral("ids and notes differ");
+    if (store.filteredNoteCount() != ids.size())
+        return QStringLiteral("count %1 for %2 ids").arg(store.filteredNoteCount()).arg(ids.size());
+    for (qsizetype row = 0; row < ids.size(); ++row) {
+        if (store.filteredNoteIdAt(int(row)) != ids[row] || store.filteredRowOf(ids[row]) != row)
+            return QStringLiteral("row %1 read by position differs").arg(row);
+    }
+    if (!store.filteredNoteIdAt(int(ids.size())).isEmpty() || store.filteredRowOf(QStringLiteral("nope")) != -1)
+        return QStringLiteral("a row outside the view");
     const QSet<QString> members(ids.cbegin(), ids.cend());
     if (members.size() != ids.size())
         return QStringLiteral("a note listed twice: ") + ids.join(',');
@@ -88,6 +96,33 @@ QString viewFault(const NoteProvider& store) {
         if (mustPrecede(b, a, store.sortOrder()))
             return QStringLiteral("out of order: ") + ids.join(',');
     }
+    return {};
+}
+
+// Empty when the edits the store reports since `revision` turn `before` into the current view (or when it
+// reports none and the view was made afresh, if `mayRestart`); otherwise what is wrong.
+QString editsFault(const NoteProvider& store, QStringList before, quint64 revision, bool mayRestart) {
+    const std::optional<QList<NoteProvider::ViewEdit>> edits = store.viewEditsSince(revision);
+    if (!edits)
+        return mayRestart ? QString() : QStringLiteral("no edits for a change of one note");
+    for (const NoteProvider::ViewEdit& edit : *edits) {
+        if (edit.removedRow >= 0) {
+            if (edit.removedRow >= before.size() || before[edit.removedRow] != edit.noteId)
+                return QStringLiteral("removed %1 at %2 of %3").arg(edit.noteId).arg(edit.removedRow).arg(before.join(','));
+            before.removeAt(edit.removedRow);
+        }
+        if (edit.insertedRow >= 0) {
+            if (edit.insertedRow > before.size())
+                return QStringLiteral("inserted at %1 of %2").arg(edit.insertedRow).arg(before.size());
+            before.insert(edit.insertedRow, edit.noteId);
+        }
+    }
+    const QStringList now = store.filteredNoteIds();
+    if (before != now)
+        return QStringLiteral("edits give %1, the view is %2").arg(before.join(','), now.join(','));
+    const auto pending = store.viewEditsSince(store.viewRevision());
+    if (!pending || !pending->isEmpty())
+        return QStringLiteral("no empty list of edits at the current revision");
     return {};
 }
 
@@ -103,20 +138,26 @@ private slots:
 
 void NoteViewCacheTest::everyOperation_leavesTheViewAsTheRulesMakeIt() {
     using Operation = std::function<void(NoteProvider&)>;
-    const QList<QPair<const char*, Operation>> operations = {
-        {"content edit", [](NoteProvider& s) { s.updateNoteContent("n1", "a plan for later"); }},
-        {"title edit", [](NoteProvider& s) { s.updateNoteTitle("n6", "Zebra plan"); }},
-        {"edit of a note outside the view", [](NoteProvider& s) { s.updateNoteContent("n4", "pleasant"); }},
-        {"favourite", [](NoteProvider& s) { s.toggleNoteFavorite("n2"); }},
-        {"pin", [](NoteProvider& s) { s.toggleNotePin("n6"); }},
-        {"unpin", [](NoteProvider& s) { s.toggleNotePin("n2"); }},
-        {"to the trash", [](NoteProvider& s) { s.softDeleteNote("n1"); }},
+    struct Step {
+        const char* name;
+        Operation operation;
+        // A change of one note's record: the store reports it as edits of single rows.
+        bool oneNote = false;
+    };
+    const QList<Step> operations = {
+        {"content edit", [](NoteProvider& s) { s.updateNoteContent("n1", "a plan for later"); }, true},
+        {"title edit", [](NoteProvider& s) { s.updateNoteTitle("n6", "Zebra plan"); }, true},
+        {"edit of a note outside the view", [](NoteProvider& s) { s.updateNoteContent("n4", "pleasant"); }, true},
+        {"favourite", [](NoteProvider& s) { s.toggleNoteFavorite("n2"); }, true},
+        {"pin", [](NoteProvider& s) { s.toggleNotePin("n6"); }, true},
+        {"unpin", [](NoteProvider& s) { s.toggleNotePin("n2"); }, true},
+        {"to the trash", [](NoteProvider& s) { s.softDeleteNote("n1"); }, true},
         {"restore", [](NoteProvider& s) { s.restoreNote("n1"); }},
         {"restore from a folder in the trash", [](NoteProvider& s) { s.restoreNote("n4"); }},
-        {"move to a folder", [](NoteProvider& s) { s.updateNoteFolder("n6", "f1"); }},
+        {"move to a folder", [](NoteProvider& s) { s.updateNoteFolder("n6", "f1"); }, true},
         {"move to a folder no note named", [](NoteProvider& s) { s.updateNoteFolder("n2", "elsewhere"); }},
         {"unlock", [](NoteProvider& s) { s.unlockFolder("f2", "secret"); }},
-        {"edit in the unlocked folder", [](NoteProvider& s) { s.updateNoteTitle("n3", "Apricot"); }},
+        {"edit in the unlocked folder", [](NoteProvider& s) { s.updateNoteTitle("n3", "Apricot"); }, true},
         {"lock", [](NoteProvider& s) { s.lockFolder("f2"); }},
         {"new note", [](NoteProvider& s) { s.createNote(); }},
         {"duplicate", [](NoteProvider& s) { s.duplicateNote("n6"); }},
@@ -145,8 +186,15 @@ void NoteViewCacheTest::everyOperation_leavesTheViewAsTheRulesMakeIt() {
                 store->setSearchQuery(search);
                 QString fault = viewFault(*store);
                 QVERIFY2(fault.isEmpty(), qPrintable(fault));
-                for (const auto& [name, operation] : operations) {
+                for (const auto& [name, operation, oneNote] : operations) {
+                    const QStringList before = store->filteredNoteIds();
+                    const quint64 revision = store->viewRevision();
                     operation(*store);
+                    fault = editsFault(*store, before, revision, !oneNote);
+                    QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("%1 in %2, order %3, search '%4': %5")
+                                                             .arg(name, view)
+                                                             .arg(int(order))
+                                                             .arg(search, fault)));
                     // Reorder switches to manual; keep the order under test.
                     if (store->sortOrder() != order)
                         store->setSortOrder(order);
