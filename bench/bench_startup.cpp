@@ -34,7 +34,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QEventLoop>
 
@@ -45,12 +44,6 @@
 #include <malloc.h>
 
 namespace {
-
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
 
 double processCpuMs() {
     timespec ts{};
@@ -104,16 +97,14 @@ bool spinUntil(Done done, double& longestPassMs, int timeoutMs = 60000) {
 }
 
 int runOne(int noteCount) {
-    QTemporaryDir dir;
-    if (!dir.isValid())
+    BenchInstallation installation;
+    if (!installation.isValid())
         return 1;
-    BenchPaths paths(dir.path());
-    QDir().mkpath(paths.executableDir() + QStringLiteral("/data"));
-    const QString dataPath = paths.executableDir() + QStringLiteral("/data/zeltrova_data.json");
+    PlatformPaths& paths = *installation.paths();
+    const QString dataPath = paths.executableDir() + QStringLiteral("/data/") + StorageService::dataFileName;
     {
         const QByteArray json = makeSyntheticJson(noteCount);
-        QFile file(dataPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size())
+        if (!installation.writeDataFile(json))
             return 1;
         std::printf("%d notes, data file %.1f MB\n", noteCount, double(json.size()) / 1e6);
     }
