@@ -77,13 +77,6 @@ double cpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// CPU time of the calling (interface) thread, in milliseconds.
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 // Gaps between two ticks of a 1 ms timer on the interface thread: in wall time (includes waiting for a
 // processor on a busy machine) and in the interface thread's own CPU time (the work that held input back).
 struct Stall {
