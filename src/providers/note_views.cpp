@@ -96,6 +96,18 @@ void NoteProvider::updateViewFor(int index) {
         invalidateView();
         return;
     }
+    const bool listed = noteview::isListed(*m_table, view.states, view.query, index);
+    const auto old = std::find(view.indexes.begin(), view.indexes.end(), index);
+    const NoteSortOrder order = view.query.order;
+    const auto before = [&](int a, int b) { return noteview::listedBefore(*m_table, order, a, b); };
+    if (old != view.indexes.end() && listed) {
+        // Most edits leave the note where it is (typing in the note at the top of "by update"): then the view
+        // and its id list, which the list on screen shares, are left alone.
+        const bool afterPrevious = old == view.indexes.begin() || !before(index, *(old - 1));
+        const bool beforeNext = old + 1 == view.indexes.end() || before(index, *(old + 1));
+        if (afterPrevious && beforeNext)
+            return;
+    }
     // The list of ids follows in place only while nobody shares it; otherwise it is made again when asked.
     if (view.idsValid && !view.ids.isDetached()) {
         view.ids = QStringList();
@@ -103,7 +115,6 @@ void NoteProvider::updateViewFor(int index) {
     }
     const QString& id = m_table->note(index).id;
     int removedRow = -1;
-    const auto old = std::find(view.indexes.begin(), view.indexes.end(), index);
     if (old != view.indexes.end()) {
         removedRow = int(old - view.indexes.begin());
         if (view.idsValid)
@@ -111,12 +122,9 @@ void NoteProvider::updateViewFor(int index) {
         view.indexes.erase(old);
     }
     int insertedRow = -1;
-    if (noteview::isListed(*m_table, view.states, view.query, index)) {
+    if (listed) {
         // The rest of the list keeps its order: the note goes where the order puts it.
-        const NoteSortOrder order = view.query.order;
-        const auto place = std::upper_bound(
-            view.indexes.begin(), view.indexes.end(), index,
-            [&](int a, int b) { return noteview::listedBefore(*m_table, order, a, b); });
+        const auto place = std::upper_bound(view.indexes.begin(), view.indexes.end(), index, before);
         insertedRow = int(place - view.indexes.begin());
         if (view.idsValid)
             view.ids.insert(insertedRow, id);

@@ -162,14 +162,19 @@ void NoteListModel::takeWholeView(QStringList fresh) {
     const QStringList& next = std::as_const(fresh);
     const qsizetype oldSize = old.size();
     const qsizetype newSize = next.size();
+    // The store hands out its own list while the view stands still (an edit that left its note in place).
+    if (next.constData() == old.constData() && newSize == oldSize)
+        return;
 
     // Common head and tail.
     qsizetype head = 0;
     const qsizetype shorter = qMin(oldSize, newSize);
     while (head < shorter && sameId(old[head], next[head]))
         ++head;
-    if (head == oldSize && head == newSize)
+    if (head == oldSize && head == newSize) {
+        m_ids = next; // the same rows: share the store's list from now on
         return;
+    }
     qsizetype tail = 0;
     while (tail < shorter - head && sameId(old[oldSize - 1 - tail], next[newSize - 1 - tail]))
         ++tail;
