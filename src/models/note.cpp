@@ -1,20 +1,16 @@
 #include "models/note.h"
 
-namespace {
-
 // Unicode white space: QChar::isSpace covers the separators (Zs, Zl, Zp), tab to carriage return, U+0085 and
 // U+00A0; the byte-order mark U+FEFF is white space too for a word count.
-bool isWhiteSpace(QChar c) {
+bool isWordSeparator(QChar c) {
     return c.isSpace() || c.unicode() == 0xFEFF;
 }
 
-} // namespace
-
-int countWords(QStringView text) {
+int countWords(QStringView text, bool afterWordCharacter) {
     int words = 0;
-    bool inWord = false;
+    bool inWord = afterWordCharacter;
     for (const QChar c : text) {
-        if (isWhiteSpace(c)) {
+        if (isWordSeparator(c)) {
             inWord = false;
         } else if (!inWord) {
             inWord = true;

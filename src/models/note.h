@@ -46,4 +46,9 @@ public:
 };
 
 // Number of white-space separated words in a text (any Unicode white space, U+3000 and U+FEFF included).
-int countWords(QStringView text);
+// With `afterWordCharacter` the text continues a word that began before it, so a word at its start is not
+// counted: the count of word starts inside a part of a longer text.
+int countWords(QStringView text, bool afterWordCharacter = false);
+
+// Whether the character separates words.
+bool isWordSeparator(QChar c);

@@ -1,6 +1,7 @@
 #include "widgets/markdown_text_edit.h"
 
 #include "models/markdown_commands.h"
+#include "models/note.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/markdown_highlighter.h"
 
@@ -58,6 +59,7 @@ void MarkdownTextEdit::loadText(const QString& text) {
     cursor.insertText(text);
     doc->setUndoRedoEnabled(true);
     m_text = text;
+    m_wordCount = countWords(text);
     m_loading = false;
     m_hasUserCursor = false;
     QTextCursor start(doc);
@@ -84,7 +86,16 @@ void MarkdownTextEdit::onContentsChange(int position, int removed, int added) {
     }
     if (removed == added && QStringView(m_text).mid(position, removed) == inserted)
         return; // a change of formats only
+    // Only the words starting inside the change, or right after it, can have come or gone: they are counted
+    // before and after, each time with the character before the change (which stays) as context.
+    const bool afterWord = position > 0 && !isWordSeparator(m_text.at(position - 1));
+    const auto startsFrom = [&](qsizetype length) {
+        return countWords(QStringView(m_text).sliced(position, qMin(length + 1, m_text.size() - position)),
+                          afterWord);
+    };
+    const int wordsBefore = startsFrom(removed);
     m_text.replace(position, removed, inserted);
+    m_wordCount += startsFrom(added) - wordsBefore;
     emit textEdited(m_text);
 }
 

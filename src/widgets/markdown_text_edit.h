@@ -8,10 +8,10 @@ class MarkdownHighlighter;
 
 // The content field: plain Markdown text in a monospace face with a 1.6 line height and syntax highlighting.
 //
-// It keeps its own copy of the text, updated from each change of the document (a few code units a
-// keystroke, never a copy of the whole text), and reports user edits through textEdited(). Loading a text
-// is not reported. The field also knows whether it has a cursor the user placed: until it is first focused,
-// and after its whole text was replaced from outside, it has none.
+// It keeps its own copy of the text and its word count, both updated from each change of the document (a
+// few code units a keystroke, never a scan of the whole text), and reports user edits through textEdited().
+// Loading a text is not reported. The field also knows whether it has a cursor the user placed: until it is
+// first focused, and after its whole text was replaced from outside, it has none.
 class MarkdownTextEdit final : public QTextEdit {
     Q_OBJECT
 
@@ -29,6 +29,8 @@ public:
     void loadText(const QString& text);
     // The text as the user edits it (line feeds between lines).
     const QString& text() const { return m_text; }
+    // The number of words in text(), kept up to date edit by edit (see countWords()).
+    int wordCount() const { return m_wordCount; }
 
     // Changes the text to `text` as one undoable step that touches only the part that differs; reported
     // through textEdited(). Afterwards the field has no user cursor.
@@ -57,6 +59,7 @@ private:
     void restyle();
 
     QString m_text;
+    int m_wordCount = 0;
     bool m_loading = false;
     bool m_hasUserCursor = false;
     MarkdownHighlighter* m_highlighter;

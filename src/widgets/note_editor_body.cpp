@@ -175,7 +175,11 @@ void NoteEditorBody::onNoteChanged(const QString& noteId) {
 void NoteEditorBody::refreshFromStore() {
     if (std::optional<Note> note = m_scope->notes().noteById(m_note.id))
         m_note = std::move(*note);
-    m_footer->showCounts(m_note.wordCount(), int(m_note.content.size()));
+    // The stored text is normally the field's own (shared, not copied): then the field's running word count
+    // is the note's, and the note need not be scanned again at every keystroke.
+    const QString& shown = m_content->text();
+    const bool sameText = m_note.content.constData() == shown.constData() && m_note.content.size() == shown.size();
+    m_footer->showCounts(sameText ? m_content->wordCount() : m_note.wordCount(), int(m_note.content.size()));
     m_footer->showUpdatedAt(m_note);
     updateTrashMode();
 }

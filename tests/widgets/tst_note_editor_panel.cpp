@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +21,8 @@
 #include <QStackedWidget>
 #include <QTextBlock>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -98,6 +101,7 @@ private slots:
     void viewMode_initialRuleAndToolbar();
     void actions_copyDuplicateDeleteWithUndo();
     void footer_countsUtf16AndUpdatedText();
+    void footer_wordCountFollowsEveryKindOfEdit();
     // Writes pictures of the editor when ZELTROVA_RENDER_DIR names a directory.
     void render_darkLightEnglishJapanese();
 
@@ -494,6 +498,58 @@ void NoteEditorPanelTest::footer_countsUtf16AndUpdatedText() {
     QCOMPARE(body()->footer()->updatedText(), QStringLiteral("Updated Mar 1, 2026  09:00"));
     m_sandbox->scope->locale().setLanguage(AppLanguage::ja);
     QCOMPARE(body()->footer()->updatedText(), QStringLiteral("Updated Mar 1, 2026  09:00"));
+}
+
+// The word count is kept edit by edit rather than recounted over the whole note: after each kind of edit it
+// must equal a fresh count of the stored text.
+void NoteEditorPanelTest::footer_wordCountFollowsEveryKindOfEdit() {
+    start(editorDatabase());
+    select("a"); // "first line\nsecond line"
+    MarkdownTextEdit* content = body()->contentField();
+    content->setFocus();
+    const auto moveTo = [&](int position, int anchor = -1) {
+        QTextCursor cursor = content->textCursor();
+        cursor.setPosition(anchor < 0 ? position : anchor);
+        cursor.setPosition(position, QTextCursor::KeepAnchor);
+        content->setTextCursor(cursor);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } steps[] = {
+        {"space splits a word", [&] { moveTo(2); QTest::keyClick(content, Qt::Key_Space); }},
+        {"backspace joins it again", [&] { QTest::keyClick(content, Qt::Key_Backspace); }},
+        {"typing before a word's start", [&] { moveTo(0); QTest::keyClicks(content, "x"); }},
+        {"a space after that", [&] { QTest::keyClick(content, Qt::Key_Space); }},
+        {"delete the space between two words", [&] { moveTo(7); QTest::keyClick(content, Qt::Key_Delete); }},
+        {"selection across words replaced", [&] { moveTo(15, 3); QTest::keyClicks(content, "Z"); }},
+        {"paste with spaces and lines at its ends", [&] {
+             QGuiApplication::clipboard()->setText(QStringLiteral(" p q\n r "));
+             moveTo(4);
+             QTest::keyClick(content, Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"input method commit with ideographic and no-break spaces", [&] {
+             QInputMethodEvent commit;
+             commit.setCommitString(QStringLiteral("日\u3000本\u00A0語"));
+             QApplication::sendEvent(content, &commit);
+         }},
+        {"return at the end", [&] { content->moveCursor(QTextCursor::End);
+             QTest::keyClick(content, Qt::Key_Return); }},
+        {"undo", [&] { QTest::keyClick(content, Qt::Key_Z, Qt::ControlModifier); }},
+        {"undo again", [&] { QTest::keyClick(content, Qt::Key_Z, Qt::ControlModifier); }},
+        {"redo", [&] { QTest::keyClick(content, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }},
+        {"bold around a selection", [&] { moveTo(6, 2); body()->insertMarkdownFormatting("**", "**"); }},
+        {"whole text replaced from outside", [&] { body()->replaceContent(QStringLiteral("- [x] a b\nc")); }},
+        {"everything deleted", [&] { content->selectAll();
+             QTest::keyClick(content, Qt::Key_Delete); }},
+    };
+    for (const auto& step : steps) {
+        step.edit();
+        const QString stored = storedContent("a");
+        QCOMPARE(content->text(), stored);
+        QVERIFY2(body()->footer()->countsText() == NoteEditorFooter::countsFor(countWords(stored), int(stored.size())),
+                 qPrintable(QStringLiteral("%1: %2 for \"%3\"").arg(step.name, body()->footer()->countsText(), stored)));
+    }
 }
 
 void NoteEditorPanelTest::render_darkLightEnglishJapanese() {
