@@ -262,16 +262,22 @@ void NoteEditorTopBar::restyle() {
     QPalette chipPalette = m_trashChipText->palette();
     chipPalette.setColor(QPalette::WindowText, QColor::fromRgba(palette.textSecondary));
     m_trashChipText->setPalette(chipPalette);
-    m_trashChip->setStyleSheet(QStringLiteral("#trashChip { background: %1; border-radius: 6px; }")
-                                   .arg(QColor::fromRgba(dark ? 0xFF262831 : 0xFFE5E7EB).name()));
+    // Style sheets and palettes restyle every child: they are set only when the theme changed them.
+    const QString chipSheet = QStringLiteral("#trashChip { background: %1; border-radius: 6px; }")
+                                  .arg(QColor::fromRgba(dark ? 0xFF262831 : 0xFFE5E7EB).name());
+    if (m_trashChip->styleSheet() != chipSheet)
+        m_trashChip->setStyleSheet(chipSheet);
     QPalette comboPalette = m_folders->palette();
     comboPalette.setColor(QPalette::ButtonText, QColor::fromRgba(palette.textPrimary));
     comboPalette.setColor(QPalette::Text, QColor::fromRgba(palette.textPrimary));
-    m_folders->setPalette(comboPalette);
-    m_folders->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; color: %1;"
-                                            " padding: 2px 4px; }"
-                                            "QComboBox::drop-down { border: none; width: 18px; }")
-                                 .arg(QColor::fromRgba(palette.textPrimary).name()));
+    if (comboPalette != m_folders->palette())
+        m_folders->setPalette(comboPalette);
+    const QString comboSheet = QStringLiteral("QComboBox { border: none; background: transparent; color: %1;"
+                                              " padding: 2px 4px; }"
+                                              "QComboBox::drop-down { border: none; width: 18px; }")
+                                   .arg(QColor::fromRgba(palette.textPrimary).name());
+    if (m_folders->styleSheet() != comboSheet)
+        m_folders->setStyleSheet(comboSheet);
 
     const bool editing = m_viewMode == ViewMode::edit;
     m_editButton->setTooltipText(m_locale->editMode());
