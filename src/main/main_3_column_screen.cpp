@@ -4,7 +4,6 @@
 #include "providers/note_provider.h"
 #include "providers/theme_provider.h"
 #include "shortcuts/shortcut_dispatcher.h"
-#include "theme/tamsel_theme.h"
 #include "widgets/app_scope.h"
 #include "widgets/custom_title_bar.h"
 #include "widgets/editor_preview_hooks.h"
@@ -18,30 +17,10 @@
 #include "widgets/zeltrova_command_palette.h"
 
 #include <QEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 namespace {
-
-// A column's surface in its theme colour, until the column's own screen takes its place.
-class ColumnSurface final : public QWidget {
-public:
-    using Role = QRgb TamselPalette::*;
-
-    ColumnSurface(const QString& name, Role role, QWidget* parent = nullptr) : QWidget(parent), m_role(role) {
-        setObjectName(name);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor::fromRgba(TamselTheme::paletteOf(this).*m_role));
-    }
-
-private:
-    Role m_role;
-};
 
 QVariantAnimation* makeColumnAnimation(QObject* parent, int durationMs) {
     auto* animation = new QVariantAnimation(parent);
