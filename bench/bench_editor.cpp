@@ -2,8 +2,9 @@
 // a keystroke in the content field of a 2 KB note at 10,000 and 50,000 notes, a keystroke in a 1 MB note,
 // and opening a 1 MB and a 2 KB note. A keystroke counts from the key event to the end of the event-loop
 // pass that repaints the window; opening counts from the selection to the same point, highlighting
-// included. Prints medians in milliseconds, with a baseline from the same run: the same key event in a
-// bare QTextEdit holding the same text without line height or highlighting.
+// included. Prints medians in milliseconds, wall time and the interface thread's CPU time, with a baseline
+// from the same run: the same key event in a bare QTextEdit holding the same text without line height or
+// highlighting.
 //
 //   bench_editor [note counts...]   (default: 10000 50000)
 
@@ -31,6 +32,7 @@
 #include <QTextEdit>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -49,11 +51,37 @@ void typeKey(QWidget* target, char c) {
     QApplication::sendEvent(target, &release);
 }
 
-double timedMs(const std::function<void()>& work) {
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// One measurement: wall time and the CPU time of the interface thread, in milliseconds.
+struct Sample {
+    double wall = 0;
+    double cpu = 0;
+};
+
+struct Samples {
+    std::vector<double> wall, cpu;
+    void add(Sample s) {
+        wall.push_back(s.wall);
+        cpu.push_back(s.cpu);
+    }
+};
+
+Sample timedMs(const std::function<void()>& work) {
     QElapsedTimer timer;
+    const double cpuStart = threadCpuMs();
     timer.start();
     work();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return {double(timer.nsecsElapsed()) / 1e6, threadCpuMs() - cpuStart};
+}
+
+void printRow(const char* label, const Samples& samples, const char* note = "") {
+    std::printf("  %-34s %8.3f ms  (cpu %8.3f ms)%s\n", label, medianOf(samples.wall), medianOf(samples.cpu),
+                note);
 }
 
 // About 1 MB of Markdown: the synthetic notes' texts one after another, fences included.
@@ -87,20 +115,19 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 60000) {
     return true;
 }
 
-// Median over `runs` keystrokes typed at the end of the content field.
-double keystrokes(MarkdownTextEdit* field, QWidget* window, int runs) {
+// `runs` keystrokes typed at the end of the content field.
+Samples keystrokes(MarkdownTextEdit* field, int runs) {
     field->setFocus();
     field->moveCursor(QTextCursor::End);
     settle();
-    std::vector<double> times;
+    Samples samples;
     for (int i = 0; i < runs; ++i) {
-        times.push_back(timedMs([&] {
+        samples.add(timedMs([&] {
             typeKey(field, char('a' + i % 26));
             settle();
         }));
-        (void)window;
     }
-    return medianOf(times);
+    return samples;
 }
 
 void benchmark(int noteCount) {
@@ -149,18 +176,18 @@ void benchmark(int noteCount) {
     std::printf("%d notes (+3), small note %lld chars, big note %lld chars (%.2f MB as UTF-16)\n", noteCount,
                 qlonglong(small.size()), qlonglong(big.size()), big.size() * 2 / 1e6);
 
-    std::vector<double> openSmall, openBig;
+    Samples openSmall, openBig;
     for (int i = 0; i < 7; ++i)
-        openSmall.push_back(open(QStringLiteral("bench-small")));
+        openSmall.add(open(QStringLiteral("bench-small")));
     for (int i = 0; i < 5; ++i)
-        openBig.push_back(open(QStringLiteral("bench-big")));
+        openBig.add(open(QStringLiteral("bench-big")));
 
     notes.selectNote(QStringLiteral("bench-small"));
     settle();
-    const double smallKey = keystrokes(panel->body()->contentField(), &window, 60);
+    const Samples smallKey = keystrokes(panel->body()->contentField(), 60);
     notes.selectNote(QStringLiteral("bench-big"));
     settle();
-    const double bigKey = keystrokes(panel->body()->contentField(), &window, 40);
+    const Samples bigKey = keystrokes(panel->body()->contentField(), 40);
 
     // Baseline: a bare text field with the big text, same key events.
     QTextEdit bare;
@@ -171,18 +198,18 @@ void benchmark(int noteCount) {
     settle();
     bare.setFocus();
     bare.moveCursor(QTextCursor::End);
-    std::vector<double> bareTimes;
+    Samples bareTimes;
     for (int i = 0; i < 40; ++i)
-        bareTimes.push_back(timedMs([&] {
+        bareTimes.add(timedMs([&] {
             typeKey(&bare, 'x');
             settle();
         }));
 
-    std::printf("  keystroke, 2 KB note              %8.3f ms\n", smallKey);
-    std::printf("  keystroke, 1 MB note              %8.3f ms\n", bigKey);
-    std::printf("  keystroke, bare QTextEdit 1 MB    %8.3f ms (baseline)\n", medianOf(bareTimes));
-    std::printf("  open 2 KB note                    %8.3f ms\n", medianOf(openSmall));
-    std::printf("  open 1 MB note                    %8.3f ms\n", medianOf(openBig));
+    printRow("keystroke, 2 KB note", smallKey);
+    printRow("keystroke, 1 MB note", bigKey);
+    printRow("keystroke, bare QTextEdit 1 MB", bareTimes, " baseline");
+    printRow("open 2 KB note", openSmall);
+    printRow("open 1 MB note", openBig);
     notes.flush();
 }
 
