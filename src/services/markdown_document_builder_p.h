@@ -24,7 +24,7 @@ constexpr int kMaxDepth = 24;
 constexpr int kMaxIndent = 8;
 constexpr int kMaxTableColumns = 64;
 constexpr int kMaxTableCells = 20000;
-constexpr int kMaxBlockChars = 16384;
+constexpr int kMaxBlockChars = 4096;
 constexpr int kMaxBlocks = 100000;
 
 // Everything a document links to by itself is named in this scheme; the note's own addresses never are.

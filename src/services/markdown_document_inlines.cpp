@@ -77,21 +77,34 @@ QString blockText(cmark_node* node) {
 
 void Builder::insertBoundedText(const QString& text, const QTextCharFormat& format) {
     qsizetype from = 0;
+    bool full = false;
     while (from < text.size()) {
         const int used = m_cursor.position() - m_cursor.block().position();
-        if (used >= kMaxBlockChars) {
+        if (full || used >= kMaxBlockChars) {
             // The rest goes on in a block of its own, without the list marker or first-line indent.
             QTextBlockFormat more = m_cursor.blockFormat();
             more.clearProperty(QTextFormat::ObjectIndex);
             more.setTextIndent(0);
             more.setTopMargin(0);
             m_cursor.insertBlock(more, format);
+            full = false;
             continue;
         }
-        qsizetype take = qMin<qsizetype>(text.size() - from, kMaxBlockChars - used);
-        // Never split a surrogate pair.
-        if (from + take < text.size() && text[from + take - 1].isHighSurrogate() && take > 1)
-            --take;
+        const qsizetype room = kMaxBlockChars - used;
+        qsizetype take = qMin<qsizetype>(text.size() - from, room);
+        if (from + take < text.size()) {
+            // Break after a space near the end when there is one, and never inside a surrogate pair; with
+            // little room left and no space in it, the text starts the next block instead.
+            const qsizetype space = text.lastIndexOf(u' ', from + take - 1);
+            if (space >= from && space >= from + take - 256) {
+                take = space + 1 - from;
+            } else if (room < 256 && used > 0) {
+                full = true;
+                continue;
+            } else if (text[from + take - 1].isHighSurrogate() && take > 1) {
+                --take;
+            }
+        }
         m_cursor.insertText(from == 0 && take == text.size() ? text : text.mid(from, take), format);
         from += take;
     }

@@ -101,7 +101,13 @@ private slots:
         int longest = 0;
         for (QTextBlock block = shown.document->begin(); block.isValid(); block = block.next())
             longest = qMax(longest, block.length());
-        QVERIFY(longest <= 16384 + 1);
+        QVERIFY(longest <= 4096 + 1);
+        if (content.startsWith(QStringLiteral("word "))) {
+            // A long paragraph goes on in a new block between words, never inside one.
+            for (QTextBlock block = shown.document->begin(); block.isValid(); block = block.next())
+                QVERIFY2(block.text().isEmpty() || block.text().startsWith(QStringLiteral("word ")) ||
+                        block.text().startsWith(QStringLiteral("The preview ends")), qPrintable(block.text().left(40)));
+        }
         if (truncated)
             QVERIFY(text.endsWith(QStringLiteral("the rest of this note is too long to show.")));
 
