@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -238,6 +239,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     Q_UNUSED(argc);
     new QCoreApplication(appArgc, appArgv);
     bench = new ImportBench();
+    // libFuzzer ends a run with exit(): the store goes first, then its temporary installation.
+    std::atexit([] { delete std::exchange(bench, nullptr); });
     return 0;
 }
 
