@@ -347,14 +347,6 @@ void NoteListView::currentChanged(const QModelIndex& current, const QModelIndex&
         emit noteTapped(m_model->noteIdAt(current.row()));
 }
 
-void NoteListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                               const QList<int>& roles) {
-    // Every card has the height of its style whatever the note holds, so a changed note never moves the
-    // others: the list view's own handling would lay out every row again (all 50,000 of them, a few
-    // milliseconds per keystroke in the editor); repainting the changed rows is enough.
-    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
-}
-
 void NoteListView::scrollContentsBy(int dx, int dy) {
     QListView::scrollContentsBy(dx, dy);
     if (m_lastPointer.x() >= 0)
