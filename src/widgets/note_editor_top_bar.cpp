@@ -1,5 +1,7 @@
 #include "widgets/note_editor_top_bar.h"
 
+#include "widgets/folder_glyphs.h"
+
 #include "models/note.h"
 #include "providers/locale_provider.h"
 #include "theme/app_fonts.h"
@@ -15,28 +17,6 @@
 #include <QPainterPath>
 
 namespace {
-
-MaterialIcon folderGlyph(FolderIcon icon) {
-    switch (icon) {
-    case FolderIcon::work:
-        return MaterialIcon::workOutline;
-    case FolderIcon::idea:
-        return MaterialIcon::lightbulbOutline;
-    case FolderIcon::code:
-        return MaterialIcon::code;
-    case FolderIcon::rocket:
-        return MaterialIcon::rocketLaunch;
-    case FolderIcon::book:
-        return MaterialIcon::menuBook;
-    case FolderIcon::star:
-        return MaterialIcon::starOutline;
-    case FolderIcon::personal:
-        return MaterialIcon::personOutline;
-    case FolderIcon::folder:
-        break;
-    }
-    return MaterialIcon::folderOpen;
-}
 
 // The edit/preview switch: a small rounded box; the button of the current mode stands raised on its own
 // background.
