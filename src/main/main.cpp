@@ -53,12 +53,9 @@ int main(int argc, char* argv[]) {
                          window->raise();
                          window->activateWindow();
                      });
-    // After a switch of the storage mode the data lives in another directory: hold that one too.
-    SettingsProvider& settings = root.scope().settings();
-    QObject::connect(&settings, &SettingsProvider::changed, &instance, [&instance, &settings] {
-        if (!settings.workingDirPath().isEmpty() && !settings.isSwitchingStorage())
-            instance.claim(settings.workingDirPath());
-    });
+    // A switch of the storage mode moves the data to another directory: never onto one that another copy
+    // holds, and afterwards this copy holds the new one.
+    instance.followStorage(root.scope().settings());
 
     // Shown once the event loop runs and the first frame is laid out, then given the keyboard focus.
     QTimer::singleShot(0, root.window(), [window = root.window()] {

@@ -1,5 +1,7 @@
 #include "main/single_instance.h"
 
+#include "providers/settings_provider.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -74,6 +76,28 @@ bool SingleInstance::claim(const QString& workingDir) {
     listen(*claim);
     m_claims.push_back(std::move(claim));
     return true;
+}
+
+void SingleInstance::releaseAllBut(const QString& workingDir) {
+    const QString keep = canonicalDir(workingDir);
+    std::erase_if(m_claims, [&](const std::unique_ptr<Claim>& claim) {
+        if (claim->dir == keep)
+            return false;
+        // The server closes (and removes its socket) before the lock is released.
+        delete claim->server;
+        return true;
+    });
+}
+
+void SingleInstance::followStorage(SettingsProvider& settings) {
+    // An empty directory means the mode has none here; the switch itself fails then.
+    settings.setSwitchGuard([this](const QString& targetDir) { return targetDir.isEmpty() || claim(targetDir); });
+    connect(&settings, &SettingsProvider::changed, this, [this, &settings] {
+        if (settings.workingDirPath().isEmpty() || settings.isSwitchingStorage())
+            return;
+        claim(settings.workingDirPath());
+        releaseAllBut(settings.workingDirPath());
+    });
 }
 
 void SingleInstance::listen(Claim& claim) {

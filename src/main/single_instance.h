@@ -8,6 +8,7 @@
 
 class QLocalServer;
 class QLockFile;
+class SettingsProvider;
 
 // Keeps one running copy of the program per working directory, so that a database never has two writers.
 //
@@ -30,6 +31,13 @@ public:
     // after the storage moved to another one.
     bool claim(const QString& workingDir);
     bool holds(const QString& workingDir) const;
+    // Gives up every directory but `workingDir`, so that another copy may start on them.
+    void releaseAllBut(const QString& workingDir);
+
+    // Keeps the claim on the directory that `settings` works in: a storage switch onto a directory that
+    // another running copy holds is refused, and after a switch (or a failed one) this process holds the
+    // directory in use and no other.
+    void followStorage(SettingsProvider& settings);
 
     // For a start that could not claim `workingDir`: asks the copy holding it to show its window. True when
     // that copy answered within `timeoutMs`.

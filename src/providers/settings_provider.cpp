@@ -114,6 +114,8 @@ void SettingsProvider::startSwitch(StorageMode mode, const std::shared_ptr<QProm
         return reply(false);
     if (m_modeKnown && mode == m_storageMode)
         return reply(true);
+    if (m_switchGuard && !m_switchGuard(m_storage.directoryFor(mode)))
+        return reply(false);
 
     m_isSwitchingStorage = true;
     emit changed();

@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 template <typename T> class QPromise;
@@ -44,6 +45,10 @@ public:
     // The answer is delivered through the event loop: wait for it with a watcher, never by blocking the
     // user-interface thread.
     QFuture<bool> setStorageMode(StorageMode mode);
+    // Asked on the user-interface thread before a switch starts, with the directory the new mode would use;
+    // answering false refuses the switch (the answer is false, nothing is copied). The program refuses a
+    // directory that another running copy holds, so that one database never gets two writers.
+    void setSwitchGuard(std::function<bool(const QString& targetDir)> guard) { m_switchGuard = std::move(guard); }
     // Shows the working directory in the system's file manager: the directory is resolved on the store's
     // thread, the file manager asked on the user-interface thread. Finishes once it was asked.
     QFuture<void> openWorkingFolder();
@@ -57,6 +62,7 @@ private:
     StorageMode m_storageMode = StorageMode::portable;
     QString m_workingDirPath;
     bool m_isSwitchingStorage = false;
+    std::function<bool(const QString&)> m_switchGuard;
     // Whether m_storageMode is known to match the process-wide mode (the load resolved it).
     bool m_modeKnown = false;
 };

@@ -2,6 +2,10 @@
 
 #include "main/single_instance.h"
 
+#include "../providers/preference_sandbox.h"
+#include "providers/future_wait.h"
+#include "providers/settings_provider.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -16,6 +20,7 @@ class SingleInstanceTest final : public QObject {
 private slots:
     void claim_oneHolderPerDirectory();
     void activateRunning_reachesTheHolder();
+    void storageSwitch_neverOntoAHeldDirectory();
     void program_secondStartRaisesFirstAndExits();
 
 private:
@@ -61,6 +66,38 @@ void SingleInstanceTest::activateRunning_reachesTheHolder() {
     QTRY_VERIFY(answered.isFinished());
     QVERIFY(answered.result());
     QCOMPARE(activations.size(), 1);
+}
+
+void SingleInstanceTest::storageSwitch_neverOntoAHeldDirectory() {
+    PreferenceSandbox box;
+    const QString locks = box.tmp.filePath("run");
+    SingleInstance self(locks);
+    SettingsProvider settings(box.storage());
+    QTRY_VERIFY(settings.isLoaded());
+    QVERIFY(self.claim(settings.workingDirPath()));
+    self.followStorage(settings);
+
+    // Another copy runs in the application-support directory: the switch there is refused, nothing copied.
+    QVERIFY(QDir().mkpath(box.supportDir()));
+    auto other = std::make_unique<SingleInstance>(locks);
+    QVERIFY(other->claim(box.supportDir()));
+    QFuture<bool> refused = settings.setStorageMode(StorageMode::appData);
+    QVERIFY(waitForFuture(refused));
+    QCOMPARE(refused.result(), false);
+    QCOMPARE(settings.storageMode(), StorageMode::portable);
+    QCOMPARE(QDir(box.supportDir()).entryList(QDir::Files), QStringList());
+    QVERIFY(!self.holds(box.supportDir()) && self.holds(box.portableDir()));
+
+    // Once it has ended, the switch goes through; this copy then holds the new directory and has let the
+    // old one go, so another copy can start there.
+    other.reset();
+    QFuture<bool> switched = settings.setStorageMode(StorageMode::appData);
+    QVERIFY(waitForFuture(switched));
+    QCOMPARE(switched.result(), true);
+    QVERIFY(self.holds(box.supportDir()) && !self.holds(box.portableDir()));
+    SingleInstance later(locks);
+    QVERIFY(!later.claim(box.supportDir()));
+    QVERIFY(later.claim(box.portableDir()));
 }
 
 QProcess* SingleInstanceTest::startProgram(const QString& root) {
