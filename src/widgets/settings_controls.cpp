@@ -65,7 +65,10 @@ SettingsTabButton::SettingsTabButton(MaterialIcon icon, QWidget* parent) : QAbst
     setAutoExclusive(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Not Fixed: a fixed policy caps the height at the one-line size hint, whatever the label needs.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 void SettingsTabButton::setAccent(const QColor& accent) {
@@ -73,9 +76,30 @@ void SettingsTabButton::setAccent(const QColor& accent) {
     update();
 }
 
+namespace {
+
+// The label's room beside the icon in a button `width` wide.
+QRect tabTextRect(int width, int height) {
+    return QRect(10 + 16 + 9, 0, width - 10 - 16 - 9 - 10, height);
+}
+
+} // namespace
+
 QSize SettingsTabButton::sizeHint() const {
     const QFontMetrics metrics(AppFonts::inter(12, 600));
     return QSize(10 + 16 + 8 + metrics.horizontalAdvance(text()) + 10, qMax(16, metrics.height()) + 16);
+}
+
+bool SettingsTabButton::hasHeightForWidth() const {
+    return true;
+}
+
+// A label longer than the rail is wide continues on a second line rather than losing its end.
+int SettingsTabButton::heightForWidth(int width) const {
+    const QFontMetrics metrics(AppFonts::inter(12, 600));
+    const QRect room = tabTextRect(width, 10000);
+    const int textHeight = metrics.boundingRect(room, Qt::AlignLeft | Qt::TextWordWrap, text()).height();
+    return qMax(16, textHeight) + 16;
 }
 
 void SettingsTabButton::paintEvent(QPaintEvent*) {
@@ -94,9 +118,7 @@ void SettingsTabButton::paintEvent(QPaintEvent*) {
     const QFont font = AppFonts::inter(12, selected ? 600 : 400);
     painter.setFont(font);
     painter.setPen(selected ? rgba(dark ? 0xFFFFFFFF : 0xFF111827) : idle);
-    const QRect textRect(iconRect.right() + 9, 0, width() - iconRect.right() - 19, height());
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(font).elidedText(text(), Qt::ElideRight, textRect.width()));
+    painter.drawText(tabTextRect(width(), height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
     if (hasFocus() && m_keyboardFocus) {
         painter.setPen(QPen(m_accent, 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);

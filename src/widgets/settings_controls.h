@@ -24,6 +24,8 @@ public:
     SettingsTabButton(MaterialIcon icon, QWidget* parent = nullptr);
     void setAccent(const QColor& accent);
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

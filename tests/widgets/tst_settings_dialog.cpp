@@ -1,6 +1,7 @@
 #include "dialog_test_support.h"
 
 #include "providers/settings_provider.h"
+#include "theme/app_fonts.h"
 #include "widgets/settings_controls.h"
 #include "widgets/settings_dialog.h"
 #include "widgets/storage_switch_confirm_dialog.h"
@@ -85,6 +86,17 @@ void SettingsDialogTest::opensOnFirstTab_tabsSwitchContent() {
     QCOMPARE(m_dialog->selectedTab(), 0);
     QCOMPARE(find<QAbstractButton>("settingsTab0")->text(), QStringLiteral("Appearance & Layout"));
     QCOMPARE(find<QAbstractButton>("settingsTab3")->text(), QStringLiteral("Data & Backup"));
+    // A label too long for the rail takes a second line once the dialog is laid out; none loses its end.
+    for (int tab = 0; tab < 4; ++tab) {
+        auto* button = find<QAbstractButton>(qPrintable(QStringLiteral("settingsTab%1").arg(tab)));
+        const auto fits = [button] {
+            const QRect room(0, 0, button->width() - 10 - 16 - 9 - 10, 1000);
+            const QRect needed = QFontMetrics(AppFonts::inter(12, 600))
+                                     .boundingRect(room, Qt::AlignLeft | Qt::TextWordWrap, button->text());
+            return needed.width() <= room.width() && needed.height() <= button->height() - 16;
+        };
+        QTRY_VERIFY2(fits(), qPrintable(button->text()));
+    }
     auto* pages = find<QStackedWidget>("settingsPages");
     for (int tab : {3, 1, 2}) {
         click(qPrintable(QStringLiteral("settingsTab%1").arg(tab)));
