@@ -3,7 +3,9 @@
 // list updated: the event-loop pass that applies the gathered changes and repaints what they invalidated,
 // as the application's own loop does. Medians in milliseconds, wall clock and the processor time of the
 // user-interface thread (the wall clock also counts time other programs had the processor). Beside them,
-// from the same run: the store's own share of the step, and a repaint of every visible card.
+// from the same run: the store's own share of the step, and a repaint of every visible card. The keystroke
+// figures are the store's and the list's part of a keystroke in the editor (the editor's own part is in
+// bench_editor), also with a search active.
 //
 //   bench_note_list [note counts...]   (default: 10000 50000)
 
@@ -148,6 +150,30 @@ void benchmark(int noteCount) {
         updateList();
     }
 
+    // The same keystroke while a search is active: the edited note is checked against the query again and
+    // keeps its place among the found notes.
+    sendKey(field, Qt::Key_N, QStringLiteral("n"));
+    sendKey(field, Qt::Key_O, QStringLiteral("o"));
+    sendKey(field, Qt::Key_T, QStringLiteral("t"));
+    updateList();
+    Timings editSearch;
+    int stillFound = 0;
+    for (int i = 0; i < runs; ++i) {
+        const QString id = panel.model()->noteIdAt(panel.model()->rowCount() / 2);
+        store.selectNote(id);
+        updateList();
+        QString text = store.noteById(id)->content;
+        editSearch.add(timed([&] {
+            text += QLatin1Char('x');
+            store.updateNoteContent(id, text);
+            updateList();
+        }));
+        stillFound += panel.model()->rowOf(id) >= 0 ? 1 : 0;
+    }
+    field->clear();
+    store.setSearchQuery({});
+    updateList();
+
     // Every visible card painted again (what a page of scrolling or a moved row above the view costs).
     Timings repaint;
     for (int i = 0; i < runs; ++i)
@@ -173,6 +199,8 @@ void benchmark(int noteCount) {
     print("edit selected note, row moves", editMove,
           QStringLiteral("%1 row moves, %2 resets in %3 edits").arg(moves).arg(resets).arg(runs));
     print("edit selected note, on top", editTop, storeShare(storeEdit));
+    print("edit selected note, search \"not\"", editSearch,
+          QStringLiteral("still listed after %1 of %2 edits").arg(stillFound).arg(runs));
     print("scroll one page", scroll);
     print("repaint every card in view", repaint);
     std::fflush(stdout);
