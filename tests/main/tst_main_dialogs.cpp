@@ -38,12 +38,8 @@ void MainDialogsTest::init() {
     useAppStyle(true);
     m_sandbox = new UiSandbox;
     QVERIFY(m_sandbox->loadStores());
-    m_window = new FramelessWindow;
-    m_screen = new Main3ColumnScreen(m_sandbox->scope.get());
-    m_window->setContent(m_screen);
-    m_window->resize(1280, 800);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    std::tie(m_window, m_screen) = showMainWindow(*m_sandbox);
+    QVERIFY(m_screen);
     m_window->activateWindow();
     m_screen->setFocus();
 }

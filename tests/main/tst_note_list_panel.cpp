@@ -118,12 +118,8 @@ void NoteListPanelTest::init() {
     QVERIFY(m_sandbox->loadStores());
     QTRY_VERIFY(m_sandbox->scope->settings().isLoaded());
 
-    m_window = new FramelessWindow;
-    m_screen = new Main3ColumnScreen(m_sandbox->scope.get());
-    m_window->setContent(m_screen);
-    m_window->resize(1100, 760);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    std::tie(m_window, m_screen) = showMainWindow(*m_sandbox, QSize(1100, 760));
+    QVERIFY(m_screen);
     notes().selectNote("b2");
     settle();
 }
@@ -553,7 +549,7 @@ void NoteListPanelTest::cardStyle_followsSettingAndShowsButtons() {
 void NoteListPanelTest::contextMenu_offersTheCardButtonsByName() {
     // The menu key on the current card lists the card's buttons under their tooltips.
     list()->setFocus();
-    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint());
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), list()->mapToGlobal(QPoint()));
     QApplication::sendEvent(list(), &event);
     auto* menu = list()->findChild<QMenu*>("noteCardMenu");
     QVERIFY(menu);

@@ -3,6 +3,7 @@
 // An isolated installation for the window's tests: the executable's and the application-support
 // directories in one temporary directory, a fresh process-wide storage mode, and the store scope over them.
 
+#include "main/main_3_column_screen.h"
 #include "providers/locale_provider.h"
 #include "providers/note_provider.h"
 #include "providers/theme_provider.h"
@@ -10,6 +11,7 @@
 #include "test_platform.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/app_scope.h"
+#include "widgets/frameless_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +19,8 @@
 #include <QTest>
 
 #include <memory>
+#include <tuple>
+#include <utility>
 
 class UiSandbox {
 public:
@@ -57,4 +61,17 @@ public:
 // Every GUI test runs with the application's style and a theme in force, as the application does.
 inline void useAppStyle(bool dark = true, QRgb accent = TamselTheme::defaultAccent) {
     TamselTheme::apply(dark ? TamselTheme::getDarkTheme(accent) : TamselTheme::getLightTheme(accent));
+}
+
+// The main window over the sandbox's stores as the application shows it: the three columns in the frameless
+// window at `size`, shown and exposed. Answers the window, which the caller owns, and the screen it holds
+// (null when the window was never exposed).
+inline std::pair<FramelessWindow*, Main3ColumnScreen*> showMainWindow(UiSandbox& sandbox,
+                                                                     QSize size = QSize(1280, 800)) {
+    auto* window = new FramelessWindow;
+    auto* screen = new Main3ColumnScreen(sandbox.scope.get());
+    window->setContent(screen);
+    window->resize(size);
+    window->show();
+    return {window, QTest::qWaitForWindowExposed(window) ? screen : nullptr};
 }
