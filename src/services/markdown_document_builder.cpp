@@ -8,7 +8,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFrame>
-#include <QTextList>
 #include <QTextTable>
 
 #include <cmark-gfm-core-extensions.h>
@@ -176,40 +175,78 @@ void Builder::block(cmark_node* node, const Context& context) {
 void Builder::paragraph(cmark_node* node, const Context& context, const QTextCharFormat& text, int bottomMargin,
                         bool isTask, bool checked, cmark_node* item, int skipTaskMark) {
     // A paragraph of nothing but images is spaced by their frames, not by the text's line height.
-    bool onlyImages = cmark_node_first_child(node) != nullptr;
-    for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
+    bool onlyImages = cmark_node_first_child(node) != nullptr && !isTask;
+    for (cmark_node* child = cmark_node_first_child(node); child && onlyImages; child = cmark_node_next(child)) {
         const cmark_node_type type = cmark_node_get_type(child);
         const bool blank = type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK ||
                            (type == CMARK_NODE_TEXT && utf8(cmark_node_get_literal(child)).trimmed().isEmpty());
         if (type != CMARK_NODE_IMAGE && !blank)
             onlyImages = false;
     }
-    onlyImages = onlyImages && !isTask;
+    if (onlyImages && !item) {
+        imageLines(node, context, text, bottomMargin);
+        return;
+    }
     QTextBlockFormat format = blockFormat(context, bottomMargin);
     if (!onlyImages)
         format.setLineHeight(kParagraphLineHeight, QTextBlockFormat::MinimumHeight);
     startBlock(format, text);
     if (item)
         markItem(text, isTask, checked, item);
-    m_onlyImages = onlyImages;
     inlines(node, text, skipTaskMark);
-    m_onlyImages = false;
+}
+
+// Each line of a paragraph of images is a block, spaced by what it shows: 8 pixels above and below a framed
+// image, 12 pixels around a fallback text. Space between two lines of the paragraph adds up.
+void Builder::imageLines(cmark_node* node, const Context& context, const QTextCharFormat& text, int bottomMargin) {
+    startBlock(blockFormat(context, bottomMargin), text);
+    int previousSpace = -1; // below the paragraph's previous line
+    int space = 0;
+    bool onlyFallbacks = true;
+    const auto endLine = [&] {
+        QTextBlockFormat line = m_cursor.blockFormat();
+        line.setTopMargin(previousSpace < 0 ? space : previousSpace + space);
+        line.setBottomMargin(space);
+        if (onlyFallbacks) {
+            line.setLeftMargin(line.leftMargin() + 12);
+            line.setRightMargin(12);
+        }
+        m_cursor.setBlockFormat(line);
+        previousSpace = space;
+        space = 0;
+        onlyFallbacks = true;
+    };
+    for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
+        const cmark_node_type type = cmark_node_get_type(child);
+        if (type == CMARK_NODE_IMAGE) {
+            if (space == 0 && previousSpace >= 0)
+                startBlock(blockFormat(context, 0), text);
+            const bool shown = image(child, text);
+            space = qMax(space, shown ? 8 : 12);
+            onlyFallbacks = onlyFallbacks && !shown;
+        } else if ((type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK) && space > 0) {
+            endLine();
+        }
+    }
+    if (space > 0)
+        endLine();
+    QTextBlockFormat last = m_cursor.blockFormat();
+    last.setBottomMargin(qMax(previousSpace, bottomMargin));
+    m_cursor.setBlockFormat(last);
 }
 
 void Builder::markItem(const QTextCharFormat& text, bool isTask, bool checked, cmark_node* item) {
     ListState& state = m_lists.last();
-    const bool ordered = state.format.style() == QTextListFormat::ListDecimal;
-    if (isTask || ordered) {
-        // The box or the number hangs in the margin before the text; a tab stop lines the text up with
-        // the item's further lines.
-        QTextBlockFormat hanging = m_cursor.blockFormat();
-        hanging.setTextIndent(-Res::taskBoxWidth);
-        hanging.setTabPositions({QTextOption::Tab(Res::taskBoxWidth, QTextOption::LeftTab)});
-        m_cursor.setBlockFormat(hanging);
-    }
+    // The box, number or bullet hangs in the margin before the text, written on the text's baseline; a tab
+    // stop lines the text up with the item's further lines. A bullet is centred where a box would be.
+    QTextBlockFormat hanging = m_cursor.blockFormat();
+    hanging.setTextIndent(-Res::taskBoxWidth);
+    QList<QTextOption::Tab> tabs{QTextOption::Tab(Res::taskBoxWidth, QTextOption::LeftTab)};
+    if (!isTask && !state.ordered)
+        tabs.prepend(QTextOption::Tab(Res::taskBoxHeight / 2.0, QTextOption::CenterTab));
+    hanging.setTabPositions(tabs);
+    m_cursor.setBlockFormat(hanging);
     if (isTask) {
-        // A task interrupts the bullets: the next plain item starts a new run.
-        state.list = nullptr;
         ++state.nextOrdinal;
         PreviewTask task;
         task.number = int(m_result.tasks.size());
@@ -225,21 +262,10 @@ void Builder::markItem(const QTextCharFormat& text, bool isTask, bool checked, c
     QTextCharFormat marker = text;
     marker.setForeground(QColor::fromRgba(m_colors.bullet));
     marker.setFontItalic(false);
-    if (ordered) {
+    if (state.ordered)
         m_cursor.insertText(QString::number(state.nextOrdinal++) + QStringLiteral(".\t"), marker);
-        m_cursor.setCharFormat(text);
-        return;
-    }
-    if (!state.list)
-        state.list = m_cursor.createList(state.format);
     else
-        state.list->add(m_cursor.block());
-    // The list's own indent places the item; the block's would be added to it.
-    QTextBlockFormat inList = m_cursor.blockFormat();
-    inList.setIndent(0);
-    m_cursor.setBlockFormat(inList);
-    // The bullet takes its colour from the block's own character format.
-    m_cursor.setBlockCharFormat(marker);
+        m_cursor.insertText(u'\t' + state.bullet + u'\t', marker);
     m_cursor.setCharFormat(text);
 }
 
@@ -288,14 +314,10 @@ void Builder::heading(cmark_node* node, const Context& context) {
 
 void Builder::list(cmark_node* node, const Context& context) {
     ListState state;
-    const bool ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
-    // Numbers are written by hand (a list format cannot start at another number than 1).
-    state.format.setStyle(ordered ? QTextListFormat::ListDecimal
-                                  : (context.indent == 0   ? QTextListFormat::ListDisc
-                                     : context.indent == 1 ? QTextListFormat::ListCircle
-                                                           : QTextListFormat::ListSquare));
-    state.format.setIndent(qMin(context.indent + 1, kMaxIndent));
-    state.nextOrdinal = ordered ? cmark_node_get_list_start(node) : 1;
+    state.ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
+    state.bullet = context.indent == 0 ? QStringLiteral("\u2022") : context.indent == 1 ? QStringLiteral("\u25E6")
+                                                                                       : QStringLiteral("\u25AA");
+    state.nextOrdinal = state.ordered ? cmark_node_get_list_start(node) : 1;
     m_lists.append(state);
 
     Context inner = context;
@@ -423,10 +445,12 @@ void Builder::table(cmark_node* node, const Context& context) {
         }
         return;
     }
+    // A table right after a block keeps the space that block asks for below it (a code box's is larger).
+    const qreal above = m_fresh ? kBlockSpacing : qMax<qreal>(kBlockSpacing, m_cursor.blockFormat().bottomMargin());
     collapseFreshBlock();
     QTextTableFormat format;
     format.setLeftMargin(context.indent * m_doc->indentWidth() + context.leftMargin);
-    format.setTopMargin(kBlockSpacing);
+    format.setTopMargin(above);
     format.setBottomMargin(kBlockSpacing);
     format.setBorder(1);
     format.setBorderBrush(QColor::fromRgba(m_colors.codeBorder));

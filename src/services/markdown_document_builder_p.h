@@ -4,8 +4,8 @@
 
 #include "services/markdown_document_builder.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
-#include <QTextList>
 
 #include <cmark-gfm.h>
 
@@ -71,8 +71,8 @@ private:
         bool tight = false;
     };
     struct ListState {
-        QTextList* list = nullptr;
-        QTextListFormat format;
+        bool ordered = false;
+        QString bullet; // the mark of an unordered list's items
         int nextOrdinal = 1;
     };
 
@@ -87,6 +87,7 @@ private:
     void paragraph(cmark_node* node, const Context& context, const QTextCharFormat& text, int bottomMargin,
                    bool isTask = false, bool checked = false, cmark_node* item = nullptr,
                    int skipTaskMark = 0);
+    void imageLines(cmark_node* node, const Context& context, const QTextCharFormat& text, int bottomMargin);
     void heading(cmark_node* node, const Context& context);
     void list(cmark_node* node, const Context& context);
     void quote(cmark_node* node, const Context& context);
@@ -99,7 +100,10 @@ private:
     void insertBoundedText(const QString& text, const QTextCharFormat& format);
 
     void inlines(cmark_node* parent, const QTextCharFormat& format, int skip = 0);
-    void image(cmark_node* node, const QTextCharFormat& format);
+    // Inserts an image, or its fallback text when it cannot be shown; true when the image is shown.
+    bool image(cmark_node* node, const QTextCharFormat& format);
+    // Inserts text that takes no room and shows nothing, for assistive technology and copying.
+    void insertUnseenText(const QString& text);
     void markItem(const QTextCharFormat& text, bool isTask, bool checked, cmark_node* item);
     void insertTaskBox(bool checked, int number);
     const QTextCharFormat& taskMarkFormat();
@@ -111,7 +115,6 @@ private:
     MarkdownPreviewColors m_colors;
     bool m_fresh = true; // the cursor's block is empty and not yet used
     QList<ListState> m_lists;
-    bool m_onlyImages = false;
     int m_footnoteNumber = 0;
     int m_depth = 0; // of the blocks and inlines being built
     bool m_truncated = false;

@@ -2,6 +2,7 @@
 
 #include "services/markdown_preview_resources.h"
 
+#include <QFontMetricsF>
 #include <QScopeGuard>
 
 namespace Res = MarkdownPreviewResources;
@@ -198,9 +199,10 @@ void Builder::inlines(cmark_node* parent, const QTextCharFormat& format, int ski
     }
 }
 
-void Builder::image(cmark_node* node, const QTextCharFormat& format) {
+bool Builder::image(cmark_node* node, const QTextCharFormat& format) {
     const QString source = utf8(cmark_node_get_url(node));
     const QString title = utf8(cmark_node_get_title(node));
+    const QString alternative = plainText(node);
     // A "file" address becomes its local path; any other address stays as written (and cannot load).
     QString path = source;
     const QUrl url(source);
@@ -215,13 +217,6 @@ void Builder::image(cmark_node* node, const QTextCharFormat& format) {
                               : Res::framedImage(path, m_result.style.maxImageWidth, m_colors.imageBorder,
                                                  m_result.style.devicePixelRatio);
     m_result.images.append({path, !framed.isNull()});
-    const int space = framed.isNull() ? 12 : 8;
-    if (m_onlyImages) {
-        QTextBlockFormat block = m_cursor.blockFormat();
-        block.setTopMargin(qMax<qreal>(block.topMargin(), space));
-        block.setBottomMargin(qMax<qreal>(block.bottomMargin(), space));
-        m_cursor.setBlockFormat(block);
-    }
     if (!framed.isNull()) {
         const QString name = QStringLiteral("zv-image:") + QString::number(index);
         m_doc->addResource(QTextDocument::ImageResource, QUrl(name), framed);
@@ -233,10 +228,12 @@ void Builder::image(cmark_node* node, const QTextCharFormat& format) {
         picture.setAnchorHref(anchorHref("image", index));
         picture.setToolTip(path);
         m_cursor.insertImage(picture);
+        // The picture reads as its alternative text (or title), as the fallback would.
+        insertUnseenText(!alternative.isEmpty() ? alternative : title);
         m_cursor.setCharFormat(format);
-        return;
+        return true;
     }
-    const QString label = !title.isEmpty() ? title : plainText(node);
+    const QString label = !title.isEmpty() ? title : alternative;
     QTextCharFormat fallback = format;
     setPixelSize(fallback, 13);
     fallback.setFontItalic(false);
@@ -247,6 +244,25 @@ void Builder::image(cmark_node* node, const QTextCharFormat& format) {
     fallback.setToolTip(path);
     m_cursor.insertText(QStringLiteral("📷 [Image: ") + label + QStringLiteral("] (Click to view/process)"),
                         fallback);
+    return false;
+}
+
+void Builder::insertUnseenText(const QString& text) {
+    if (text.isEmpty())
+        return;
+    // One pixel high, transparent, and every character pulled back by the text's mean advance.
+    QTextCharFormat unseen;
+    unseen.setFontFamilies({m_result.style.textFamily});
+    setPixelSize(unseen, 1);
+    unseen.setForeground(Qt::transparent);
+    QFont font(m_result.style.textFamily);
+    font.setPixelSize(1);
+    qsizetype characters = 0;
+    for (const QChar c : text)
+        characters += c.isLowSurrogate() ? 0 : 1;
+    unseen.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+    unseen.setFontLetterSpacing(-QFontMetricsF(font).horizontalAdvance(text) / qreal(characters));
+    m_cursor.insertText(text, unseen);
 }
 
 } // namespace MarkdownPreviewBuild

@@ -233,8 +233,15 @@ QRectF MarkdownPreview::spanRect(int firstPosition, int lastPosition, qreal left
         return {};
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     const QRectF first = layout->blockBoundingRect(document()->findBlock(firstPosition));
-    const QRectF last = layout->blockBoundingRect(document()->findBlock(lastPosition));
-    return QRectF(left, first.top(), viewport()->width() - left, last.bottom() + extraBottom - first.top())
+    const QTextBlock lastBlock = document()->findBlock(lastPosition);
+    qreal bottom = layout->blockBoundingRect(lastBlock).bottom();
+    // A line taller than its text (a minimum line height) has the extra room above the text, which the
+    // block's rectangle leaves out: the span reaches the last line's real bottom.
+    if (const QTextLayout* lines = lastBlock.layout(); lines && lines->lineCount() > 0) {
+        const QTextLine line = lines->lineAt(lines->lineCount() - 1);
+        bottom = qMax(bottom, lines->position().y() + line.y() + line.height());
+    }
+    return QRectF(left, first.top(), viewport()->width() - left, bottom + extraBottom - first.top())
         .translated(-scrollOffset());
 }
 

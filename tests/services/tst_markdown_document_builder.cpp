@@ -1,17 +1,37 @@
 #include "services/markdown_document_builder.h"
 #include "services/markdown_text.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QGlyphRun>
 #include <QImage>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextFrame>
+#include <QTextTable>
 
 namespace {
 
 MarkdownPreviewDocument build(const QString& content) {
     return buildMarkdownPreview(content, MarkdownPreviewStyle{});
+}
+
+// The document laid out at the preview's usual width.
+MarkdownPreviewDocument laidOut(const QString& content) {
+    MarkdownPreviewDocument built = build(content);
+    built.document->setTextWidth(700);
+    built.document->documentLayout()->documentSize();
+    return built;
+}
+
+// Top and bottom of the room a block's lines take (a minimum line height puts its extra above the text).
+std::pair<qreal, qreal> linesSpan(const QTextBlock& block) {
+    const qreal top = block.document()->documentLayout()->blockBoundingRect(block).top();
+    const QTextLine last = block.layout()->lineAt(block.layout()->lineCount() - 1);
+    return {top, top + last.y() + last.height()};
 }
 
 QString shownText(const MarkdownPreviewDocument& built) {
@@ -120,6 +140,74 @@ private slots:
         QVERIFY(!built.images[2].loaded);
         QVERIFY(built.document->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("zv-image:1"))).isValid());
         QVERIFY(!built.document->resource(QTextDocument::ImageResource, QUrl(local)).isValid());
+    }
+
+    // Space between elements: a table or a paragraph sits as far below a code box (painted 12 pixels below its
+    // last line) as below a paragraph; a framed image has 8 pixels above and below, a fallback text 12, and
+    // the two add up between two lines of images.
+    void spacing_betweenElements_data() {
+        QTest::addColumn<QString>("content");
+        QTest::newRow("table after a code box") << QStringLiteral("```\ncode\n```\n| A |\n|--|\n| 1 |\n");
+        QTest::newRow("paragraph after a code box") << QStringLiteral("```\ncode\n```\n\nafter\n");
+    }
+    void spacing_betweenElements() {
+        QFETCH(QString, content);
+        // Where the next element starts, measured from the code box and from a paragraph in its place.
+        const auto nextTop = [](const MarkdownPreviewDocument& built) {
+            QTextFrame* root = built.document->rootFrame();
+            if (!root->childFrames().isEmpty()) {
+                auto* table = qobject_cast<QTextTable*>(root->childFrames().first());
+                return built.document->documentLayout()->blockBoundingRect(table->cellAt(0, 0).firstCursorPosition().block()).top();
+            }
+            return linesSpan(built.document->lastBlock()).first;
+        };
+        const MarkdownPreviewDocument code = laidOut(content);
+        QCOMPARE(code.codeBlocks.size(), 1);
+        const qreal box = linesSpan(code.document->findBlock(code.codeBlocks[0].lastPosition)).second + 12;
+        const MarkdownPreviewDocument paragraph = laidOut(QString(content).replace(QStringLiteral("```\ncode\n```\n"),
+                                                                                   QStringLiteral("text\n\n")));
+        const qreal text = linesSpan(paragraph.document->begin()).second;
+        QCOMPARE(nextTop(code) - box, nextTop(paragraph) - text);
+    }
+
+    void spacing_aroundImages() {
+        QTemporaryDir dir;
+        const QString local = dir.filePath(QStringLiteral("i.png"));
+        QImage(160, 90, QImage::Format_RGB32).save(local);
+        const MarkdownPreviewDocument built =
+            laidOut(QStringLiteral("Text\n\n![frame](%1)\n![web](https://example.org/cat.png)\n\nAfter\n").arg(local));
+        QCOMPARE(built.document->blockCount(), 4);
+        const QTextBlock text = built.document->begin();
+        const QTextBlock frame = text.next();
+        const QTextBlock fallback = frame.next();
+        const qreal frameTop = linesSpan(frame).first;
+        QCOMPARE(frameTop - linesSpan(text).second, 8.0);
+        // (The frame's line is rounded up to whole pixels below the picture.)
+        const qreal belowFrame = linesSpan(fallback).first - (frameTop + 90);
+        QVERIFY2(belowFrame >= 20 && belowFrame <= 21, qPrintable(QString::number(belowFrame)));
+        QCOMPARE(linesSpan(fallback.next()).first - linesSpan(fallback).second, 12.0);
+        // The fallback text stands 12 pixels in from the side too.
+        QCOMPARE(fallback.blockFormat().leftMargin(), 12.0);
+        QVERIFY(fallback.text().startsWith(QStringLiteral("📷 [Image: web]")));
+    }
+
+    // A bullet is written on its item's baseline, at the middle of a lower-case letter, whatever the script.
+    void bullets_sitOnTheTextBaseline() {
+        const MarkdownPreviewDocument built = laidOut(QStringLiteral("- plain words\n- 箇条書きの項目\n"));
+        QList<qreal> heights;
+        for (QTextBlock block = built.document->begin(); block.isValid(); block = block.next()) {
+            const int bullet = int(block.text().indexOf(u'\u2022'));
+            QVERIFY(bullet >= 0);
+            const QList<QGlyphRun> runs = block.layout()->glyphRuns(bullet, 1);
+            QCOMPARE(runs.size(), 1);
+            const QRectF ink = runs[0].rawFont().boundingRect(runs[0].glyphIndexes().first())
+                                   .translated(runs[0].positions().first());
+            const QTextLine line = block.layout()->lineAt(0);
+            heights << line.y() + line.ascent() - ink.center().y();
+        }
+        QCOMPARE(heights.size(), 2);
+        QVERIFY2(heights[0] > 2 && heights[0] < 7, qPrintable(QString::number(heights[0])));
+        QCOMPARE(heights[1], heights[0]);
     }
 
     void links_areAnchorsToTheirAddress() {

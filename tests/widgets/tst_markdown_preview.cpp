@@ -155,6 +155,26 @@ private slots:
         QVERIFY(!readText().contains(QStringLiteral("\u2610")));
     }
 
+    // A shown picture reads as its alternative text (or its title), which takes no room on screen; a picture
+    // that cannot be shown reads as its fallback text.
+    void image_readsAsItsAlternativeText() {
+        QTemporaryDir dir;
+        const QString local = QUrl::fromLocalFile(writeImage(dir, QStringLiteral("field.png"))).toString(QUrl::FullyEncoded);
+        makeWindow();
+        showNote(QStringLiteral("![A green field](%1) then text\n\n![](%1 \"Titled\")\n\n![web cat](https://example.org/c.png)\n")
+                     .arg(local));
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(m_preview)->textInterface();
+        QVERIFY(text);
+        const QString read = text->text(0, text->characterCount());
+        QVERIFY2(read.contains(QStringLiteral("A green field then text")), qPrintable(read));
+        QVERIFY(read.contains(QStringLiteral("Titled")));
+        QVERIFY(read.contains(QStringLiteral("📷 [Image: web cat]")));
+        // The words after the picture start right after it: the alternative text shows nothing.
+        QTextCursor cursor(m_preview->document());
+        cursor.setPosition(int(m_preview->toPlainText().indexOf(QStringLiteral(" then"))));
+        QVERIFY(qAbs(m_preview->cursorRect(cursor).left() - m_preview->imageRect(0).right()) <= 2);
+    }
+
     // Far down a long note the boxes still answer where they are drawn, and the view stays where it was.
     void taskBox_afterScrolling_keepsScroll() {
         makeWindow();
