@@ -452,13 +452,15 @@ void Builder::table(cmark_node* node, const Context& context) {
     format.setLeftMargin(context.indent * m_doc->indentWidth() + context.leftMargin);
     format.setTopMargin(above);
     format.setBottomMargin(kBlockSpacing);
-    format.setBorder(1);
-    format.setBorderBrush(QColor::fromRgba(m_colors.codeBorder));
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    format.setBorderCollapse(true);
+    // The 1-pixel lines around and between the cells are the table's background showing through the space
+    // between cells of the page's colour: laid out several times faster than borders of collapsing cells.
+    format.setBorder(0);
+    format.setCellSpacing(1);
     format.setCellPadding(6);
-    format.setCellSpacing(0);
+    format.setBackground(QColor::fromRgba(m_colors.codeBorder));
     format.setHeaderRowCount(1);
+    QTextTableCellFormat cellFormat;
+    cellFormat.setBackground(QColor::fromRgba(m_colors.background));
     QTextTable* table = m_cursor.insertTable(rows, columns, format);
     const uint8_t* alignments = cmark_gfm_extensions_get_table_alignments(node);
     int r = 0;
@@ -479,6 +481,11 @@ void Builder::table(cmark_node* node, const Context& context) {
             inlines(cell, text);
             std::swap(m_cursor, cellCursor);
         }
+    }
+    // Cell formats last: a cell's format lives in its first block's character format.
+    for (r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
+            table->cellAt(r, c).setFormat(cellFormat);
     }
     leaveFrame(table);
 }

@@ -30,7 +30,7 @@ struct MarkdownPreviewStyle final {
 
 // The colours of the preview for one brightness.
 struct MarkdownPreviewColors final {
-    QRgb text, heading, codeBackground, codeBorder, codeHeader, codeLabel, bullet, quote, imageBorder;
+    QRgb text, heading, codeBackground, codeBorder, codeHeader, codeLabel, bullet, quote, imageBorder, background;
     static MarkdownPreviewColors forBrightness(bool dark);
 };
 

@@ -84,7 +84,7 @@ QImage framedImage(const QString& path, int maxWidth, QRgb border, qreal deviceP
 MarkdownPreviewColors MarkdownPreviewColors::forBrightness(bool dark) {
     if (dark)
         return {0xFFE5E7EB, 0xFFF3F4F6, 0xFF1B1C22, 0xFF262831, 0xFF262831,
-                0xFF9CA3AF, 0xFF9CA3AF, 0xFF9CA3AF, 0xFF262831};
+                0xFF9CA3AF, 0xFF9CA3AF, 0xFF9CA3AF, 0xFF262831, 0xFF0E0F12};
     return {0xFF1F2937, 0xFF111827, 0xFFF0F1F5, 0xFFE2E4EA, 0xFFE2E4EA,
-            0xFF6B7280, 0xFF4B5563, 0xFF4B5563, 0xFFE2E4EA};
+            0xFF6B7280, 0xFF4B5563, 0xFF4B5563, 0xFFE2E4EA, 0xFFFFFFFF};
 }

@@ -129,7 +129,7 @@ MarkdownPreviewStyle MarkdownPreview::currentStyle() const {
 void MarkdownPreview::restyle() {
     const bool dark = TamselTheme::isDark(this);
     QPalette palette = this->palette();
-    const QColor background(dark ? 0xFF0E0F12 : 0xFFFFFFFF);
+    const QColor background = QColor::fromRgba(MarkdownPreviewColors::forBrightness(dark).background);
     palette.setColor(QPalette::Base, background);
     palette.setColor(QPalette::Window, background);
     palette.setColor(QPalette::Text, QColor(dark ? 0xFFE5E7EB : 0xFF1F2937));
