@@ -4,6 +4,7 @@
 
 #include "services/markdown_document_builder.h"
 
+#include <QHash>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -104,6 +105,9 @@ private:
     bool image(cmark_node* node, const QTextCharFormat& format);
     // Inserts text that takes no room and shows nothing, for assistive technology and copying.
     void insertUnseenText(const QString& text);
+    // Inserts text of the note, its emoji as pictures (each followed by its text, unseen).
+    void insertText(const QString& text, const QTextCharFormat& format);
+    void insertEmoji(const QString& emoji, const QTextCharFormat& format);
     void markItem(const QTextCharFormat& text, bool isTask, bool checked, cmark_node* item);
     void insertTaskBox(bool checked, int number);
     const QTextCharFormat& taskMarkFormat();
@@ -119,7 +123,16 @@ private:
     int m_depth = 0; // of the blocks and inlines being built
     bool m_truncated = false;
     QTextCharFormat m_taskMarkFormat;
+    struct EmojiPicture {
+        QString name; // of the document's image resource
+        QSizeF size;
+        int centringPixelSize = 1; // of the picture's font, which places it on the baseline
+    };
+    QHash<QString, EmojiPicture> m_emoji; // by emoji and font
 };
+
+// The length in UTF-16 units of the emoji (with its modifiers and joined emoji) that starts at `i`, or 0.
+qsizetype emojiLength(QStringView text, qsizetype i);
 
 
 } // namespace MarkdownPreviewBuild

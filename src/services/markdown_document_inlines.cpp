@@ -106,7 +106,7 @@ void Builder::insertBoundedText(const QString& text, const QTextCharFormat& form
                 --take;
             }
         }
-        m_cursor.insertText(from == 0 && take == text.size() ? text : text.mid(from, take), format);
+        insertText(from == 0 && take == text.size() ? text : text.mid(from, take), format);
         from += take;
     }
 }
@@ -184,7 +184,7 @@ void Builder::inlines(cmark_node* parent, const QTextCharFormat& format, int ski
         case CMARK_NODE_FOOTNOTE_REFERENCE: {
             QTextCharFormat mark = format;
             mark.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-            m_cursor.insertText(utf8(cmark_node_get_literal(node)), mark);
+            insertText(utf8(cmark_node_get_literal(node)), mark);
             break;
         }
         default:
@@ -242,21 +242,23 @@ bool Builder::image(cmark_node* node, const QTextCharFormat& format) {
     fallback.setAnchor(true);
     fallback.setAnchorHref(anchorHref("image", index));
     fallback.setToolTip(path);
-    m_cursor.insertText(QStringLiteral("📷 [Image: ") + label + QStringLiteral("] (Click to view/process)"),
-                        fallback);
+    insertText(QStringLiteral("📷 [Image: ") + label + QStringLiteral("] (Click to view/process)"), fallback);
     return false;
 }
 
 void Builder::insertUnseenText(const QString& text) {
     if (text.isEmpty())
         return;
-    // One pixel high, transparent, and every character pulled back by the text's mean advance.
+    // One pixel high, transparent, and every character pulled back by the text's mean advance; set in the
+    // text font alone (a character it lacks costs no search for, or measuring in, another font).
     QTextCharFormat unseen;
     unseen.setFontFamilies({m_result.style.textFamily});
     setPixelSize(unseen, 1);
     unseen.setForeground(Qt::transparent);
+    unseen.setFontStyleStrategy(QFont::NoFontMerging);
     QFont font(m_result.style.textFamily);
     font.setPixelSize(1);
+    font.setStyleStrategy(QFont::NoFontMerging);
     qsizetype characters = 0;
     for (const QChar c : text)
         characters += c.isLowSurrogate() ? 0 : 1;

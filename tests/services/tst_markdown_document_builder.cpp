@@ -5,6 +5,7 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QRawFont>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -157,7 +158,8 @@ private slots:
             QTextFrame* root = built.document->rootFrame();
             if (!root->childFrames().isEmpty()) {
                 auto* table = qobject_cast<QTextTable*>(root->childFrames().first());
-                return built.document->documentLayout()->blockBoundingRect(table->cellAt(0, 0).firstCursorPosition().block()).top();
+                const QTextBlock cell = table->cellAt(0, 0).firstCursorPosition().block();
+                return built.document->documentLayout()->blockBoundingRect(cell).top();
             }
             return linesSpan(built.document->lastBlock()).first;
         };
@@ -188,7 +190,7 @@ private slots:
         QCOMPARE(linesSpan(fallback.next()).first - linesSpan(fallback).second, 12.0);
         // The fallback text stands 12 pixels in from the side too.
         QCOMPARE(fallback.blockFormat().leftMargin(), 12.0);
-        QVERIFY(fallback.text().startsWith(QStringLiteral("📷 [Image: web]")));
+        QVERIFY(fallback.text().contains(QStringLiteral("📷 [Image: web]")));
     }
 
     // A bullet is written on its item's baseline, at the middle of a lower-case letter, whatever the script.
@@ -208,6 +210,40 @@ private slots:
         QCOMPARE(heights.size(), 2);
         QVERIFY2(heights[0] > 2 && heights[0] < 7, qPrintable(QString::number(heights[0])));
         QCOMPARE(heights[1], heights[0]);
+    }
+
+    // Emoji are shown as pictures drawn once per document, each followed by its text (unseen), so a copy or
+    // assistive technology still reads the emoji; a sequence (flag, joined family, variation) is one picture.
+    void emoji_areOnePictureEach_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("pictures");
+        QTest::addColumn<int>("distinct");
+        QTest::newRow("plain text") << QStringLiteral("Plain text, ひらがな → ← ™") << 0 << 0;
+        QTest::newRow("the same twice") << QStringLiteral("📝 note 📝") << 2 << 1;
+        QTest::newRow("in a heading and text") << QStringLiteral("# Plan 📝\n\nText 📝") << 2 << 2;
+        QTest::newRow("sequences") << QStringLiteral("🇯🇵 👨‍👩‍👧 👍🏽 ☀️ ✅ 1️⃣") << 5 << 5;
+    }
+    void emoji_areOnePictureEach() {
+        QFETCH(QString, content);
+        QFETCH(int, pictures);
+        QFETCH(int, distinct);
+        const MarkdownPreviewDocument built = build(content);
+        int found = 0;
+        QSet<QString> names;
+        for (QTextBlock block = built.document->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                if (format.isImageFormat() && format.toImageFormat().name().startsWith(QLatin1String("zv-emoji:"))) {
+                    found += it.fragment().length();
+                    names << format.toImageFormat().name();
+                }
+            }
+        }
+        QCOMPARE(found, pictures);
+        QCOMPARE(names.size(), distinct);
+        QString read = shownText(built).remove(QChar::ObjectReplacementCharacter);
+        const QString written = QString(content).remove(u'#').replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
+        QCOMPARE(read.remove(u'#').trimmed(), written.trimmed());
     }
 
     void links_areAnchorsToTheirAddress() {

@@ -159,9 +159,11 @@ private slots:
     // that cannot be shown reads as its fallback text.
     void image_readsAsItsAlternativeText() {
         QTemporaryDir dir;
-        const QString local = QUrl::fromLocalFile(writeImage(dir, QStringLiteral("field.png"))).toString(QUrl::FullyEncoded);
+        const QString local =
+            QUrl::fromLocalFile(writeImage(dir, QStringLiteral("field.png"))).toString(QUrl::FullyEncoded);
         makeWindow();
-        showNote(QStringLiteral("![A green field](%1) then text\n\n![](%1 \"Titled\")\n\n![web cat](https://example.org/c.png)\n")
+        showNote(QStringLiteral("![A green field](%1) then text\n\n![](%1 \"Titled\")\n\n"
+                                "![web cat](https://example.org/c.png)\n")
                      .arg(local));
         QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(m_preview)->textInterface();
         QVERIFY(text);
