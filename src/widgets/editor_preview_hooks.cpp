@@ -4,12 +4,15 @@
 #include "widgets/export_note_dialog.h"
 #include "widgets/link_insert_dialog.h"
 #include "widgets/markdown_preview.h"
+#include "widgets/markdown_text_edit.h"
 #include "widgets/note_editor_body.h"
 #include "widgets/note_editor_panel.h"
 
 void installEditorPreviewHooks(NoteEditorPanel& panel, AppScope& scope) {
     panel.setPreviewFactory([&scope](NoteEditorBody& body) -> QWidget* {
         auto* preview = new MarkdownPreview(&scope.locale(), scope.systemOpener(), &body);
+        // The rendered text lines up with the content field's text, so switching modes does not shift it.
+        preview->setSideMargins(MarkdownTextEdit::sideMargin);
         preview->setContent(body.note().content);
         // The preview shows the store's version of the note; a toggled task goes back through the editor,
         // which puts it in the content field and the store.

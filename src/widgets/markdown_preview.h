@@ -35,6 +35,9 @@ public:
     MarkdownPreview(LocaleProvider* locale, SystemOpener* opener, QWidget* parent = nullptr);
     ~MarkdownPreview() override;
 
+    // Room left free at both sides of the rendered text (none by default).
+    void setSideMargins(int pixels) { setViewportMargins(pixels, 0, pixels, 0); }
+
     // Shows the note's stored content. Nothing happens when it is what is shown already.
     void setContent(const QString& content);
     QString content() const { return m_wanted; }

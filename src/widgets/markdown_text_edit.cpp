@@ -27,7 +27,7 @@ MarkdownTextEdit::MarkdownTextEdit(QWidget* parent)
     setTabChangesFocus(false);
     document()->setDefaultFont(contentFont());
     document()->setDocumentMargin(0);
-    setViewportMargins(24, 12, 24, 12);
+    setViewportMargins(sideMargin, 12, sideMargin, 12);
     document()->setUndoRedoEnabled(true);
     connect(document(), &QTextDocument::contentsChange, this, &MarkdownTextEdit::onContentsChange);
     restyle();

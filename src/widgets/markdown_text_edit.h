@@ -18,6 +18,8 @@ class MarkdownTextEdit final : public QTextEdit {
 public:
     static constexpr int fontPixelSize = 14;
     static constexpr qreal lineHeightFactor = 1.6;
+    // Free room at the left and right of the text.
+    static constexpr int sideMargin = 24;
 
     explicit MarkdownTextEdit(QWidget* parent = nullptr);
 

@@ -43,6 +43,10 @@ private slots:
         QVERIFY(preview);
         QTRY_VERIFY(preview->isVisible() && !preview->isBuilding());
         QCOMPARE(preview->shown().tasks.size(), 2);
+        // The rendered text starts where the content field's text does.
+        QCOMPARE(preview->viewport()->mapTo(&window, QPoint()).x(),
+                 panel->body()->contentField()->viewport()->mapTo(&window, QPoint()).x());
+        QCOMPARE(preview->viewport()->width(), panel->body()->contentField()->viewport()->width());
 
         QTest::mouseClick(preview->viewport(), Qt::LeftButton, {}, preview->taskBoxRect(1).center());
         const QString expected = QStringLiteral("1. [ ] first\n- [x] second");
