@@ -1,7 +1,9 @@
 #include "models/app_data.h"
 
+#include "models/huge_pages.h"
 #include "models/json_array_length.h"
 #include "models/json_writer.h"
+#include "models/utf8_text.h"
 
 #include <simdjson.h>
 
@@ -9,8 +11,6 @@
 
 #include <QFuture>
 #include <QIODevice>
-#include <QScopeGuard>
-#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -29,22 +29,11 @@ namespace {
 using simdjson::dom::element;
 using simdjson::dom::element_type;
 
-// QString::fromUtf8 drops a leading byte order mark; inside a JSON string U+FEFF is a character like any
-// other, which the writer puts out as it is, so it must come back.
+// Inside a JSON string U+FEFF is a character like any other, which the writer puts out as it is, so a
+// leading one must come back. A database holds every record for the whole run: the strings are made with
+// exactly the room they use.
 QString fromUtf8(std::string_view sv) {
-    QString text;
-    if (sv.size() >= 3 && sv.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        QStringDecoder keepingMark(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
-                                                               QStringConverter::Flag::Stateless);
-        text = keepingMark.decode(QByteArrayView(sv.data(), qsizetype(sv.size())));
-    } else {
-        text = QString::fromUtf8(sv.data(), qsizetype(sv.size()));
-    }
-    // The conversion reserves one UTF-16 unit per byte; text outside ASCII needs fewer (Japanese a third),
-    // and a database holds every record for the whole run: give back what the text does not use.
-    if (text.capacity() - text.size() > 32)
-        text.squeeze();
-    return text;
+    return stringFromUtf8(sv);
 }
 
 // The fields of one JSON object picked by name. Later duplicates win, as in most JSON readers; null counts
@@ -501,19 +490,56 @@ bool AppData::writeJson(int fd) const {
 }
 
 namespace {
+
 constexpr size_t kKeptParserCapacity = size_t(8) << 20;
+
+// Parses a large document with a parser of its own, whose buffers are given back when the reading is done.
+// The parsed strings and the tape fill fresh memory about as large as the document: huge pages behind
+// them save most of the cost of faulting it in page by page, which is otherwise more than the parse itself.
+class LargeDocument {
+public:
+    simdjson::error_code parse(const QByteArray& utf8, element& root) {
+        const size_t size = size_t(utf8.size());
+        if (simdjson::error_code error = m_parser.allocate(size))
+            return error;
+        if (simdjson::error_code error = m_document.allocate(size))
+            return error;
+        // Strings take at most the document's bytes (their quotes make room for the length and the
+        // terminator), the tape one word per structural character at most.
+        adviseHugePages(m_document.string_buf.get(), qsizetype(size));
+        adviseHugePages(m_document.tape.get(), qsizetype(size * sizeof(uint64_t)));
+        if (utf8.capacity() - utf8.size() >= qsizetype(simdjson::SIMDJSON_PADDING))
+            return m_parser.parse_into_document(m_document, reinterpret_cast<const uint8_t*>(utf8.constData()),
+                                                size, false)
+                .get(root);
+        return m_parser.parse_into_document(m_document, utf8.constData(), size, true).get(root);
+    }
+
+private:
+    simdjson::dom::parser m_parser;
+    simdjson::dom::document m_document;
+};
+
+std::optional<AppData> readParsed(element root) {
+    AppData data;
+    DocumentReader reader(Timestamp::now());
+    if (!reader.readDocument(root, data))
+        return std::nullopt;
+    return data;
+}
+
 } // namespace
 
 std::optional<AppData> AppData::fromJson(const QByteArray& utf8) {
-    // One parser a thread, kept for the small documents read often. Its buffers grow to the largest
-    // document read (several times its size): after a large one they are given back, since a database is read
-    // once at the start and holding them would double what the program keeps for the rest of the run.
-    thread_local simdjson::dom::parser parser;
-    const auto releaseLargeBuffers = qScopeGuard([] {
-        if (parser.capacity() > kKeptParserCapacity)
-            parser = simdjson::dom::parser{};
-    });
     element root;
+    if (size_t(utf8.size()) > kKeptParserCapacity) {
+        LargeDocument document;
+        if (document.parse(utf8, root))
+            return std::nullopt;
+        return readParsed(root);
+    }
+    // One parser a thread, kept for the small documents read often (settings, small databases).
+    thread_local simdjson::dom::parser parser;
     simdjson::error_code error;
     if (utf8.capacity() - utf8.size() >= qsizetype(simdjson::SIMDJSON_PADDING)) {
         error = parser.parse(reinterpret_cast<const uint8_t*>(utf8.constData()), size_t(utf8.size()), false)
@@ -524,9 +550,5 @@ std::optional<AppData> AppData::fromJson(const QByteArray& utf8) {
     }
     if (error)
         return std::nullopt;
-    AppData data;
-    DocumentReader reader(Timestamp::now());
-    if (!reader.readDocument(root, data))
-        return std::nullopt;
-    return data;
+    return readParsed(root);
 }

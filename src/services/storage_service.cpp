@@ -1,5 +1,6 @@
 #include "services/storage_service.h"
 
+#include "models/huge_pages.h"
 #include "services/platform.h"
 
 #include <QDate>
@@ -20,7 +21,6 @@
 #include <cstdio>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,23 +76,6 @@ bool syncDirectory(const QString& dir) {
     if (ok)
         reportSync(dir);
     return ok;
-}
-
-// Asks for huge pages behind a large buffer about to be filled: faulting in a fresh 100 MB buffer page by
-// page costs more than reading the file into it, especially on virtual machines.
-void adviseHugePages(char* data, qsizetype size) {
-#ifdef MADV_HUGEPAGE
-    constexpr quintptr kHugePage = quintptr(2) << 20;
-    if (size < qsizetype(4 * kHugePage))
-        return;
-    const quintptr start = (quintptr(data) + kHugePage - 1) & ~(kHugePage - 1);
-    const quintptr end = (quintptr(data) + quintptr(size)) & ~(kHugePage - 1);
-    if (end > start)
-        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
 }
 
 // Reads a whole regular file of at most StorageService::maxReadBytes. The buffer keeps spare room behind the

@@ -1,6 +1,7 @@
 #include "models/app_data.h"
 #include "models/json_array_length.h"
 #include "models/json_writer.h"
+#include "models/utf8_text.h"
 
 #include <simdjson.h>
 
@@ -28,6 +29,8 @@ private slots:
     void read_keepsEveryCharacterOfItsStrings_data();
     void read_keepsEveryCharacterOfItsStrings();
     void read_textHoldsNoMoreRoomThanItUses();
+    void read_documentLargerThanTheKeptParser();
+    void utf8Text_readsLikeQtAroundEveryBlockEdge();
     void arrayLength_countsPastTheParsersSizeField();
     void copyWith_keepsOrChangesEachField();
     void wordCount_data();
@@ -353,6 +356,63 @@ void RecordsTest::read_textHoldsNoMoreRoomThanItUses() {
     for (const QString& text : {read.title, read.content, read.tags.first()})
         QVERIFY2(text.capacity() <= text.size() + 32,
                  qPrintable(QString("room for %1, %2 used").arg(text.capacity()).arg(text.size())));
+}
+
+// Large documents are parsed with buffers of their own: they read exactly as small ones, from a buffer with
+// or without room behind its bytes, and fail as a whole.
+void RecordsTest::read_documentLargerThanTheKeptParser() {
+    AppData data;
+    for (int i = 0; i < 3; ++i) {
+        Note note;
+        note.id = QString::number(i);
+        note.folderId = "f";
+        note.content = QString("Zeile %1 mit 日本語 und 🚀\n").arg(i).repeated(150'000);
+        data.notes.append(note);
+    }
+    const QByteArray json = data.toJson();
+    QVERIFY(json.size() > 9 * 1024 * 1024);
+    QByteArray padded = json;
+    padded.reserve(json.size() + 64);
+    QByteArray tight(json.constData(), json.size());
+    tight.squeeze();
+    for (const QByteArray* bytes : {&padded, &tight}) {
+        const auto back = AppData::fromJson(*bytes);
+        QVERIFY(back.has_value());
+        QCOMPARE(back->notes, data.notes);
+        QCOMPARE(back->notes[2].content.capacity(), back->notes[2].content.size());
+    }
+    QByteArray broken = json;
+    broken.replace("\"id\": \"2\"", "\"id\": 2");
+    QVERIFY(!AppData::fromJson(broken).has_value());
+    broken = json;
+    broken.chop(1);
+    QVERIFY(!AppData::fromJson(broken).has_value());
+}
+
+// Text is widened sixteen bytes at a time: every kind of character, well-formed or not, at every position
+// around the block edges reads as Qt reads UTF-8 (a leading U+FEFF kept), with no unused room.
+void RecordsTest::utf8Text_readsLikeQtAroundEveryBlockEdge() {
+    const QByteArray pieces[] = {
+        "\x7F", "\xC3\xA9", "\xE6\x97\xA5", "\xF0\x9F\x9A\x80", "\xEF\xBB\xBF", "\xF4\x8F\xBF\xBF",
+        // Malformed: a stray continuation byte, cut sequences, overlong forms, an encoded surrogate, beyond
+        // U+10FFFF, bytes that never start a character.
+        "\x80", "\xC3", "\xE6\x97", "\xF0\x9F\x9A", "\xC0\x80", "\xE0\x80\x80", "\xED\xA0\x80",
+        "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF"};
+    for (const qsizetype length : {0, 1, 15, 16, 17, 31, 32, 33, 47}) {
+        for (qsizetype at = 0; at <= length; ++at) {
+            for (const QByteArray& piece : pieces) {
+                QByteArray bytes(length, 'a');
+                bytes.insert(at, piece);
+                QString expected = QString::fromUtf8(bytes);
+                if (bytes.startsWith("\xEF\xBB\xBF"))
+                    expected.prepend(QChar(0xFEFF));
+                const QString read = stringFromUtf8(std::string_view(bytes.constData(), size_t(bytes.size())));
+                const QByteArray where = bytes.toHex(' ');
+                QVERIFY2(read == expected, where.constData());
+                QVERIFY2(read.capacity() == read.size(), where.constData());
+            }
+        }
+    }
 }
 
 void RecordsTest::read_keepsEveryCharacterOfItsStrings_data() {
