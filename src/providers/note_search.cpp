@@ -18,6 +18,16 @@ bool sameData(const QString& a, const QString& b) {
     return a.constData() == b.constData() && a.size() == b.size();
 }
 
+// Bytes of well-formed UTF-16 as UTF-8: a surrogate pair takes four, one unit each half.
+qsizetype utf8Length(QStringView text) {
+    qsizetype bytes = 0;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        bytes += unit < 0x80 ? 1 : (unit < 0x800 || QChar::isSurrogate(unit)) ? 2 : 3;
+    }
+    return bytes;
+}
+
 } // namespace
 
 bool isReservedViewId(const QString& id) {
@@ -49,14 +59,16 @@ StoredNote::StoredNote(Note record, const StoredNote* previous)
 StoredNote::SearchText StoredNote::makeSearchText(const Note& note) {
     // Lower-casing keeps lone surrogates as they are, so the text is checked before.
     bool wellFormed = QStringView(note.title).isValidUtf16() && QStringView(note.content).isValidUtf16();
-    qsizetype length = note.title.size() + note.content.size() + 1;
-    for (const QString& tag : note.tags) {
+    for (const QString& tag : note.tags)
         wellFormed = wellFormed && QStringView(tag).isValidUtf16();
-        length += tag.size() + 1;
-    }
     SearchText text;
     if (!wellFormed)
         return text;
+    // The text is kept for the whole run: reserved at its encoded size (lower case rarely changes it), so it
+    // is neither grown piece by piece nor left with room it does not use.
+    qsizetype length = utf8Length(note.title) + 1 + utf8Length(note.content);
+    for (const QString& tag : note.tags)
+        length += 1 + utf8Length(tag);
     text.usable = true;
     text.bytes.reserve(length);
     appendLowerUtf8(text.bytes, note.title);
@@ -66,6 +78,8 @@ StoredNote::SearchText StoredNote::makeSearchText(const Note& note) {
         text.bytes += '\0';
         appendLowerUtf8(text.bytes, tag);
     }
+    if (text.bytes.capacity() - text.bytes.size() > 32)
+        text.bytes.squeeze();
     return text;
 }
 
