@@ -88,11 +88,13 @@ void NoteListView::syncFromStore() {
     const bool trash = m_notes->selectedFolderId() == NoteProvider::trashViewId;
     bool repaint = false;
     if (selected != m_context.selectedId) {
-        repaint = true;
         const QString before = m_context.selectedId;
         m_fader.start(before, before == m_context.hoveredId, true, before == m_context.hoveredId, false);
         m_fader.start(selected, selected == m_context.hoveredId, false, selected == m_context.hoveredId, true);
         m_context.selectedId = selected;
+        // A card's look depends on its own state only: the two cards repaint, not the whole list.
+        updateRowOf(before);
+        updateRowOf(selected);
         const int row = m_model->rowOf(selected);
         if (row >= 0)
             scrollTo(m_model->index(row, 0), QAbstractItemView::EnsureVisible);
