@@ -3,6 +3,7 @@
 #include "theme/app_fonts.h"
 
 #include <QPainter>
+#include <QPixmapCache>
 #include <QRectF>
 
 QFont MaterialIcons::font(int pixelSize) {
@@ -26,11 +27,24 @@ void MaterialIcons::paint(QPainter& painter, const QRectF& rect, MaterialIcon ic
 }
 
 QPixmap MaterialIcons::pixmap(MaterialIcon icon, int pixelSize, const QColor& color, qreal devicePixelRatio) {
-    QPixmap pixmap(QSize(pixelSize, pixelSize) * devicePixelRatio);
+    // Screens ask for the same few glyphs, sizes and colours again and again (every editor that opens builds
+    // its buttons and folder entries): each is drawn once and then shared.
+    const QString key = QStringLiteral("materialIcon:%1:%2:%3:%4")
+                            .arg(uint(icon))
+                            .arg(pixelSize)
+                            .arg(color.rgba(), 0, 16)
+                            .arg(devicePixelRatio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(QSize(pixelSize, pixelSize) * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paint(painter, QRectF(0, 0, pixelSize, pixelSize), icon, pixelSize, color);
+    {
+        QPainter painter(&pixmap);
+        paint(painter, QRectF(0, 0, pixelSize, pixelSize), icon, pixelSize, color);
+    }
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 
