@@ -36,8 +36,8 @@ QString deletedToastText(const Note& note) {
 
 } // namespace
 
-NoteEditorBody::NoteEditorBody(AppScope* scope, const Note& note, const NoteEditorHooks& hooks, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_note(note), m_hooks(hooks),
+NoteEditorBody::NoteEditorBody(AppScope* scope, const NoteEditorHooks& hooks, QWidget* parent)
+    : QWidget(parent), m_scope(scope), m_hooks(hooks),
       m_banner(new TrashBanner(&scope->locale(), this)), m_topBar(new NoteEditorTopBar(&scope->locale(), this)),
       m_toolbar(new NoteEditorToolbar(this)), m_title(new QLineEdit(this)),
       m_contentArea(new QStackedWidget(this)), m_content(new MarkdownTextEdit(m_contentArea)),
@@ -53,11 +53,8 @@ NoteEditorBody::NoteEditorBody(AppScope* scope, const Note& note, const NoteEdit
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
     m_title->setFont(titleFont);
     m_title->setTextMargins(24, 16, 24, 4);
-    m_title->setText(note.title);
-    m_title->setCursorPosition(0);
 
     m_content->setObjectName(QStringLiteral("noteContentField"));
-    m_content->loadText(note.content);
     m_contentArea->addWidget(m_content);
 
     auto* layout = new QVBoxLayout(this);
@@ -103,6 +100,21 @@ NoteEditorBody::NoteEditorBody(AppScope* scope, const Note& note, const NoteEdit
     connect(m_banner, &TrashBanner::deletePermanentlyRequested, this,
             [this] { m_scope->notes().permanentlyDeleteNote(m_note.id); });
 
+    // The folder entries and the save status are filled now and again when a note opens (unchanged entries
+    // are kept then), so a body built ahead of time has little left to do.
+    m_topBar->setFolders(notes.folders());
+    m_footer->showSaveStatus(notes.autoSaveStatus());
+    setHooks(hooks);
+    restyle();
+}
+
+void NoteEditorBody::open(const Note& note) {
+    NoteProvider& notes = m_scope->notes();
+    m_note = note;
+    m_title->setText(note.title);
+    m_title->setCursorPosition(0);
+    m_content->loadText(note.content);
+
     connect(&notes, &NoteProvider::noteChanged, this, &NoteEditorBody::onNoteChanged);
     connect(&notes, &NoteProvider::selectionChanged, this, &NoteEditorBody::updateTrashMode);
     connect(&notes, &NoteProvider::foldersChanged, this,
@@ -112,13 +124,11 @@ NoteEditorBody::NoteEditorBody(AppScope* scope, const Note& note, const NoteEdit
 
     m_topBar->setFolders(notes.folders());
     m_footer->showSaveStatus(notes.autoSaveStatus());
-    setHooks(hooks);
-    restyle();
     refreshFromStore();
 
     // A note with text opens in the view the settings ask for; an empty one always opens for writing.
     const bool wantsPreview = !note.content.trimmed().isEmpty() &&
-                              scope->settings().defaultViewMode() == DefaultViewMode::preview;
+                              m_scope->settings().defaultViewMode() == DefaultViewMode::preview;
     setViewMode(wantsPreview ? ViewMode::preview : ViewMode::edit);
 }
 

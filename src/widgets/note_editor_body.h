@@ -32,16 +32,23 @@ struct NoteEditorHooks final {
     std::function<void(QWidget* parent, const Note& note)> showExport;
 };
 
-// The editor of one note. It is created when the note is selected and lives while that note stays selected:
-// the title and content fields are filled once, from the note as it was then, and are never refilled from
-// the store afterwards (undo, input-method composition, cursor and scroll survive every store
+// The editor of one note. It serves one note, from the moment that note is selected while it stays
+// selected: the title and content fields are filled once, from the note as it was then, and are never
+// refilled from the store afterwards (undo, input-method composition, cursor and scroll survive every store
 // notification). Everything else (marks, folder, trash mode, counts, save status, time) follows the store.
+//
+// Its widgets are built without the note, which open() then gives it once: a body can be built ahead of
+// time (made, styled and laid out while the application is idle) and filled when its note is selected.
 class NoteEditorBody final : public QWidget {
     Q_OBJECT
 
 public:
-    NoteEditorBody(AppScope* scope, const Note& note, const NoteEditorHooks& hooks, QWidget* parent = nullptr);
+    // A body without a note yet: it does not follow the store until open() gives it one.
+    NoteEditorBody(AppScope* scope, const NoteEditorHooks& hooks, QWidget* parent = nullptr);
     ~NoteEditorBody() override;
+
+    // Gives the body its note; called once.
+    void open(const Note& note);
 
     QString noteId() const { return m_note.id; }
     // The store's current version of the note.

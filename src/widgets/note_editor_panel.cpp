@@ -10,11 +10,19 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSpareDelayMs = 400;
+
+} // namespace
 
 NoteEditorPanel::NoteEditorPanel(AppScope* scope, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_prompt(new QWidget(this)),
-      m_promptIcon(new TamselGlyph(MaterialIcon::editNote, 48, m_prompt)), m_promptText(new QLabel(m_prompt)) {
+      m_promptIcon(new TamselGlyph(MaterialIcon::editNote, 48, m_prompt)), m_promptText(new QLabel(m_prompt)),
+      m_spareTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("noteEditorPanel"));
     m_prompt->setObjectName(QStringLiteral("editorPrompt"));
     m_promptText->setObjectName(QStringLiteral("editorPromptText"));
@@ -41,27 +49,51 @@ NoteEditorPanel::NoteEditorPanel(AppScope* scope, QWidget* parent)
     connect(&notes, &NoteProvider::selectionChanged, this, &NoteEditorPanel::updateForSelection);
     connect(&notes, &NoteProvider::foldersChanged, this, &NoteEditorPanel::updateForSelection);
     connect(&scope->locale(), &LocaleProvider::changed, this, &NoteEditorPanel::restyle);
+    // Some time after the last opening, so a quick walk through the list does not build bodies it never uses.
+    m_spareTimer->setSingleShot(true);
+    m_spareTimer->setInterval(kSpareDelayMs);
+    connect(m_spareTimer, &QTimer::timeout, this, &NoteEditorPanel::buildSpareBody);
     restyle();
     updateForSelection();
 }
 
 void NoteEditorPanel::setPreviewFactory(std::function<QWidget*(NoteEditorBody& body)> makePreview) {
-    m_hooks.makePreview = std::move(makePreview);
-    if (m_body)
-        m_body->setHooks(m_hooks);
+    NoteEditorHooks hooks = m_hooks;
+    hooks.makePreview = std::move(makePreview);
+    setHooks(hooks);
 }
 
 void NoteEditorPanel::setLinkDialog(
     std::function<std::optional<QString>(QWidget* parent, const QString& initialText)> askLink) {
-    m_hooks.askLink = std::move(askLink);
-    if (m_body)
-        m_body->setHooks(m_hooks);
+    NoteEditorHooks hooks = m_hooks;
+    hooks.askLink = std::move(askLink);
+    setHooks(hooks);
 }
 
 void NoteEditorPanel::setExportDialog(std::function<void(QWidget* parent, const Note& note)> showExport) {
-    m_hooks.showExport = std::move(showExport);
+    NoteEditorHooks hooks = m_hooks;
+    hooks.showExport = std::move(showExport);
+    setHooks(hooks);
+}
+
+void NoteEditorPanel::setHooks(const NoteEditorHooks& hooks) {
+    m_hooks = hooks;
     if (m_body)
         m_body->setHooks(m_hooks);
+    if (m_spare)
+        m_spare->setHooks(m_hooks);
+}
+
+void NoteEditorPanel::buildSpareBody() {
+    if (m_spare)
+        return;
+    auto* spare = new NoteEditorBody(m_scope, m_hooks, this);
+    spare->hide();
+    // Styled and laid out at the size it will be shown at, so showing it later only fills in the note.
+    spare->ensurePolished();
+    spare->setGeometry(contentsRect());
+    spare->layout()->activate();
+    m_spare = spare;
 }
 
 void NoteEditorPanel::updateForSelection() {
@@ -75,9 +107,13 @@ void NoteEditorPanel::updateForSelection() {
         m_body = nullptr;
     }
     if (selected) {
-        m_body = new NoteEditorBody(m_scope, *selected, m_hooks, this);
+        NoteEditorBody* body = m_spare ? m_spare.data() : new NoteEditorBody(m_scope, m_hooks, this);
+        m_spare = nullptr;
+        body->open(*selected);
+        m_body = body;
         layout()->addWidget(m_body);
         m_body->show();
+        m_spareTimer->start();
     }
     m_prompt->setVisible(!m_body);
     emit bodyChanged(m_body);

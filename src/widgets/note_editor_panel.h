@@ -7,11 +7,15 @@
 
 class AppScope;
 class QLabel;
+class QTimer;
 class TamselGlyph;
 
 // The editor column: a prompt while no note is selected (or the selected one lies in a locked folder),
 // otherwise the editor body of the selected note. A body is kept while its note stays selected and
 // replaced when another note is selected.
+//
+// Building a body's widgets costs more than filling them: once the application is idle after a note was
+// opened, the next body is built ahead, hidden, and the next note selected goes into it.
 //
 // The preview, the link dialog and the export dialog come from their own screens through the hooks; until
 // one is set, its control stays disabled.
@@ -40,11 +44,16 @@ protected:
 private:
     void updateForSelection();
     void restyle();
+    void setHooks(const NoteEditorHooks& hooks);
+    void buildSpareBody();
 
     AppScope* m_scope;
     NoteEditorHooks m_hooks;
     QPointer<NoteEditorBody> m_body;
+    // The body built ahead for the next note (hidden, outside the layout), or null.
+    QPointer<NoteEditorBody> m_spare;
     QWidget* m_prompt;
     TamselGlyph* m_promptIcon;
     QLabel* m_promptText;
+    QTimer* m_spareTimer;
 };

@@ -89,6 +89,7 @@ private slots:
     void cleanup();
 
     void prompt_thenBodyKeptAcrossVersions_newBodyForOtherNote();
+    void bodyBuiltAhead_opensNextNoteFreshAndFollowsStoreFromThen();
     void typing_reachesStoreFooterAndFileInOneWrite();
     void typing_undoSurvivesStoreNotifications();
     void saveFailure_showsRetryingUntilRecovered();
@@ -200,6 +201,51 @@ void NoteEditorPanelTest::prompt_thenBodyKeptAcrossVersions_newBodyForOtherNote(
     QTRY_VERIFY(!first); // the old body is released
     QCOMPARE(body()->titleField()->text(), QStringLiteral("Beta"));
     QCOMPARE(body()->contentField()->textCursor().position(), 0);
+}
+
+void NoteEditorPanelTest::bodyBuiltAhead_opensNextNoteFreshAndFollowsStoreFromThen() {
+    start(editorDatabase());
+    select("a");
+    QPointer<NoteEditorBody> first = body();
+    // Once the application is idle, the next body is built ahead: hidden, beside the shown one.
+    const auto builtAhead = [this]() -> NoteEditorBody* {
+        for (NoteEditorBody* candidate : m_panel->findChildren<NoteEditorBody*>(Qt::FindDirectChildrenOnly)) {
+            if (candidate != body())
+                return candidate;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(builtAhead());
+    QPointer<NoteEditorBody> ahead = builtAhead();
+    QVERIFY(!ahead->isVisible());
+    // The store changes before the body gets its note: it opens with the store as it is then.
+    notes().createFolder(QStringLiteral("Later"), QStringLiteral("work"), 0xFF3B82F6, false);
+    QTRY_COMPARE(notes().folders().size(), qsizetype(3));
+    notes().updateNoteContent("b", "beta text, edited");
+
+    select("b");
+    QCOMPARE(body(), ahead.data());
+    QTRY_VERIFY(!first);
+    QVERIFY(ahead->isVisible());
+    QCOMPARE(ahead->titleField()->text(), QStringLiteral("Beta"));
+    MarkdownTextEdit* content = ahead->contentField();
+    QCOMPARE(content->toPlainText(), QStringLiteral("beta text, edited"));
+    QCOMPARE(content->textCursor().position(), 0);
+    QVERIFY(!content->document()->isUndoAvailable());
+    auto* selector = ahead->findChild<QComboBox*>("folderSelector");
+    QCOMPARE(selector->count(), 3);
+    QCOMPARE(selector->currentText(), QStringLiteral("Ideas"));
+    QCOMPARE(ahead->footer()->countsText(), QStringLiteral("3 words  \u2022  17 characters"));
+
+    // From then on it serves that note only: typing reaches it, and undo stops at the opened text.
+    content->setFocus();
+    content->moveCursor(QTextCursor::End);
+    QTest::keyClicks(content, "!");
+    QCOMPARE(storedContent("b"), QStringLiteral("beta text, edited!"));
+    QCOMPARE(storedContent("a"), QStringLiteral("first line\nsecond line"));
+    content->undo();
+    QCOMPARE(storedContent("b"), QStringLiteral("beta text, edited"));
+    QVERIFY(!content->document()->isUndoAvailable());
 }
 
 void NoteEditorPanelTest::typing_reachesStoreFooterAndFileInOneWrite() {
