@@ -2,9 +2,11 @@
 // a keystroke in the content field of a 2 KB note at 10,000 and 50,000 notes, a keystroke in a 1 MB note,
 // and opening a 1 MB and a 2 KB note. A keystroke counts from the key event to the end of the event-loop
 // pass that repaints the window; opening counts from the selection to the same point, highlighting
-// included. Prints medians in milliseconds, wall time and the interface thread's CPU time, with a baseline
-// from the same run: the same key event in a bare QTextEdit holding the same text without line height or
-// highlighting.
+// included; before it the application idles for a moment, as it does while the user reads a note, so work
+// deferred to idle time is done. What the editor still does after that pass (the rest of a long note laid
+// out in the background) is printed beside it: its CPU time and its longest event-loop pass. Prints medians
+// in milliseconds, wall time and the interface thread's CPU time, with a baseline from the same run: the
+// same key event in a bare QTextEdit holding the same text without line height or highlighting.
 //
 //   bench_editor [note counts...]   (default: 10000 50000)
 
@@ -30,7 +32,9 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -104,6 +108,41 @@ Note makeNote(const QString& id, const QString& folderId, const QString& title, 
     return note;
 }
 
+// One event-loop pass that waits for something to do; a ticking timer bounds the wait.
+void waitingPass() {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The user reads a note before opening the next one.
+void idle(int ms) {
+    QTimer tick;
+    tick.start(10);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        waitingPass();
+}
+
+// The work left after an opening: event-loop passes for `ms` milliseconds, their CPU time and the longest.
+struct Tail {
+    double cpu = 0;
+    double longestPass = 0;
+};
+
+Tail tailOf(int ms) {
+    Tail tail;
+    QTimer tick;
+    tick.start(10);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        const Sample pass = timedMs(waitingPass);
+        tail.cpu += pass.cpu;
+        tail.longestPass = std::max(tail.longestPass, pass.wall);
+    }
+    return tail;
+}
+
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 60000) {
     QElapsedTimer timer;
     timer.start();
@@ -164,13 +203,19 @@ void benchmark(int noteCount) {
     settle();
     NoteEditorPanel* panel = screen->editorPanel();
 
+    std::vector<double> tailCpu, tailLongest;
     const auto open = [&](const QString& id) {
         notes.selectNote(QStringLiteral("bench-other"));
         settle();
-        return timedMs([&] {
+        idle(600);
+        const Sample sample = timedMs([&] {
             notes.selectNote(id);
             settle();
         });
+        const Tail tail = tailOf(1500);
+        tailCpu.push_back(tail.cpu);
+        tailLongest.push_back(tail.longestPass);
+        return sample;
     };
 
     std::printf("%d notes (+3), small note %lld chars, big note %lld chars (%.2f MB as UTF-16)\n", noteCount,
@@ -179,6 +224,10 @@ void benchmark(int noteCount) {
     Samples openSmall, openBig;
     for (int i = 0; i < 7; ++i)
         openSmall.add(open(QStringLiteral("bench-small")));
+    const double smallTailCpu = medianOf(tailCpu);
+    const double smallTailLongest = medianOf(tailLongest);
+    tailCpu.clear();
+    tailLongest.clear();
     for (int i = 0; i < 5; ++i)
         openBig.add(open(QStringLiteral("bench-big")));
 
@@ -209,7 +258,10 @@ void benchmark(int noteCount) {
     printRow("keystroke, 1 MB note", bigKey);
     printRow("keystroke, bare QTextEdit 1 MB", bareTimes, " baseline");
     printRow("open 2 KB note", openSmall);
+    std::printf("    %-32s cpu %8.3f ms, longest pass %8.3f ms\n", "then, in 1.5 s:", smallTailCpu, smallTailLongest);
     printRow("open 1 MB note", openBig);
+    std::printf("    %-32s cpu %8.3f ms, longest pass %8.3f ms\n", "then, in 1.5 s:", medianOf(tailCpu),
+                medianOf(tailLongest));
     notes.flush();
 }
 
