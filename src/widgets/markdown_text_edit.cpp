@@ -6,20 +6,26 @@
 #include "widgets/markdown_highlighter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace {
 
 // The content face, bundled with the application; Japanese and emoji fall back to the Noto faces.
 const QString kContentFamily = QStringLiteral("DejaVu Sans Mono");
 
+// The background layout: how long one slice may take, and how much text it asks for at a time.
+constexpr qint64 kLayoutSliceNs = 6'000'000;
+constexpr int kLayoutStepChars = 1000;
+
 } // namespace
 
 MarkdownTextEdit::MarkdownTextEdit(QWidget* parent)
-    : QTextEdit(parent), m_highlighter(new MarkdownHighlighter(document())) {
+    : QTextEdit(parent), m_highlighter(new MarkdownHighlighter(document())), m_layoutTimer(new QTimer(this)) {
     setAcceptRichText(false);
     setFrameShape(QFrame::NoFrame);
     setLineWrapMode(QTextEdit::WidgetWidth);
@@ -30,6 +36,8 @@ MarkdownTextEdit::MarkdownTextEdit(QWidget* parent)
     setViewportMargins(sideMargin, 12, sideMargin, 12);
     document()->setUndoRedoEnabled(true);
     connect(document(), &QTextDocument::contentsChange, this, &MarkdownTextEdit::onContentsChange);
+    document()->documentLayout()->installEventFilter(this);
+    connect(m_layoutTimer, &QTimer::timeout, this, &MarkdownTextEdit::layOutSomeMore);
     restyle();
 }
 
@@ -65,6 +73,45 @@ void MarkdownTextEdit::loadText(const QString& text) {
     QTextCursor start(doc);
     setTextCursor(start);
     verticalScrollBar()->setValue(0);
+    m_layoutPosition = 0;
+    m_layoutTimer->start(0);
+}
+
+bool MarkdownTextEdit::eventFilter(QObject* watched, QEvent* event) {
+    // The layout's own timers (its growing background steps and its size reports) wait while the slices run;
+    // each slice reports the size itself.
+    if (event->type() == QEvent::Timer && m_layoutPosition >= 0 && watched == document()->documentLayout())
+        return true;
+    return QTextEdit::eventFilter(watched, event);
+}
+
+void MarkdownTextEdit::layOutSomeMore() {
+    QTextDocument* doc = document();
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    const int end = doc->characterCount() - 1;
+    QElapsedTimer slice;
+    slice.start();
+    // Asking for a block's rectangle lays the text out down to that block (edits meanwhile only move the
+    // position the slices go on from).
+    qreal bottom = 0;
+    while (m_layoutPosition < end && slice.nsecsElapsed() < kLayoutSliceNs) {
+        const QTextBlock block = doc->findBlock(qMin(m_layoutPosition + kLayoutStepChars, end));
+        bottom = layout->blockBoundingRect(block).bottom();
+        if (block.layout()->lineCount() == 0) {
+            // An edit during the text layout's own background run ends that run with the rest of the text
+            // not laid out: the range is asked for again.
+            const int from = doc->findBlock(m_layoutPosition).position();
+            doc->markContentsDirty(from, block.position() + block.length() - from);
+            bottom = layout->blockBoundingRect(block).bottom();
+        }
+        m_layoutPosition = block.position() + block.length();
+    }
+    if (m_layoutPosition >= end) {
+        m_layoutPosition = -1;
+        m_layoutTimer->stop();
+    }
+    // The scroll range follows the text laid out so far (the document's full size would lay out the rest).
+    emit layout->documentSizeChanged(QSizeF(doc->pageSize().width(), bottom));
 }
 
 void MarkdownTextEdit::onContentsChange(int position, int removed, int added) {

@@ -5,6 +5,7 @@
 
 struct TextEdit;
 class MarkdownHighlighter;
+class QTimer;
 
 // The content field: plain Markdown text in a monospace face with a 1.6 line height and syntax highlighting.
 //
@@ -12,6 +13,10 @@ class MarkdownHighlighter;
 // few code units a keystroke, never a scan of the whole text), and reports user edits through textEdited().
 // Loading a text is not reported. The field also knows whether it has a cursor the user placed: until it is
 // first focused, and after its whole text was replaced from outside, it has none.
+//
+// A loaded text is laid out from the top in slices of a few milliseconds while the application is idle, so
+// a long note never freezes the window (the text layout's own background steps grow to hundreds of
+// milliseconds each on a long note; they are held back while the slices run).
 class MarkdownTextEdit final : public QTextEdit {
     Q_OBJECT
 
@@ -46,11 +51,14 @@ public:
     bool hasUserCursor() const { return m_hasUserCursor; }
 
     MarkdownHighlighter* highlighter() const { return m_highlighter; }
+    // Whether the whole text has been laid out (a long one is laid out in the background after loading).
+    bool isLaidOut() const { return m_layoutPosition < 0; }
 
 signals:
     void textEdited(const QString& text);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -59,10 +67,14 @@ private:
     void onContentsChange(int position, int removed, int added);
     void applyLineHeight(QTextCursor& cursor);
     void restyle();
+    void layOutSomeMore();
 
     QString m_text;
     int m_wordCount = 0;
     bool m_loading = false;
     bool m_hasUserCursor = false;
     MarkdownHighlighter* m_highlighter;
+    // Where the background layout of a loaded text goes on, or -1 once all of it is laid out.
+    int m_layoutPosition = -1;
+    QTimer* m_layoutTimer;
 };

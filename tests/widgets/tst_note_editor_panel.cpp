@@ -9,6 +9,7 @@
 #include "widgets/tamsel_ui_components.h"
 #include "widgets/toast_host.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDirIterator>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTextBlock>
@@ -90,6 +92,7 @@ private slots:
 
     void prompt_thenBodyKeptAcrossVersions_newBodyForOtherNote();
     void bodyBuiltAhead_opensNextNoteFreshAndFollowsStoreFromThen();
+    void longNote_laidOutInBackground_whileTypingReachesStore();
     void typing_reachesStoreFooterAndFileInOneWrite();
     void typing_undoSurvivesStoreNotifications();
     void saveFailure_showsRetryingUntilRecovered();
@@ -246,6 +249,38 @@ void NoteEditorPanelTest::bodyBuiltAhead_opensNextNoteFreshAndFollowsStoreFromTh
     content->undo();
     QCOMPARE(storedContent("b"), QStringLiteral("beta text, edited"));
     QVERIFY(!content->document()->isUndoAvailable());
+}
+
+void NoteEditorPanelTest::longNote_laidOutInBackground_whileTypingReachesStore() {
+    AppData data = editorDatabase();
+    QStringList lines;
+    for (int i = 0; i < 6000; ++i)
+        lines << QStringLiteral("line %1 with *some* text \U0001F680 and more words").arg(i);
+    data.notes.append(makeNote("long", "f1", "Long", lines.join(u'\n'), 60));
+    start(data);
+    select("long");
+    MarkdownTextEdit* content = body()->contentField();
+    QTextDocument* doc = content->document();
+    QVERIFY(!content->isLaidOut());
+
+    // Typing while the rest is laid out reaches the field and the store at once, and the layout still
+    // reaches the end of the text (an edit stops the text layout's own background run).
+    content->setFocus();
+    content->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(content, "x");
+    QVERIFY(storedContent("long").startsWith(QStringLiteral("xline 0 with")));
+
+    QTRY_VERIFY_WITH_TIMEOUT(content->isLaidOut(), 20000);
+    QVERIFY(doc->findBlockByNumber(3000).layout()->lineCount() > 0);
+    QVERIFY(doc->lastBlock().layout()->lineCount() > 0);
+    // The scroll range covers the whole text once it is laid out.
+    QScrollBar* bar = content->verticalScrollBar();
+    const qreal height = doc->documentLayout()->documentSize().height();
+    QVERIFY2(qAbs(bar->maximum() + content->viewport()->height() - height) <= 2,
+             qPrintable(QStringLiteral("%1 + %2 vs %3").arg(bar->maximum()).arg(content->viewport()->height()).arg(height)));
+    content->moveCursor(QTextCursor::End);
+    QTest::keyClicks(content, "!");
+    QVERIFY(storedContent("long").endsWith(QStringLiteral("line 5999 with *some* text \U0001F680 and more words!")));
 }
 
 void NoteEditorPanelTest::typing_reachesStoreFooterAndFileInOneWrite() {
