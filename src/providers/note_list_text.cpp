@@ -81,6 +81,18 @@ QString noteSnippet(const QString& content) {
     return snippet.trimmed();
 }
 
+QString noteSnippetStart(const QString& content, qsizetype enough) {
+    for (qsizetype head = qMax<qsizetype>(4 * enough, 1024); head < content.size(); head *= 4) {
+        const qsizetype lineEnd = content.indexOf(u'\n', head);
+        if (lineEnd < 0)
+            break;
+        QString start = noteSnippet(content.left(lineEnd));
+        if (start.size() > enough)
+            return start;
+    }
+    return noteSnippet(content);
+}
+
 QString noteDisplayTitle(const QString& title) {
     return title.isEmpty() ? QStringLiteral("Untitled Note") : title;
 }

@@ -27,6 +27,10 @@ bool isSearchActive(const QString& query);
 // The preview line of a detailed card: Markdown links replaced by their text, then the characters
 // # * ` > - removed, then trimmed.
 QString noteSnippet(const QString& content);
+// The start of noteSnippet(content) without working through all of a long text: its first `enough`
+// characters and more (all of it when shorter), made from a head of the text cut at a line end. Only a link
+// whose text runs on past that cut keeps its bracket.
+QString noteSnippetStart(const QString& content, qsizetype enough);
 
 // The title a card shows: "Untitled Note" for an empty title, any other title unchanged.
 QString noteDisplayTitle(const QString& title);

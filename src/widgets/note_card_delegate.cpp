@@ -22,6 +22,8 @@ constexpr int kLayoutCacheLimit = 200;
 // The narrowest character of the snippet's font is about this wide: a snippet is cut to what two lines of
 // such characters could hold before it is laid out.
 constexpr int kNarrowestCharWidth = 3;
+// More of a snippet than two such lines of the widest card hold.
+constexpr int kSnippetChars = 1000;
 constexpr QRgb kRestoreGreen = 0xFF10B981;
 constexpr QRgb kFavoriteAmber = 0xFFF59E0B;
 
@@ -132,7 +134,8 @@ const NoteCardDelegate::CachedTexts& NoteCardDelegate::textsOf(const QString& no
     if (it->content.constData() != note.content.constData() || it->content.size() != note.content.size() ||
         it->snippet.isNull()) {
         it->content = note.content;
-        it->snippet = noteSnippet(note.content);
+        // A card shows two lines of it: a long note's text is not worked through at every change.
+        it->snippet = noteSnippetStart(note.content, kSnippetChars);
         if (it->snippet.isNull())
             it->snippet = QLatin1String("");
     }

@@ -14,6 +14,8 @@ private slots:
     void highlight_lengthChangingLowerCase_staysInsideText();
     void snippet_data();
     void snippet();
+    void snippetStart_data();
+    void snippetStart();
     void displayTitleDateAndFooter();
 };
 
@@ -73,6 +75,23 @@ void NoteListTextTest::snippet() {
     QFETCH(QString, content);
     QFETCH(QString, snippet);
     QCOMPARE(noteSnippet(content), snippet);
+}
+
+void NoteListTextTest::snippetStart_data() {
+    QTest::addColumn<QString>("content");
+    const QString line = QStringLiteral("# Heading with [a link](https://x.y) and *marks* `code`\n");
+    QTest::newRow("short text") << QString(line + line);
+    QTest::newRow("long text") << line.repeated(5000);
+    QTest::newRow("long run of marks before the text") << QStringLiteral("---\n").repeated(3000) + line.repeated(100);
+    QTest::newRow("one long line") << QStringLiteral("word ").repeated(20000);
+}
+
+void NoteListTextTest::snippetStart() {
+    QFETCH(QString, content);
+    const QString full = noteSnippet(content);
+    const QString start = noteSnippetStart(content, 300);
+    QVERIFY(start.size() > 300 || start == full);
+    QCOMPARE(start.left(300), full.left(300));
 }
 
 void NoteListTextTest::displayTitleDateAndFooter() {
