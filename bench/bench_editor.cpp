@@ -154,8 +154,10 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 60000) {
     return true;
 }
 
-// `runs` keystrokes typed at the end of the content field.
+// `runs` keystrokes typed at the end of the content field, once the note is laid out (as the user reads the
+// opened note first).
 Samples keystrokes(MarkdownTextEdit* field, int runs) {
+    waitUntil([field] { return field->isLaidOut(); });
     field->setFocus();
     field->moveCursor(QTextCursor::End);
     settle();
