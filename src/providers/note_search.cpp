@@ -68,14 +68,17 @@ StoredNote::SearchText StoredNote::makeSearchText(const Note& note) {
     // is neither grown piece by piece nor left with room it does not use.
     qsizetype length = utf8Length(note.title) + 1 + utf8Length(note.content);
     for (const QString& tag : note.tags)
-        length += 1 + utf8Length(tag);
+        length += 2 + utf8Length(tag);
     text.usable = true;
     text.bytes.reserve(length);
     appendLowerUtf8(text.bytes, note.title);
     text.bytes += '\0';
     appendLowerUtf8(text.bytes, note.content);
+    // A tag is searched as its badge shows it, behind a number sign: "#plan" (what a click on the badge
+    // searches for) finds the tag Planning, and "plan" still does.
     for (const QString& tag : note.tags) {
         text.bytes += '\0';
+        text.bytes += '#';
         appendLowerUtf8(text.bytes, tag);
     }
     if (text.bytes.capacity() - text.bytes.size() > 32)
@@ -154,7 +157,7 @@ bool StoredNote::matches(const SearchPattern& pattern) const {
     if (lowerTitle.contains(pattern.lower) || note.content.toLower().contains(pattern.lower))
         return true;
     return std::any_of(note.tags.cbegin(), note.tags.cend(),
-                       [&](const QString& tag) { return tag.toLower().contains(pattern.lower); });
+                       [&](const QString& tag) { return (u'#' + tag).toLower().contains(pattern.lower); });
 }
 
 namespace {

@@ -66,7 +66,8 @@ private slots:
         QTest::newRow("unknown id") << "f9"
                                     << "" << desc << false << none;
 
-        // Search: lower case on both sides, white space of the query kept, no syntax.
+        // Search: lower case on both sides, white space of the query kept, no syntax; a tag reads as its
+        // badge shows it, "#" and the tag.
         QTest::newRow("title in capitals") << "all"
                                            << "APPLE" << desc << false << QStringList{"n1"};
         QTest::newRow("content") << "all"
@@ -75,8 +76,12 @@ private slots:
                                           << "FOOD" << desc << false << QStringList{"n1"};
         QTest::newRow("part of a tag") << "all"
                                        << "plan" << desc << false << QStringList{"n2", "n6"};
-        QTest::newRow("number sign is a character") << "all"
-                                                    << "#plan" << desc << false << QStringList{"n2"};
+        QTest::newRow("number sign in the text") << "all"
+                                                 << "#plan" << desc << false << QStringList{"n2", "n6"};
+        QTest::newRow("tag as its badge shows it") << "all"
+                                                   << "#Food" << desc << false << QStringList{"n1"};
+        QTest::newRow("number sign inside a tag's word") << "all"
+                                                         << "p#lan" << desc << false << none;
         QTest::newRow("spaces only") << "all"
                                      << "   " << desc << false << QStringList{"n2", "n6", "n1"};
         QTest::newRow("leading space, word at start") << "all"
