@@ -1,5 +1,6 @@
 #include "models/app_data.h"
 
+#include "config/thread_handoff.h"
 #include "models/huge_pages.h"
 #include "models/json_array_length.h"
 #include "models/json_writer.h"
@@ -9,15 +10,14 @@
 
 #include <QLocale>
 
-#include <QFuture>
 #include <QIODevice>
 #include <QStringEncoder>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <future>
 #include <vector>
 
 #include <array>
@@ -121,10 +121,17 @@ private:
         auto second = it;
         for (qsizetype i = 0; i < half; ++i)
             ++second;
-        QFuture<bool> other = QtConcurrent::run(
-            [this, second, half, count, target] { return readRange(second, half, count, target); });
+        // The second half on a free thread of the shared pool, or here after the first when none is free
+        // (waiting for one could wait on work that itself waits).
+        std::promise<bool> otherDone;
+        std::future<bool> otherOk = otherDone.get_future();
+        if (!handoff::tryStart(*QThreadPool::globalInstance(),
+                               [this, second, half, count, target, &otherDone] {
+                                   otherDone.set_value(readRange(second, half, count, target));
+                               }))
+            return readRange(it, 0, count, target);
         const bool firstOk = readRange(it, 0, half, target);
-        return other.result() && firstOk;
+        return otherOk.get() && firstOk;
     }
 
     bool readRange(simdjson::dom::array::iterator it, qsizetype from, qsizetype to, Note* target) const {

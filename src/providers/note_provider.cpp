@@ -208,9 +208,7 @@ std::function<bool()> NoteProvider::makeWrite() {
         const bool ok = storage.saveData(data, &keptOtherVersion);
         // The store waits for its writer before it goes, so it is still there to tell.
         if (!keptOtherVersion.isEmpty())
-            QMetaObject::invokeMethod(
-                this, [this, keptOtherVersion] { emit dataFileConflict(keptOtherVersion); },
-                Qt::QueuedConnection);
+            m_saves->post([this, keptOtherVersion] { emit dataFileConflict(keptOtherVersion); });
         return ok;
     };
 }

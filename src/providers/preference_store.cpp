@@ -10,7 +10,7 @@ PreferenceStore::PreferenceStore(StorageService storage, QObject* parent)
 PreferenceStore::~PreferenceStore() {
     // The derived destructor normally did this already; a store that never started a load still has
     // nothing running.
-    m_files.waitForDone();
+    handoff::waitForDone(m_files);
 }
 
 void PreferenceStore::whenLoaded(std::function<void()> operation) {
@@ -57,8 +57,8 @@ void PreferenceStore::finishLoad() {
 
 void PreferenceStore::finishFileWork() {
     const QSignalBlocker quiet(this);
-    m_files.waitForDone();
+    handoff::waitForDone(m_files);
     if (!m_loaded && m_deliverLoad)
         m_deliverLoad();
-    m_files.waitForDone();
+    handoff::waitForDone(m_files);
 }

@@ -72,7 +72,7 @@ protected:
 
     // Runs `work` on the file thread after every earlier file task and hands its result to `then` here.
     template <typename Work, typename Then> auto runFileWork(Work&& work, Then&& then) {
-        return preferences::runThen(&m_files, this, std::forward<Work>(work), std::forward<Then>(then));
+        return preferences::runThen(&m_files, &m_results, std::forward<Work>(work), std::forward<Then>(then));
     }
 
     // For the derived destructor, while its members still live: applies a load that has been read but not
@@ -93,4 +93,6 @@ private:
     QFuture<bool> m_lastWrite;
     std::function<void()> m_deliverLoad;
     QThreadPool m_files;
+    // What the file thread hands back; goes before the thread, dropping what was not taken.
+    ResultMailbox m_results;
 };

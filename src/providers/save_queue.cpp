@@ -1,7 +1,7 @@
 #include "providers/save_queue.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include "config/thread_handoff.h"
+
 #include <QPromise>
 
 struct SaveQueue::Request final {
@@ -21,7 +21,11 @@ SaveQueue::SaveQueue(std::function<Write()> snapshot, QObject* parent)
 }
 
 SaveQueue::~SaveQueue() {
-    m_writer.waitForDone();
+    waitForWriter();
+}
+
+void SaveQueue::waitForWriter() {
+    handoff::waitForDone(m_writer);
 }
 
 void SaveQueue::taskStarted() {
@@ -36,16 +40,15 @@ void SaveQueue::taskFinished() {
 
 void SaveQueue::submit(Task task) {
     taskStarted();
-    m_writer.start([this, task = std::move(task)] {
+    handoff::start(m_writer, [this, task = std::move(task)]() mutable {
         std::function<void()> apply = task();
-        QMetaObject::invokeMethod(
-            this,
-            [this, apply = std::move(apply)] {
-                taskFinished();
-                if (apply)
-                    apply();
-            },
-            Qt::QueuedConnection);
+        // What the task captured goes on the writer, before its answer is handed over.
+        task = nullptr;
+        m_results.post([this, apply = std::move(apply)] {
+            taskFinished();
+            if (apply)
+                apply();
+        });
     });
 }
 
@@ -55,10 +58,12 @@ QFuture<bool> SaveQueue::saveNow(std::function<void()> afterTakenIn) {
     request->afterTakenIn = std::move(afterTakenIn);
     m_lastRequest = request;
     taskStarted();
-    m_writer.start([this, request, write = m_snapshot()] {
+    // What the write captured goes on the writer before its result is handed back; the request travels with
+    // the result, so that only this thread ever holds it last and its promise is only touched here.
+    handoff::start(m_writer, [this, request, write = m_snapshot()]() mutable {
         const bool ok = write();
-        QMetaObject::invokeMethod(
-            this, [this, ok, request] { takeIn(ok, request); }, Qt::QueuedConnection);
+        write = nullptr;
+        m_results.post([this, ok, request = std::move(request)] { takeIn(ok, request); });
     });
     return request->promise.future();
 }
@@ -112,8 +117,8 @@ bool SaveQueue::flush() {
         }
         if (m_pendingTasks == 0)
             break;
-        m_writer.waitForDone();
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        waitForWriter();
+        m_results.deliver();
     }
     return m_lastWriteOk;
 }

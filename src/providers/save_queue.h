@@ -1,6 +1,7 @@
 #pragma once
 
 #include "providers/auto_save_status.h"
+#include "providers/result_mailbox.h"
 
 #include <QFuture>
 #include <QObject>
@@ -46,9 +47,7 @@ public:
     // Runs `task` on the writer after everything asked before.
     void submit(Task task);
     // From a task on the writer: runs `apply` on this thread (before the task's own answer).
-    void post(std::function<void()> apply) {
-        QMetaObject::invokeMethod(this, std::move(apply), Qt::QueuedConnection);
-    }
+    void post(std::function<void()> apply) { m_results.post(std::move(apply)); }
     // Finishes when every write asked so far has finished and been taken in.
     QFuture<bool> whenWritten() const;
     // Writes a pending debounced save (or a pending retry) now and blocks until every write asked so far is
@@ -56,7 +55,7 @@ public:
     // succeeded.
     bool flush();
     // Blocks until the writer has nothing left to run; results are not taken in.
-    void waitForWriter() { m_writer.waitForDone(); }
+    void waitForWriter();
 
 signals:
     // A write's result has been taken in (status already updated; its future finishes right after).
@@ -76,6 +75,8 @@ private:
     QTimer m_debounce;
     QTimer m_retry;
     QThreadPool m_writer;
+    // What the writer hands back; declared after the writer, so it goes first and drops what was not taken.
+    ResultMailbox m_results;
     std::shared_ptr<Request> m_lastRequest;
     int m_pendingTasks = 0;
     bool m_lastWriteOk = true;

@@ -2,6 +2,8 @@
 
 #include "providers/preference_tasks.h"
 
+#include <QFutureWatcher>
+
 #include <QJsonObject>
 #include <QPromise>
 

@@ -5,26 +5,26 @@ QString storageModeName(StorageMode mode) {
 }
 
 StorageMode StorageModeState::activeMode() const {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     return m_mode;
 }
 
 void StorageModeState::setActiveMode(StorageMode mode) {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     m_mode = mode;
 }
 
 bool StorageModeState::isResolved() const {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     return m_state == State::finished;
 }
 
 std::optional<DataFileStamp> StorageModeState::knownDataFile() const {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     return m_knownDataFile;
 }
 
 void StorageModeState::setKnownDataFile(const DataFileStamp& stamp) {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     m_knownDataFile = stamp;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QMutex>
 #include <QString>
-#include <QWaitCondition>
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 enum class StorageMode { appData, portable };
@@ -38,21 +38,20 @@ public:
     // Runs `resolve` once per process. A caller arriving while another resolves waits for its result;
     // the resolution counts as finished even if `resolve` failed.
     template <typename Fn> void resolveOnce(Fn&& resolve) {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock lock(m_mutex);
         if (m_state == State::finished)
             return;
         if (m_state == State::running) {
-            while (m_state != State::finished)
-                m_done.wait(&m_mutex);
+            m_done.wait(lock, [this] { return m_state == State::finished; });
             return;
         }
         m_state = State::running;
         lock.unlock();
         const StorageMode mode = resolve();
-        lock.relock();
+        lock.lock();
         m_mode = mode;
         m_state = State::finished;
-        m_done.wakeAll();
+        m_done.notify_all();
     }
 
     bool isResolved() const;
@@ -64,8 +63,9 @@ public:
 private:
     enum class State { notStarted, running, finished };
 
-    mutable QMutex m_mutex;
-    QWaitCondition m_done;
+    // Standard locks rather than Qt's: ThreadSanitizer sees these (Qt as shipped is not built with it).
+    mutable std::mutex m_mutex;
+    std::condition_variable m_done;
     State m_state = State::notStarted;
     StorageMode m_mode = StorageMode::portable;
     std::optional<DataFileStamp> m_knownDataFile;

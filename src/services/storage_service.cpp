@@ -11,12 +11,12 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QMutex>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 #include <cstdio>
 #include <cerrno>
@@ -29,8 +29,9 @@ namespace {
 // Saves of every service instance share the one temporary file of the data file; this keeps two of them
 // (or a save and a storage switch) from running at the same time. Every other write into the working
 // directory takes it too, so that none lands in the old directory after a switch has copied it.
-QMutex& saveMutex() {
-    static QMutex mutex;
+// A standard mutex rather than Qt's: ThreadSanitizer sees it (Qt as shipped is not built with it).
+std::mutex& saveMutex() {
+    static std::mutex mutex;
     return mutex;
 }
 
@@ -307,7 +308,7 @@ std::optional<AppData> StorageService::loadData() {
     }
 
     // Keep the unreadable file byte for byte before the caller's next save replaces it.
-    QMutexLocker lock(&saveMutex());
+    const std::lock_guard lock(saveMutex());
     if (QFileInfo(path).isFile()) {
         const QString copy = sideCopyName(path, QStringLiteral(".corrupted_"));
         // A second name for the same bytes costs nothing, also for a file too large to read; the data file
@@ -325,7 +326,7 @@ std::optional<AppData> StorageService::loadData() {
 }
 
 bool StorageService::saveData(const AppData& data, QString* keptOtherVersion) {
-    QMutexLocker lock(&saveMutex());
+    const std::lock_guard lock(saveMutex());
     if (keptOtherVersion)
         keptOtherVersion->clear();
 
@@ -388,7 +389,7 @@ bool StorageService::keepOtherWritersVersion(const QString& path, QString* keptP
 }
 
 void StorageService::performDailyBackup(const AppData& data) {
-    QMutexLocker lock(&saveMutex());
+    const std::lock_guard lock(saveMutex());
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
         return;
@@ -427,7 +428,7 @@ std::optional<QJsonObject> StorageService::loadSettings() {
 }
 
 bool StorageService::saveSettings(const OrderedJsonObject& settings) {
-    QMutexLocker lock(&saveMutex());
+    const std::lock_guard lock(saveMutex());
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
         return false;
@@ -442,7 +443,7 @@ std::optional<QString> StorageService::loadThemeMode() {
 }
 
 bool StorageService::saveThemeMode(const QString& mode) {
-    QMutexLocker lock(&saveMutex());
+    const std::lock_guard lock(saveMutex());
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
         return false;
@@ -459,7 +460,7 @@ std::optional<QString> StorageService::loadLanguage() {
 }
 
 bool StorageService::saveLanguage(const QString& language) {
-    QMutexLocker lock(&saveMutex());
+    const std::lock_guard lock(saveMutex());
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
         return false;
@@ -516,7 +517,7 @@ std::optional<AppData> StorageService::readImport(const QString& path) {
 bool StorageService::switchStorageMode(StorageMode mode) {
     // Holding the save lock makes a save requested during the copy wait and then write to the new
     // directory, so the copy never misses it.
-    QMutexLocker lock(&saveMutex());
+    const std::lock_guard lock(saveMutex());
 
     const StorageMode current = activeStorageMode();
     if (mode == current)

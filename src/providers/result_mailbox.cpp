@@ -1,0 +1,33 @@
+#include "providers/result_mailbox.h"
+
+#include <utility>
+
+void ResultMailbox::post(std::function<void()> apply) {
+    bool askDelivery = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_inbox.push_back(std::move(apply));
+        askDelivery = !std::exchange(m_deliveryAsked, true);
+    }
+    if (askDelivery)
+        QMetaObject::invokeMethod(this, "deliver", Qt::QueuedConnection);
+}
+
+bool ResultMailbox::deliver() {
+    bool delivered = false;
+    for (;;) {
+        std::vector<std::function<void()>> arrived;
+        {
+            const std::lock_guard lock(m_mutex);
+            arrived.swap(m_inbox);
+            if (arrived.empty()) {
+                m_deliveryAsked = false;
+                return delivered;
+            }
+        }
+        delivered = true;
+        // What runs here may post again; that is delivered in this same round.
+        for (std::function<void()>& apply : arrived)
+            apply();
+    }
+}
