@@ -6,25 +6,28 @@
 #include "tst_note_fixture.h"
 
 #include <QPromise>
-#include <QSemaphore>
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <semaphore>
 
 namespace {
 
 // Holds the load on the writer thread until released, until the store abandons the load, or for ten
 // seconds at most (so that a store that wrongly waits for the load fails a test instead of hanging it).
 struct LoadGate final {
-    QSemaphore open;
+    std::counting_semaphore<> open{0};
     std::atomic<bool> reached = false;
     std::atomic<bool> passed = false;
 
     NoteProvider::Seams seams() {
         return {.duringLoad = [this](const std::atomic<bool>& abandoned) {
             reached = true;
-            for (int waited = 0; waited < 10000 && !abandoned.load() && !open.tryAcquire(1, 5); waited += 5) {
+            for (int waited = 0;
+                 waited < 10000 && !abandoned.load() && !open.try_acquire_for(std::chrono::milliseconds(5));
+                 waited += 5) {
             }
             passed = true;
         }};

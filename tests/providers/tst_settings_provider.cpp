@@ -3,6 +3,7 @@
 #include "providers/locale_provider.h"
 #include "providers/settings_provider.h"
 #include "providers/theme_provider.h"
+#include "test_thread.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -350,13 +351,12 @@ private slots:
         auto theme = std::make_unique<ThemeProvider>(box.storage());
         QVERIFY(box.paths.waitForHeld());
         theme->toggleTheme();
-        std::unique_ptr<QThread> disk(QThread::create([&] {
+        TestThread disk([&] {
             QThread::msleep(100);
             box.paths.release();
-        }));
-        disk->start();
+        });
         theme.reset();
-        QVERIFY(disk->wait(5000));
+        QVERIFY(disk.wait(5000));
         QCOMPARE(PreferenceSandbox::read(themeFile), QByteArray(R"({"themeMode":"dark"})"));
     }
 };

@@ -6,12 +6,18 @@
 #include "temp_installation.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,27 +64,62 @@ void KillDuringWritesTest::initTestCase() {
     m_random.seed(seed);
 }
 
+// The writer is started with posix_spawn, not QProcess: QProcess starts a child with vfork semantics (the
+// child runs in this process's memory until it starts the program), and ThreadSanitizer's handling of that
+// child marks this process as forked while multi-threaded, so that it dies at its next thread start.
 Run KillDuringWritesTest::runAndKill(const QString& mode, const QString& root, int delayMs) {
-    QProcess writer;
-    writer.setProcessChannelMode(QProcess::SeparateChannels);
-    writer.start(QStringLiteral(ZELTROVA_STORAGE_WRITER), {mode, root, QString::number(kNotes)});
     Run run;
-    if (!writer.waitForStarted())
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
         return run;
-    // The first report says the writer has loaded and is in its loop.
-    while (!writer.canReadLine() && writer.state() == QProcess::Running)
-        writer.waitForReadyRead(100);
-    if (writer.state() == QProcess::Running) {
-        QTest::qSleep(delayMs);
-        writer.kill();
-        run.killed = true;
+    QByteArray program = QByteArrayLiteral(ZELTROVA_STORAGE_WRITER);
+    QByteArray modeArg = mode.toLocal8Bit();
+    QByteArray rootArg = QFile::encodeName(root);
+    QByteArray countArg = QByteArray::number(kNotes);
+    char* argv[] = {program.data(), modeArg.data(), rootArg.data(), countArg.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (spawned != 0) {
+        ::close(out[0]);
+        return run;
     }
-    writer.waitForFinished();
-    if (writer.exitStatus() == QProcess::NormalExit)
-        run.killed = false;
-    run.exitCode = writer.exitCode();
-    const QByteArray out = writer.readAllStandardOutput();
-    run.lines = out.split('\n');
+    QByteArray output;
+    // Reads what the writer printed; false once it closed its output (it ended).
+    const auto readSome = [&] {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            output.append(buffer, n);
+            return true;
+        }
+    };
+    // The first report says the writer has loaded and is in its loop.
+    bool open = true;
+    while (open && !output.contains('\n'))
+        open = readSome();
+    if (open) {
+        QTest::qSleep(delayMs);
+        ::kill(pid, SIGKILL);
+    }
+    while (readSome()) {
+    }
+    ::close(out[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    // A writer that ended by itself before the kill counts as not killed.
+    run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+    run.lines = output.split('\n');
     return run;
 }
 

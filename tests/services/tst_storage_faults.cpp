@@ -4,16 +4,16 @@
 
 #include "permission_scope.h"
 #include "storage_sandbox.h"
+#include "test_thread.h"
 
-#include <QSemaphore>
 #include <QTest>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <semaphore>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,8 +149,8 @@ namespace {
 struct SwitchGate {
     static inline QString copiedInto;
     static inline std::atomic<bool> armed = false;
-    static inline QSemaphore copied{0};
-    static inline QSemaphore proceed{0};
+    static inline std::counting_semaphore<> copied{0};
+    static inline std::counting_semaphore<> proceed{0};
     static void onSync(const QString& path) {
         if (path == copiedInto && armed.exchange(false)) {
             copied.release();
@@ -181,9 +181,7 @@ void TestStorageFaults::writesDuringSwitch_waitAndLandInNewDirectory() {
     StorageService::setSyncObserver(&SwitchGate::onSync);
 
     bool switched = false;
-    std::unique_ptr<QThread> switcher(
-        QThread::create([&] { switched = inst.service.switchStorageMode(StorageMode::appData); }));
-    switcher->start();
+    TestThread switcher([&] { switched = inst.service.switchStorageMode(StorageMode::appData); });
     SwitchGate::copied.acquire();
 
     std::atomic<bool> written = false;
@@ -199,17 +197,16 @@ void TestStorageFaults::writesDuringSwitch_waitAndLandInNewDirectory() {
         else
             service.saveData(sampleData("during the switch"));
     };
-    std::unique_ptr<QThread> writer(QThread::create([&] {
+    TestThread writer([&] {
         StorageService other(&inst.state, &inst.paths);
         write(other);
         written = true;
-    }));
-    writer->start();
+    });
     QTest::qWait(100);
     const bool wroteIntoCopiedDirectory = written;
     SwitchGate::proceed.release();
-    QVERIFY(switcher->wait(5000));
-    QVERIFY(writer->wait(5000));
+    QVERIFY(switcher.wait(5000));
+    QVERIFY(writer.wait(5000));
     StorageService::setSyncObserver(nullptr);
 
     QVERIFY(switched);

@@ -1,4 +1,5 @@
 #include "storage_sandbox.h"
+#include "test_thread.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -7,13 +8,12 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <atomic>
 #include <memory>
+#include <semaphore>
 
 #include <unistd.h>
 
@@ -108,8 +108,8 @@ void TestStorageService::resolveStorageMode_lateCallerWaitsForResult() {
     QVERIFY(writeBytes(inst.configPath(), R"({"storageMode":"appData"})"));
     // Holds the first application-support lookup until released, to catch a second caller mid-resolution.
     std::atomic<bool> blockFirstLookup = true;
-    QSemaphore lookupStarted;
-    QSemaphore releaseLookup;
+    std::counting_semaphore<> lookupStarted{0};
+    std::counting_semaphore<> releaseLookup{0};
     inst.paths.onLookup = [&] {
         if (blockFirstLookup.exchange(false)) {
             lookupStarted.release();
@@ -119,24 +119,22 @@ void TestStorageService::resolveStorageMode_lateCallerWaitsForResult() {
 
     std::optional<QString> first;
     std::optional<QString> second;
-    std::unique_ptr<QThread> a(QThread::create([&] { first = inst.service.getWorkingDir(); }));
-    a->start();
+    TestThread a([&] { first = inst.service.getWorkingDir(); });
     lookupStarted.acquire();
 
     std::atomic<bool> secondDone = false;
-    std::unique_ptr<QThread> b(QThread::create([&] {
+    TestThread b([&] {
         StorageService other(&inst.state, &inst.paths);
         second = other.getWorkingDir();
         secondDone = true;
-    }));
-    b->start();
+    });
     // While the first resolution is held, the second caller must not go on with the initial mode.
     QTest::qWait(100);
     QVERIFY(!secondDone);
 
     releaseLookup.release();
-    QVERIFY(a->wait(5000));
-    QVERIFY(b->wait(5000));
+    QVERIFY(a.wait(5000));
+    QVERIFY(b.wait(5000));
     QCOMPARE(first, std::optional<QString>(inst.appSupportDir()));
     QCOMPARE(second, first);
 }
@@ -360,12 +358,10 @@ void TestStorageService::saveData_concurrentSavesNeverInterleave() {
                 ++failures;
         }
     };
-    std::unique_ptr<QThread> t1(QThread::create(writer, dataA));
-    std::unique_ptr<QThread> t2(QThread::create(writer, dataB));
-    t1->start();
-    t2->start();
-    QVERIFY(t1->wait(60000));
-    QVERIFY(t2->wait(60000));
+    TestThread t1([&] { writer(dataA); });
+    TestThread t2([&] { writer(dataB); });
+    QVERIFY(t1.wait(60000));
+    QVERIFY(t2.wait(60000));
 
     QCOMPARE(failures.load(), 0);
     const QByteArray final = readAll(dataPath);

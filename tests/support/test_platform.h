@@ -5,14 +5,14 @@
 
 #include "services/platform.h"
 
-#include <QDeadlineTimer>
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QThread>
-#include <QWaitCondition>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 // The application-support and executable directories a test chooses. Lookups can be held to play a slow
 // disk: while held, every lookup made on a thread other than the one that called hold() waits until
@@ -34,43 +34,39 @@ public:
     }
 
     void hold() {
-        QMutexLocker lock(&m_mutex);
+        const std::lock_guard lock(m_mutex);
         m_held = true;
         m_holder = QThread::currentThread();
     }
     void release() {
-        QMutexLocker lock(&m_mutex);
+        const std::lock_guard lock(m_mutex);
         m_held = false;
-        m_released.wakeAll();
+        m_released.notify_all();
     }
     // Waits until `count` lookups are held (a file thread has reached the disk).
     bool waitForHeld(int count = 1, int timeoutMs = 5000) const {
-        QDeadlineTimer deadline(timeoutMs);
-        QMutexLocker lock(&m_mutex);
-        while (m_waiting < count) {
-            if (!m_changed.wait(&m_mutex, deadline))
-                return m_waiting >= count;
-        }
-        return true;
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                  [&] { return m_waiting >= count; });
     }
 
 private:
     void lookup() const {
         if (onLookup)
             onLookup();
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock lock(m_mutex);
         if (!m_held || QThread::currentThread() == m_holder)
             return;
         ++m_waiting;
-        m_changed.wakeAll();
-        while (m_held)
-            m_released.wait(&m_mutex);
+        m_changed.notify_all();
+        m_released.wait(lock, [this] { return !m_held; });
         --m_waiting;
     }
 
-    mutable QMutex m_mutex;
-    mutable QWaitCondition m_released;
-    mutable QWaitCondition m_changed;
+    // Standard locks: ThreadSanitizer sees them (Qt as shipped is not built with it).
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_released;
+    mutable std::condition_variable m_changed;
     bool m_held = false;
     QThread* m_holder = nullptr;
     mutable int m_waiting = 0;
