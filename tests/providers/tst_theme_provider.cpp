@@ -79,6 +79,8 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QVERIFY(waitForFuture(provider->lastWrite()));
         QVERIFY(provider->lastWrite().result());
+        // The answer finishes once the write has been taken in here, after written().
+        QCOMPARE(written.count(), 1);
         QCOMPARE(PreferenceSandbox::read(file), QByteArray(R"({"themeMode":"light"})"));
 
         provider->toggleTheme();
