@@ -3,14 +3,12 @@
 #include <utility>
 
 void ResultMailbox::post(std::function<void()> apply) {
-    bool askDelivery = false;
-    {
-        const std::lock_guard lock(m_mutex);
-        m_inbox.push_back(std::move(apply));
-        askDelivery = !std::exchange(m_deliveryAsked, true);
-    }
-    if (askDelivery)
-        QMetaObject::invokeMethod(this, "deliver", Qt::QueuedConnection);
+    const std::lock_guard lock(m_mutex);
+    m_inbox.push_back(std::move(apply));
+    // Asked with the lock held: the queued call that Qt allocates here is then ordered before the deliver()
+    // that takes the lock next, also for ThreadSanitizer, which does not see inside Qt's event queue.
+    if (!std::exchange(m_deliveryAsked, true))
+        QMetaObject::invokeMethod(this, "deliverArrived", Qt::QueuedConnection);
 }
 
 bool ResultMailbox::deliver() {

@@ -22,10 +22,13 @@ public:
     // here when the mailbox goes is dropped unrun.
     void post(std::function<void()> apply);
 
-public slots:
     // Runs what has arrived so far; true when there was anything. Also called directly by an owner that
     // waited for its workers and wants their results now.
     bool deliver();
+
+private slots:
+    // The queued call a post asks for. It takes and answers nothing, so that the call carries no data.
+    void deliverArrived() { deliver(); }
 
 private:
     std::mutex m_mutex;
