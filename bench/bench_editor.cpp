@@ -143,21 +143,10 @@ Tail tailOf(int ms) {
     return tail;
 }
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 60000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 // `runs` keystrokes typed at the end of the content field, once the note is laid out (as the user reads the
 // opened note first).
 Samples keystrokes(MarkdownTextEdit* field, int runs) {
-    waitUntil([field] { return field->isLaidOut(); });
+    benchWaitUntil([field] { return field->isLaidOut(); }, 60000);
     field->setFocus();
     field->moveCursor(QTextCursor::End);
     settle();
@@ -191,7 +180,7 @@ void benchmark(int noteCount) {
     NoteProvider& notes = scope.notes();
     scope.locale();
     scope.settings();
-    if (!waitUntil([&] { return notes.isLoaded() && scope.settings().isLoaded(); })) {
+    if (!benchWaitUntil([&] { return notes.isLoaded() && scope.settings().isLoaded(); }, 60000)) {
         std::printf("stores did not load\n");
         return;
     }
