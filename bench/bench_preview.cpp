@@ -63,6 +63,15 @@ QString noteOf(qsizetype bytes, int salt) {
     return note;
 }
 
+// Serves events until `done` holds, sleeping between them. (The overload of processEvents with a time limit
+// drops WaitForMoreEvents and returns at once when nothing is pending: waiting with it spins the interface
+// thread, which then competes with the builder for the processor and is counted as the preview's work.)
+template <typename Done>
+void waitUntil(Done done) {
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // The viewport painted once, as the window system would.
 void paint(MarkdownPreview& preview) {
     QPixmap pixmap(preview.viewport()->size());
@@ -134,16 +143,13 @@ int main(int argc, char** argv) {
                 ticker.start();
                 view.setContent(run % 2 ? b : a);
                 view.show();
-                while (view.shown().content.isNull())
-                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                waitUntil([&] { return !view.shown().content.isNull(); });
                 paint(view);
                 painted.push_back(double(timer.nsecsElapsed()) / 1e6);
-                while (view.isBuilding())
-                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                waitUntil([&] { return !view.isBuilding(); });
                 paint(view);
                 whole.push_back(double(timer.nsecsElapsed()) / 1e6);
-                while (!view.isLaidOut())
-                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                waitUntil([&] { return view.isLaidOut(); });
                 laidOut.push_back(double(timer.nsecsElapsed()) / 1e6);
                 cpu.push_back(cpuMs() - cpuStart);
                 uiCpu.push_back(threadCpuMs() - uiStart);
@@ -203,12 +209,10 @@ int main(int argc, char** argv) {
                 stall.lastCpu = threadCpuMs();
                 ticker.start();
                 view.setContent(content);
-                while (view.isBuilding())
-                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                waitUntil([&] { return !view.isBuilding(); });
                 paint(view);
                 whole.push_back(double(timer.nsecsElapsed()) / 1e6);
-                while (!view.isLaidOut())
-                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                waitUntil([&] { return view.isLaidOut(); });
                 laidOut.push_back(double(timer.nsecsElapsed()) / 1e6);
                 stalls.push_back(double(std::max(stall.longest, stall.clock.elapsed() - stall.last)));
                 cpuStalls.push_back(std::max(stall.longestCpu, threadCpuMs() - stall.lastCpu));
@@ -223,8 +227,7 @@ int main(int argc, char** argv) {
     // Toggling a task in a 100 KB note scrolled to its middle.
     const QString note = noteOf(100 * 1024, 3);
     preview.setContent(note);
-    while (preview.isBuilding())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    waitUntil([&] { return !preview.isBuilding(); });
     paint(preview);
     QScrollBar* bar = preview.verticalScrollBar();
     bar->setValue(bar->maximum() / 2);

@@ -93,7 +93,7 @@ MarkdownPreview::MarkdownPreview(LocaleProvider* locale, SystemOpener* opener, Q
         const std::shared_ptr<MarkdownPreviewDocument> built = m_watcher->result();
         // The builder let go of the document; it joins this thread here (or is dropped unused).
         built->document->moveToThread(thread());
-        if (built->content == m_wanted && built->style == m_style)
+        if (answers(*built))
             present(std::move(*built));
         if (m_buildQueued) {
             m_buildQueued = false;
@@ -124,6 +124,15 @@ MarkdownPreviewStyle MarkdownPreview::currentStyle() const {
     if (m_locale)
         style.truncationNotice = m_locale->previewTruncatedNotice();
     return style;
+}
+
+bool MarkdownPreview::answers(const MarkdownPreviewDocument& built) const {
+    if (built.content != m_wanted)
+        return false;
+    MarkdownPreviewStyle look = built.style;
+    if (built.images.isEmpty())
+        look.maxImageWidth = m_style.maxImageWidth;
+    return look == m_style;
 }
 
 void MarkdownPreview::restyle() {

@@ -45,7 +45,7 @@ public:
     // What is on screen now (a build of an earlier content while a newer one is in progress).
     const MarkdownPreviewDocument& shown() const { return m_shown; }
     // True while a build for the latest content has not yet been shown.
-    bool isBuilding() const { return m_shown.content != m_wanted || m_shown.style != m_style; }
+    bool isBuilding() const { return !answers(m_shown); }
     // True once what is on screen is laid out to its end (the scroll range is final).
     bool isLaidOut() const { return m_pacer->isFinished(); }
 
@@ -79,6 +79,9 @@ protected:
 
 private:
     MarkdownPreviewStyle currentStyle() const;
+    // True when `built` shows the wanted content in the wanted look. The width images are scaled to counts
+    // only for a document that has images: a view that gets its size when first shown rebuilds no other.
+    bool answers(const MarkdownPreviewDocument& built) const;
     void restyle();
     void rebuild();
     void present(MarkdownPreviewDocument built);

@@ -266,6 +266,30 @@ private slots:
         QCOMPARE(m_opener.opened.size(), 1);
     }
 
+    // The editor gives a new preview its note before showing it, and the view gets its real width only then.
+    // That width matters only to a note with images (they are scaled to it): any other note is built once.
+    void firstShow_rebuildsOnlyANoteWithImages() {
+        useAppStyle(true);
+        QTemporaryDir dir;
+        const QString image = writeImage(dir, QStringLiteral("wide.png"), QSize(900, 40));
+        const QString plain = QStringLiteral("# Title\n\nSome words and a list:\n\n- one\n- two\n");
+        for (const QString& note : {plain, plain + QStringLiteral("\n![wide](%1)\n").arg(image)}) {
+            QWidget window;
+            window.resize(760, 620);
+            auto* preview = new MarkdownPreview(nullptr, nullptr, &window);
+            QSignalSpy shown(preview, &MarkdownPreview::documentShown);
+            preview->setContent(note);
+            // Its place comes later, as from the editor's layout when the window is shown.
+            preview->setGeometry(20, 20, 700, 580);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QTRY_VERIFY(!preview->isBuilding());
+            const bool hasImage = note != plain;
+            QCOMPARE(shown.size(), hasImage ? 2 : 1);
+            QCOMPARE(preview->shown().images.isEmpty(), !hasImage);
+        }
+    }
+
     // Large notes are built away from the interface thread; the last content asked for wins.
     void largeNote_buildsInBackground() {
         makeWindow();
