@@ -93,8 +93,10 @@ public:
                 return false;
             out.folders.reserve(qsizetype(list.size()));
             for (element e : list) {
-                if (!readFolder(e, out.folders.emplace_back()))
+                Folder folder;
+                if (!readFolder(e, folder))
                     return false;
+                out.folders.append(std::move(folder));
             }
         }
         if (f.has(notes)) {
