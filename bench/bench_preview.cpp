@@ -88,12 +88,36 @@ double cpuMs() {
 
 // Gaps between two ticks of a 1 ms timer on the interface thread: in wall time (includes waiting for a
 // processor on a busy machine) and in the interface thread's own CPU time (the work that held input back).
-struct Stall {
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    double lastCpu = 0;
-    double longestCpu = 0;
+class StallMeter final {
+public:
+    StallMeter() {
+        m_ticker.setInterval(1);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] { tick(); });
+        m_clock.start();
+        m_lastCpu = threadCpuMs();
+        m_ticker.start();
+    }
+
+    // The longest gaps up to now (the gap still open counts).
+    double longestMs() const { return double(std::max(m_longest, m_clock.elapsed() - m_last)); }
+    double longestCpuMs() const { return std::max(m_longestCpu, threadCpuMs() - m_lastCpu); }
+
+private:
+    void tick() {
+        const qint64 now = m_clock.elapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+        const double cpuNow = threadCpuMs();
+        m_longestCpu = std::max(m_longestCpu, cpuNow - m_lastCpu);
+        m_lastCpu = cpuNow;
+    }
+
+    QTimer m_ticker;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+    double m_lastCpu = 0;
+    double m_longestCpu = 0;
 };
 
 } // namespace
@@ -123,24 +147,11 @@ int main(int argc, char** argv) {
                     fresh->resize(700, 800);
                 }
                 MarkdownPreview& view = open ? *fresh : preview;
-                Stall stall;
-                QTimer ticker;
-                ticker.setInterval(1);
-                QObject::connect(&ticker, &QTimer::timeout, [&stall] {
-                    const qint64 now = stall.clock.elapsed();
-                    stall.longest = std::max(stall.longest, now - stall.last);
-                    stall.last = now;
-                    const double cpuNow = threadCpuMs();
-                    stall.longestCpu = std::max(stall.longestCpu, cpuNow - stall.lastCpu);
-                    stall.lastCpu = cpuNow;
-                });
                 QElapsedTimer timer;
                 timer.start();
                 const double cpuStart = cpuMs();
                 const double uiStart = threadCpuMs();
-                stall.clock.start();
-                stall.lastCpu = uiStart;
-                ticker.start();
+                const StallMeter stall;
                 view.setContent(run % 2 ? b : a);
                 view.show();
                 waitUntil([&] { return !view.shown().content.isNull(); });
@@ -153,11 +164,8 @@ int main(int argc, char** argv) {
                 laidOut.push_back(double(timer.nsecsElapsed()) / 1e6);
                 cpu.push_back(cpuMs() - cpuStart);
                 uiCpu.push_back(threadCpuMs() - uiStart);
-                const qint64 now = stall.clock.elapsed();
-                stall.longest = std::max(stall.longest, now - stall.last);
-                stalls.push_back(double(stall.longest));
-                stall.longestCpu = std::max(stall.longestCpu, threadCpuMs() - stall.lastCpu);
-                cpuStalls.push_back(stall.longestCpu);
+                stalls.push_back(stall.longestMs());
+                cpuStalls.push_back(stall.longestCpuMs());
             }
             std::printf("preview %7lld bytes, %s: first paint %7.1f ms, whole note painted %7.1f ms, laid out to its"
                         " end %7.1f ms (cpu %7.1f ms, of it on the interface thread %7.1f ms), longest interface"
@@ -192,30 +200,17 @@ int main(int argc, char** argv) {
                 view.resize(700, 800);
                 view.show();
                 QCoreApplication::processEvents();
-                Stall stall;
-                QTimer ticker;
-                ticker.setInterval(1);
-                QObject::connect(&ticker, &QTimer::timeout, [&stall] {
-                    const qint64 now = stall.clock.elapsed();
-                    stall.longest = std::max(stall.longest, now - stall.last);
-                    stall.last = now;
-                    const double cpuNow = threadCpuMs();
-                    stall.longestCpu = std::max(stall.longestCpu, cpuNow - stall.lastCpu);
-                    stall.lastCpu = cpuNow;
-                });
                 QElapsedTimer timer;
                 timer.start();
-                stall.clock.start();
-                stall.lastCpu = threadCpuMs();
-                ticker.start();
+                const StallMeter stall;
                 view.setContent(content);
                 waitUntil([&] { return !view.isBuilding(); });
                 paint(view);
                 whole.push_back(double(timer.nsecsElapsed()) / 1e6);
                 waitUntil([&] { return view.isLaidOut(); });
                 laidOut.push_back(double(timer.nsecsElapsed()) / 1e6);
-                stalls.push_back(double(std::max(stall.longest, stall.clock.elapsed() - stall.last)));
-                cpuStalls.push_back(std::max(stall.longestCpu, threadCpuMs() - stall.lastCpu));
+                stalls.push_back(stall.longestMs());
+                cpuStalls.push_back(stall.longestCpuMs());
             }
             std::printf("hostile note, %-26s: whole document painted %8.1f ms, laid out %8.1f ms, longest interface"
                         " stall %6.1f ms (%5.1f ms of its CPU) (medians of %d)\n",
