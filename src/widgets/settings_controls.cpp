@@ -66,9 +66,7 @@ SettingsTabButton::SettingsTabButton(MaterialIcon icon, QWidget* parent) : QAbst
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     // Not Fixed: a fixed policy caps the height at the one-line size hint, whatever the label needs.
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
 void SettingsTabButton::setAccent(const QColor& accent) {
@@ -88,10 +86,6 @@ QRect tabTextRect(int width, int height) {
 QSize SettingsTabButton::sizeHint() const {
     const QFontMetrics metrics(AppFonts::inter(12, 600));
     return QSize(10 + 16 + 8 + metrics.horizontalAdvance(text()) + 10, qMax(16, metrics.height()) + 16);
-}
-
-bool SettingsTabButton::hasHeightForWidth() const {
-    return true;
 }
 
 // A label longer than the rail is wide continues on a second line rather than losing its end.

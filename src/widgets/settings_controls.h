@@ -24,7 +24,7 @@ public:
     SettingsTabButton(MaterialIcon icon, QWidget* parent = nullptr);
     void setAccent(const QColor& accent);
     QSize sizeHint() const override;
-    bool hasHeightForWidth() const override;
+    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
 protected:
