@@ -87,8 +87,11 @@ protected:
 
     void dragEnterEvent(QDragEnterEvent* event) override {
         if (NoteDragPayload::read(event->mimeData()) || knownFolder(event->mimeData())) {
-            event->acceptProposedAction();
             dragMoveEvent(event);
+            // A hand's drag usually enters over the margin or a gap between tiles. A refused enter would
+            // keep every later move away from the list, so the enter is taken wherever it lands and each
+            // move decides for its own position.
+            event->acceptProposedAction();
             return;
         }
         event->ignore();
@@ -504,7 +507,9 @@ bool FolderSidebar::eventFilter(QObject* watched, QEvent* event) {
         const auto noteId = NoteDragPayload::read(drag->mimeData());
         const bool accepts = noteId && viewAcceptsNote(entry->viewId(), *noteId);
         entry->setDropHighlighted(accepts);
-        if (accepts)
+        // Any note is let in on entering, so that the moves keep coming; each move then says whether the
+        // view takes this note.
+        if (accepts || (noteId && event->type() == QEvent::DragEnter))
             drag->acceptProposedAction();
         else
             drag->ignore();
