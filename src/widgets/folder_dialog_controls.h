@@ -136,7 +136,15 @@ public:
     explicit FittingScrollArea(int columnWidth, QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
+protected:
+    bool viewportEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The column's height at its full width, without a scroll bar.
+    int contentHeight() const;
+    void fitScrollBar();
+
     int m_columnWidth;
 };
 

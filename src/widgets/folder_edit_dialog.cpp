@@ -372,11 +372,6 @@ void FolderEditDialog::setProtection(bool on) {
     m_isProtected = on;
     m_password->setVisible(on);
     refreshTint();
-    // The panel follows the content's new height, as it does when the window is resized.
-    if (isOpen()) {
-        QResizeEvent resized(parentWidget()->size(), parentWidget()->size());
-        ModalDialog::eventFilter(parentWidget(), &resized);
-    }
 }
 
 void FolderEditDialog::retext() {

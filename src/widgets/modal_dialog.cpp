@@ -85,6 +85,14 @@ void ModalDialog::updatePlacement() {
     place();
 }
 
+bool ModalDialog::event(QEvent* event) {
+    // The panel's layout asks its parent, the barrier, for room whenever the size it wants changed (an
+    // error line shown, a field revealed): the panel grows or shrinks with its content, within the window.
+    if (event->type() == QEvent::LayoutRequest && m_open)
+        place();
+    return QWidget::event(event);
+}
+
 void ModalDialog::place() {
     setGeometry(parentWidget()->rect());
     const int top = m_panelTop >= 0 ? m_panelTop : m_windowMargin;

@@ -30,7 +30,8 @@ public:
     // The panel's size while the window has room for it (a smaller window shrinks it); without one, the
     // panel takes the size its layout asks for.
     void setPanelSize(const QSize& size) { m_panelSize = size; }
-    // Places the panel again, for content whose size changed while the dialog is open.
+    // Places the panel again at once. Content that grows or shrinks while the dialog is open needs no
+    // call: the panel follows its layout by itself once the layouts have settled.
     void updatePlacement();
 
     void open();
@@ -50,6 +51,7 @@ signals:
     void closed();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 PasswordUnlockDialog::PasswordUnlockDialog(QWidget* anyWidgetInWindow, AppScope* scope, const Folder& folder)
@@ -105,9 +104,6 @@ void PasswordUnlockDialog::handleUnlock() {
     // The error stays until the dialog closes; the typed text stays in the field.
     m_hasError = true;
     retext();
-    // The error line makes the content taller: place the panel as after a window resize.
-    QResizeEvent resized(parentWidget()->size(), parentWidget()->size());
-    ModalDialog::eventFilter(parentWidget(), &resized);
 }
 
 void PasswordUnlockDialog::retext() {
