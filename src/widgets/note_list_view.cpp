@@ -7,11 +7,12 @@
 #include "widgets/note_list_model.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -342,10 +343,18 @@ void NoteListView::paintEvent(QPaintEvent* event) {
                                    2 * NoteCardLayout::listPaddingX, 2), 1, 1);
 }
 
+void NoteListView::keyPressEvent(QKeyEvent* event) {
+    const bool wasKeyMove = std::exchange(m_keyMove, true);
+    QListView::keyPressEvent(event);
+    m_keyMove = wasKeyMove;
+}
+
 void NoteListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QListView::currentChanged(current, previous);
-    // The keyboard moved through the list: the note under the cursor becomes the selected note.
-    if (!m_syncingCurrent && current.isValid())
+    // A key moved through the list: the note under the cursor becomes the selected note. The current row
+    // also moves when the model drops or moves rows (a search hiding the selected note, a note leaving the
+    // trash); that is no choice of the user's and leaves the open note as it is.
+    if (m_keyMove && !m_syncingCurrent && current.isValid())
         emit noteTapped(m_model->noteIdAt(current.row()));
 }
 

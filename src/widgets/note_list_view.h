@@ -57,6 +57,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void scrollContentsBy(int dx, int dy) override;
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
@@ -87,6 +88,7 @@ private:
     QPoint m_pressPos;
     int m_reorderTarget = -1;
     bool m_syncingCurrent = false;
+    bool m_keyMove = false; // a key press is being handled: a move of the current row is the user's
     QPoint m_lastPointer{-1, -1};
 
     // What a reset restores: the first visible row's id and how far it was scrolled out of view.
