@@ -8,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -185,11 +186,33 @@ int MarkdownTextEdit::selectionEndOrNone() const {
 }
 
 void MarkdownTextEdit::focusInEvent(QFocusEvent* event) {
-    m_hasUserCursor = true;
+    // Focus the user moved here (a click, Tab) shows the cursor where it is; focus handed back by the
+    // window (a page of the editor shown again, a dialog closed) keeps what the field knew before.
+    switch (event->reason()) {
+    case Qt::MouseFocusReason:
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        m_hasUserCursor = true;
+        break;
+    default:
+        break;
+    }
     QTextEdit::focusInEvent(event);
 }
 
+void MarkdownTextEdit::mousePressEvent(QMouseEvent* event) {
+    m_hasUserCursor = true;
+    QTextEdit::mousePressEvent(event);
+}
+
 void MarkdownTextEdit::keyPressEvent(QKeyEvent* event) {
+    // Tab writes a tab into the text; Shift+Tab leaves the field backwards, to the note's title.
+    if (event->key() == Qt::Key_Backtab && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QWidget::focusNextPrevChild(false);
+        return;
+    }
+    m_hasUserCursor = true;
     // Shift+Enter would insert a line separator inside a paragraph; Markdown text knows only line feeds.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         (event->modifiers() & Qt::ShiftModifier)) {

@@ -49,6 +49,9 @@ public:
     int selectionStartOrNone() const;
     int selectionEndOrNone() const;
     bool hasUserCursor() const { return m_hasUserCursor; }
+    // The field no longer knows where the user's cursor is (the note was read in the preview meanwhile):
+    // until the user clicks, tabs or types into it, a command inserts at the end.
+    void forgetUserCursor() { m_hasUserCursor = false; }
 
     MarkdownHighlighter* highlighter() const { return m_highlighter; }
     // Whether the whole text has been laid out (a long one is laid out in the background after loading).
@@ -61,6 +64,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -165,6 +165,8 @@ void NoteEditorBody::setHooks(const NoteEditorHooks& hooks) {
 void NoteEditorBody::setViewMode(ViewMode mode) {
     if (mode == ViewMode::preview && !m_hooks.makePreview)
         mode = ViewMode::edit;
+    if (mode == ViewMode::preview)
+        m_content->forgetUserCursor();
     m_viewMode = mode;
     if (mode == ViewMode::preview && !m_preview) {
         m_preview = m_hooks.makePreview(*this);
