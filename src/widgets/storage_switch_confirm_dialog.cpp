@@ -56,7 +56,8 @@ StorageSwitchConfirmDialog::StorageSwitchConfirmDialog(LocaleProvider* locale, c
                                            "QPushButton:hover { background: %2; }")
                                 .arg(accent.name(), QColor::fromRgba(colors.hoverBackground).name()));
     m_proceed->setObjectName(QStringLiteral("confirmProceed"));
-    m_proceed->setText(japanese ? QStringLiteral("移動して切り替え") : QStringLiteral("Migrate & Switch"));
+    // A button takes "&" as the mark of its shortcut letter; "&&" shows the ampersand itself.
+    m_proceed->setText(japanese ? QStringLiteral("移動して切り替え") : QStringLiteral("Migrate && Switch"));
     m_proceed->setFont(AppFonts::inter(13, 600));
     m_proceed->setCursor(Qt::PointingHandCursor);
     m_proceed->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; color: white; "

@@ -7,6 +7,7 @@
 #include "widgets/storage_switch_confirm_dialog.h"
 #include "widgets/toast_host.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -223,7 +224,9 @@ void SettingsDialogTest::storageSwitch_confirmedMovesDataAndTells() {
     m_dialog->selectTab(3);
     QTest::mouseClick(find<SettingsOptionCard>("storageAppDataCard"), Qt::LeftButton);
     QCOMPARE(m_confirms.size(), 1);
-    QCOMPARE(m_confirms[0]->proceedButton()->text(),
+    // The text as the button shows it and names it (a button takes a lone "&" for a shortcut mark).
+    QAccessibleInterface* proceed = QAccessible::queryAccessibleInterface(m_confirms[0]->proceedButton());
+    QCOMPARE(proceed->text(QAccessible::Name),
              japanese ? QStringLiteral("移動して切り替え") : QStringLiteral("Migrate & Switch"));
     QTest::mouseClick(m_confirms[0]->proceedButton(), Qt::LeftButton);
     QTRY_COMPARE(toastText(), toast);
