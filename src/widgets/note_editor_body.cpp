@@ -105,7 +105,17 @@ NoteEditorBody::NoteEditorBody(AppScope* scope, const NoteEditorHooks& hooks, QW
     m_topBar->setFolders(notes.folders());
     m_footer->showSaveStatus(notes.autoSaveStatus());
     setHooks(hooks);
+    connect(&scope->locale(), &LocaleProvider::changed, this, &NoteEditorBody::retext);
+    retext();
     restyle();
+}
+
+void NoteEditorBody::retext() {
+    // An empty note shows the hint in grey; it also names the field for assistive tools, which read a
+    // placeholder only as a description.
+    const QString hint = m_scope->locale().noteContentHint();
+    m_content->setPlaceholderText(hint);
+    m_content->setAccessibleName(hint);
 }
 
 void NoteEditorBody::open(const Note& note) {

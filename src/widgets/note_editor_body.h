@@ -92,6 +92,7 @@ private:
     void duplicate();
     void softDelete();
     void restyle();
+    void retext();
 
     AppScope* m_scope;
     Note m_note;
