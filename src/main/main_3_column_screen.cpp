@@ -50,6 +50,8 @@ Main3ColumnScreen::Main3ColumnScreen(AppScope* scope, QWidget* parent)
     m_noteListColumn->setObjectName(QStringLiteral("noteListColumn"));
     m_editorColumn->setParent(m_row);
     installEditorPreviewHooks(*editorPanel(), *scope);
+    connect(m_noteListColumn->findChild<NoteListPanel*>(), &NoteListPanel::noteCreated, editorPanel(),
+            &NoteEditorPanel::focusNewNoteTitle);
     m_sidebarDivider->setObjectName(QStringLiteral("sidebarDivider"));
     m_sidebarDivider->setAccessibleName(QStringLiteral("Sidebar width"));
     m_noteListDivider->setObjectName(QStringLiteral("noteListDivider"));
@@ -93,8 +95,9 @@ void Main3ColumnScreen::bindShortcuts() {
         [this](const OpenCommandPaletteIntent&) { showCommandPalette(); });
     m_shortcuts->setAction<OpenSettingsIntent>([this](const OpenSettingsIntent&) { showSettingsDialog(); });
     m_shortcuts->setAction<ShowShortcutsHelpIntent>([this](const ShowShortcutsHelpIntent&) { showHelpGuide(); });
-    m_shortcuts->setAction<CreateNoteIntent>(
-        [this](const CreateNoteIntent&) { m_scope->notes().createNote(); });
+    m_shortcuts->setAction<CreateNoteIntent>([this](const CreateNoteIntent&) {
+        editorPanel()->focusNewNoteTitle(m_scope->notes().createNote().id);
+    });
     m_shortcuts->setAction<CreateFolderIntent>(
         [this](const CreateFolderIntent&) { FolderEditDialog::openCreateForm(this, m_scope); });
     m_shortcuts->setAction<FocusSearchIntent>([this](const FocusSearchIntent&) {

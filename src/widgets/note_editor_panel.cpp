@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -117,6 +118,21 @@ void NoteEditorPanel::updateForSelection() {
     }
     m_prompt->setVisible(!m_body);
     emit bodyChanged(m_body);
+    takeTitleFocus();
+}
+
+void NoteEditorPanel::focusNewNoteTitle(const QString& noteId) {
+    m_titleFocusId = noteId;
+    takeTitleFocus();
+}
+
+void NoteEditorPanel::takeTitleFocus() {
+    if (m_titleFocusId.isEmpty() || !m_body || m_body->noteId() != m_titleFocusId)
+        return;
+    m_titleFocusId.clear();
+    QLineEdit* title = m_body->titleField();
+    title->setFocus(Qt::ShortcutFocusReason);
+    title->selectAll();
 }
 
 void NoteEditorPanel::paintEvent(QPaintEvent*) {

@@ -29,6 +29,10 @@ public:
     void setLinkDialog(std::function<std::optional<QString>(QWidget* parent, const QString& initialText)> askLink);
     void setExportDialog(std::function<void(QWidget* parent, const Note& note)> showExport);
 
+    // Puts the keyboard focus in the title of note `noteId` with all of it selected, so typing names the
+    // note: at once when its body shows, otherwise as soon as it opens (a note made before the data loaded).
+    void focusNewNoteTitle(const QString& noteId);
+
     // The body of the selected note, or null while the prompt shows.
     NoteEditorBody* body() const { return m_body; }
     QWidget* prompt() const { return m_prompt; }
@@ -46,6 +50,7 @@ private:
     void restyle();
     void setHooks(const NoteEditorHooks& hooks);
     void buildSpareBody();
+    void takeTitleFocus();
 
     AppScope* m_scope;
     NoteEditorHooks m_hooks;
@@ -56,4 +61,6 @@ private:
     TamselGlyph* m_promptIcon;
     QLabel* m_promptText;
     QTimer* m_spareTimer;
+    // The new note whose title takes the focus once its body shows.
+    QString m_titleFocusId;
 };

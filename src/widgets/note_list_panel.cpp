@@ -120,7 +120,8 @@ NoteListPanel::NoteListPanel(AppScope* scope, QWidget* parent)
     connect(m_chip, &SearchFilterChip::closeClicked, this, &NoteListPanel::clearSearch);
     connect(m_sortButton, &TamselIconButton::clicked, this, &NoteListPanel::openSortMenu);
     connect(m_sortMenu, &SortMenu::orderChosen, m_notes, &NoteProvider::setSortOrder);
-    connect(m_newNote, &QAbstractButton::clicked, this, [this] { m_notes->createNote(); });
+    connect(m_newNote, &QAbstractButton::clicked, this,
+            [this] { emit noteCreated(m_notes->createNote().id); });
     connect(m_emptyTrash, &QAbstractButton::clicked, this, &NoteListPanel::confirmEmptyTrash);
 
     connect(m_list, &NoteListView::noteTapped, m_notes, &NoteProvider::selectNote);

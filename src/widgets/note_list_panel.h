@@ -44,6 +44,10 @@ public:
 
     QSize sizeHint() const override { return {preferredWidth, 600}; }
 
+signals:
+    // New Note made this note; the editor takes the keyboard to its title.
+    void noteCreated(const QString& noteId);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
