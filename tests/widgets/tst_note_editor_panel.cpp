@@ -393,7 +393,7 @@ void NoteEditorPanelTest::formatting() {
     start(data);
     select("a");
     MarkdownTextEdit* content = body()->contentField();
-    content->setFocus();
+    content->setFocus(Qt::MouseFocusReason); // as the click that places the user's cursor does
     QTextCursor selection = content->textCursor();
     selection.setPosition(from);
     selection.setPosition(to, QTextCursor::KeepAnchor);
