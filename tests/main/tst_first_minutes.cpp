@@ -351,21 +351,25 @@ void FirstMinutesTest::typingSearch_keepsTheOpenNote() {
 void FirstMinutesTest::restoreAndDelete_editorShowsTheStoreSelection() {
     QTest::mouseClick(sidebar()->findChild<QWidget*>("navTrash"), Qt::LeftButton);
     settle();
-    clickCard("d4");
-    // Restored from the banner while another note stays in the trash: the restored note stays open.
+    // The newest trashed note, the top card, restored from the banner while another stays in the trash:
+    // the restored note stays open, not the card that moves up into its row.
+    clickCard("e5");
     QTest::mouseClick(body()->findChild<QAbstractButton*>("restoreNoteButton"), Qt::LeftButton);
     settle();
-    QCOMPARE(selectedId(), QString("d4"));
-    QCOMPARE(openNoteId(), QString("d4"));
+    QCOMPARE(selectedId(), QString("e5"));
+    QCOMPARE(openNoteId(), QString("e5"));
 
-    // Deleted from the top bar: the editor opens what the store selects, or nothing.
+    // The last card deleted from the top bar: the store selects the first note of the list, and the editor
+    // opens that one, not the deleted card's neighbour.
     QTest::mouseClick(sidebar()->findChild<QWidget*>("navAllNotes"), Qt::LeftButton);
     settle();
-    clickCard("a1");
+    const NoteListModel* model = listPanel()->model();
+    const QString last = model->noteIdAt(model->rowCount() - 1);
+    clickCard(last);
     QTest::mouseClick(body()->findChild<QAbstractButton*>("deleteButton"), Qt::LeftButton);
     settle();
-    QVERIFY(selectedId() != QString("a1"));
-    QCOMPARE(openNoteId(), selectedId());
+    QCOMPARE(selectedId(), model->noteIdAt(0));
+    QCOMPARE(openNoteId(), model->noteIdAt(0));
 }
 
 void FirstMinutesTest::toolbarAfterPreview_appendsAtTheEnd_data() {
