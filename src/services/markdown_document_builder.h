@@ -64,6 +64,7 @@ struct PreviewQuote final {
 struct PreviewImage final {
     QString path;
     bool loaded = false;
+    QString description; // what the picture reads as: its alternative text or title, as shown
 };
 
 // The document a note's preview shows, with what its interactive parts need. Built on any thread; the

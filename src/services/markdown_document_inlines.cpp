@@ -216,7 +216,7 @@ bool Builder::image(cmark_node* node, const QTextCharFormat& format) {
                               ? QImage()
                               : Res::framedImage(path, m_result.style.maxImageWidth, m_colors.imageBorder,
                                                  m_result.style.devicePixelRatio);
-    m_result.images.append({path, !framed.isNull()});
+    m_result.images.append({path, !framed.isNull(), !alternative.isEmpty() ? alternative : title});
     if (!framed.isNull()) {
         const QString name = QStringLiteral("zv-image:") + QString::number(index);
         m_doc->addResource(QTextDocument::ImageResource, QUrl(name), framed);
@@ -234,6 +234,7 @@ bool Builder::image(cmark_node* node, const QTextCharFormat& format) {
         return true;
     }
     const QString label = !title.isEmpty() ? title : alternative;
+    m_result.images.last().description = label;
     QTextCharFormat fallback = format;
     setPixelSize(fallback, 13);
     fallback.setFontItalic(false);

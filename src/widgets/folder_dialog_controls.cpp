@@ -3,7 +3,9 @@
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
 
+#include <QAccessible>
 #include <QEvent>
+#include <QLabel>
 #include <QFontMetrics>
 #include <QLayout>
 #include <QLineEdit>
@@ -44,8 +46,15 @@ QColor error(const QWidget* widget) {
 
 // --- FolderDialogField --------------------------------------------------------------------------------
 
-FolderDialogField::FolderDialogField(QWidget* parent) : QWidget(parent), m_edit(new QLineEdit(this)) {
+FolderDialogField::FolderDialogField(QWidget* parent)
+    : QWidget(parent), m_edit(new QLineEdit(this)), m_errorLine(new QLabel(this)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_errorLine->setObjectName(QStringLiteral("fieldErrorLine"));
+    m_errorLine->setFont(AppFonts::inter(12));
+    m_errorLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_errorLine->setTextFormat(Qt::PlainText);
+    m_errorLine->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_errorLine->hide();
     setFocusProxy(m_edit);
     m_edit->setFrame(false);
     m_edit->setFont(AppFonts::inter(14));
@@ -84,8 +93,15 @@ void FolderDialogField::setErrorText(const QString& error) {
         return;
     m_error = error;
     m_edit->setAccessibleDescription(error);
+    m_errorLine->setText(error);
+    m_errorLine->setAccessibleName(error);
+    m_errorLine->setVisible(!error.isEmpty());
     updateGeometry();
     update();
+    if (!error.isEmpty()) {
+        QAccessibleEvent shown(m_errorLine, QAccessible::Alert);
+        QAccessible::updateAccessibility(&shown);
+    }
 }
 
 void FolderDialogField::setFocusColor(std::optional<QColor> color) {
@@ -113,6 +129,7 @@ QRectF FolderDialogField::boxRect() const {
 void FolderDialogField::resizeEvent(QResizeEvent*) {
     const int left = kPadding + (m_icon ? kIconSize + 10 : 0);
     m_edit->setGeometry(left, kLabelRoom + (kBoxHeight - 26) / 2, qMax(0, width() - left - kPadding), 26);
+    m_errorLine->setGeometry(kPadding, kLabelRoom + kBoxHeight + 2, qMax(0, width() - 2 * kPadding), kErrorHeight - 2);
 }
 
 void FolderDialogField::restyle() {
@@ -122,6 +139,9 @@ void FolderDialogField::restyle() {
     QPalette editPalette = m_edit->palette();
     editPalette.setColor(QPalette::PlaceholderText, QColor::fromRgba(palette.hintGrey));
     m_edit->setPalette(editPalette);
+    QPalette errorPalette = m_errorLine->palette();
+    errorPalette.setColor(QPalette::WindowText, FolderDialogColors::error(this));
+    m_errorLine->setPalette(errorPalette);
     update();
 }
 
@@ -207,13 +227,6 @@ void FolderDialogField::paintEvent(QPaintEvent*) {
             painter.drawText(QRectF(labelX, box.top(), labelWidth + 1, box.height()),
                              Qt::AlignLeft | Qt::AlignVCenter, shown);
         }
-    }
-
-    if (hasError) {
-        painter.setFont(AppFonts::inter(12));
-        painter.setPen(FolderDialogColors::error(this));
-        painter.drawText(QRectF(kPadding, kLabelRoom + kBoxHeight + 2, width() - 2 * kPadding, kErrorHeight - 2),
-                         Qt::AlignLeft | Qt::AlignTop, m_error);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 
 // An outlined single-line field with a floating label: the label sits inside the box while the field is
@@ -26,6 +27,8 @@ public:
     explicit FolderDialogField(QWidget* parent = nullptr);
 
     QLineEdit* lineEdit() const { return m_edit; }
+    // The error line: a text of its own for assistive tools, announced when it appears.
+    QLabel* errorLine() const { return m_errorLine; }
     QString text() const;
     void setLabel(const QString& label);
     QString label() const { return m_label; }
@@ -56,6 +59,7 @@ private:
     QRectF boxRect() const;
 
     QLineEdit* m_edit;
+    QLabel* m_errorLine;
     QString m_label;
     QString m_hint;
     QString m_error;

@@ -232,7 +232,14 @@ FolderEditDialog::FolderEditDialog(QWidget* anyWidgetInWindow, LocaleProvider* l
         auto* choice = new IconChoice(QString::fromLatin1(key), icons);
         icons->add(choice);
         m_iconChoices.append(choice);
-        connect(choice, &QAbstractButton::clicked, this, [this, choice] { selectIcon(choice->key()); });
+        // Toggled, not clicked, so that an assistive tool's toggle action chooses too; the chosen one
+        // stays checked.
+        connect(choice, &QAbstractButton::toggled, this, [this, choice](bool checked) {
+            if (checked)
+                selectIcon(choice->key());
+            else if (choice->key() == m_selectedIcon)
+                choice->setChecked(true);
+        });
     }
 
     m_colorCaption = caption(column, QStringLiteral("Select Color (カラーを選択)"));
@@ -242,7 +249,12 @@ FolderEditDialog::FolderEditDialog(QWidget* anyWidgetInWindow, LocaleProvider* l
         auto* choice = new ColorChoice(option.value, option.name, colors);
         colors->add(choice);
         m_colorChoices.append(choice);
-        connect(choice, &QAbstractButton::clicked, this, [this, choice] { selectColor(choice->value()); });
+        connect(choice, &QAbstractButton::toggled, this, [this, choice](bool checked) {
+            if (checked)
+                selectColor(choice->value());
+            else if (choice->value() == m_selectedColor)
+                choice->setChecked(true);
+        });
     }
 
     auto* protectionRow = new QWidget(column);

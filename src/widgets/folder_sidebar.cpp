@@ -13,6 +13,7 @@
 #include "widgets/tamsel_ui_components.h"
 #include "widgets/toast_host.h"
 
+#include <QAccessible>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -58,6 +59,12 @@ public:
         m_tiles = std::move(tiles);
         setMinimumHeight(kListTop + int(m_tiles.size()) * kTileStride);
         placeTiles();
+        // Assistive tools list a widget's children in the order of its child list: raising each tile in
+        // turn puts them in the order shown.
+        for (FolderTile* tile : std::as_const(m_tiles))
+            tile->raise();
+        QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reordered);
     }
     const QList<FolderTile*>& tiles() const { return m_tiles; }
 

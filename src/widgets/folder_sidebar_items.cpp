@@ -4,6 +4,8 @@
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/folder_glyphs.h"
+#include "widgets/folder_sidebar_accessible.h"
+#include "widgets/painted_part_accessible.h"
 #include "widgets/tamsel_ui_components.h"
 
 #include <QApplication>
@@ -241,6 +243,7 @@ void BackgroundFade::paint(QPainter& painter, const QRectF& rect, qreal radius, 
 
 NavEntry::NavEntry(const QString& viewId, MaterialIcon icon, QRgb highlight, QWidget* parent)
     : QWidget(parent), m_viewId(viewId), m_icon(icon), m_highlight(highlight), m_fade(new BackgroundFade(this)) {
+    registerAccessibleMaker("NavEntry", &makeNavEntryAccessible);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setAcceptDrops(true);
@@ -414,6 +417,7 @@ void FolderGrip::mouseReleaseEvent(QMouseEvent* event) {
 FolderTile::FolderTile(const QString& folderId, QWidget* parent)
     : QWidget(parent), m_folderId(folderId), m_clickTimer(new QTimer(this)), m_fade(new BackgroundFade(this)),
       m_grip(new FolderGrip(this)) {
+    registerAccessibleMaker("FolderTile", &makeFolderTileAccessible);
     setObjectName(QStringLiteral("folderTile"));
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);

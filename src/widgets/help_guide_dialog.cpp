@@ -91,11 +91,18 @@ public:
         for (int i = 0; i < count; ++i) {
             auto* button = new HelpTabButton(this);
             button->setObjectName(QStringLiteral("helpTab%1").arg(i));
-            connect(button, &QAbstractButton::clicked, this, [this, i] { m_onSelect(i); });
             row->addWidget(button, 1);
             m_buttons.append(button);
         }
+        // Checked before the tabs report their toggles: the dialog has no pages yet.
         m_buttons.first()->setChecked(true);
+        for (int i = 0; i < count; ++i) {
+            // Toggled, not clicked: an assistive tool's toggle action checks the tab without a click.
+            connect(m_buttons[i], &QAbstractButton::toggled, this, [this, i](bool checked) {
+                if (checked)
+                    m_onSelect(i);
+            });
+        }
     }
     void setLabels(const QStringList& labels) {
         for (int i = 0; i < m_buttons.size(); ++i) {

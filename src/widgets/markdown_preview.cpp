@@ -7,6 +7,8 @@
 #include "theme/material_icons.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/image_processor_dialog.h"
+#include "widgets/markdown_preview_accessible.h"
+#include "widgets/painted_part_accessible.h"
 #include "widgets/toast_host.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -70,6 +72,7 @@ MarkdownPreview::MarkdownPreview(LocaleProvider* locale, SystemOpener* opener, Q
     : QTextBrowser(parent), m_locale(locale), m_opener(opener),
       m_watcher(new QFutureWatcher<std::shared_ptr<MarkdownPreviewDocument>>(this)),
       m_pacer(new DocumentLayoutPacer(this)) {
+    registerAccessibleMaker("QWidget", &makeMarkdownPreviewPartsAccessible);
     setObjectName(QStringLiteral("markdownPreview"));
     setAccessibleName(QStringLiteral("Preview"));
     setOpenLinks(false);
@@ -300,6 +303,10 @@ QRect MarkdownPreview::copyControlRect(int codeBlock) const {
     if (codeBlock < 0 || codeBlock >= m_shown.codeBlocks.size())
         return {};
     return copyControlIn(codeBox(codeBlock), m_locale);
+}
+
+QString MarkdownPreview::copyControlText() const {
+    return copyText(m_locale);
 }
 
 QRect MarkdownPreview::imageRect(int image) const {

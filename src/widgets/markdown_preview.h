@@ -54,6 +54,9 @@ public:
     QRect copyControlRect(int codeBlock) const;
     QRect imageRect(int image) const;
 
+    // The text of a code block's copy control, in the current language.
+    QString copyControlText() const;
+
     // Acts as a click on the parts.
     void toggleTask(int number);
     void copyCode(int codeBlock);

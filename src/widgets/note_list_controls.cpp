@@ -263,15 +263,16 @@ void SortMenu::refresh(NoteSortOrder current) {
         auto* action = new QWidgetAction(this);
         auto* entry = new SortMenuEntry(labelOf(order), order == current, this);
         entry->setObjectName(QStringLiteral("sortEntry%1").arg(int(order)));
-        entry->onClick = [this, action] {
-            action->trigger();
-            close();
-        };
+        entry->onClick = [action] { action->trigger(); };
         action->setDefaultWidget(entry);
         action->setText(labelOf(order));
         action->setCheckable(true);
         action->setChecked(order == current);
-        connect(action, &QAction::triggered, this, [this, order] { emit orderChosen(order); });
+        // However the entry is chosen (a click, the keyboard, an assistive tool's press), the menu closes.
+        connect(action, &QAction::triggered, this, [this, order] {
+            close();
+            emit orderChosen(order);
+        });
         addAction(action);
     }
 }

@@ -4,7 +4,9 @@
 #include "providers/note_provider.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/note_drag_payload.h"
+#include "widgets/note_list_accessible.h"
 #include "widgets/note_list_model.h"
+#include "widgets/painted_part_accessible.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -33,6 +35,7 @@ constexpr int kAutoScrollMargin = 24;
 NoteListView::NoteListView(NoteProvider* notes, NoteListModel* model, QWidget* parent)
     : QListView(parent), m_notes(notes), m_model(model),
       m_delegate(new NoteCardDelegate(notes, &m_context, this)) {
+    registerAccessibleMaker("NoteListView", &makeNoteListAccessible);
     m_context.fader = &m_fader;
     setModel(model);
     setItemDelegate(m_delegate);

@@ -38,6 +38,11 @@ public:
     // The reorder drag in progress: the drop position between rows (0..rowCount), or -1.
     int reorderTarget() const { return m_reorderTarget; }
 
+    // What a click on a card, one of its buttons or one of its tag badges does (for assistive tools).
+    void activateNote(const QString& noteId) { emit noteTapped(noteId); }
+    void activateAction(const QString& noteId, NoteCardAction action) { emit actionTriggered(noteId, action); }
+    void activateTag(const QString& tag) { emit tagClicked(tag); }
+
     // Starting the note drag; tests replace it to see the drag without running a platform drag loop.
     using DragRunner = std::function<void(QDrag*)>;
     static void setDragRunner(DragRunner runner);

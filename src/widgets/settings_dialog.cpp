@@ -100,7 +100,11 @@ SettingsDialog::SettingsDialog(SettingsProvider* settings, ThemeProvider* theme,
     for (int i = 0; i < pages.size(); ++i) {
         auto* button = new SettingsTabButton(icons[i], m_rail);
         button->setObjectName(QStringLiteral("settingsTab%1").arg(i));
-        connect(button, &QAbstractButton::clicked, this, [this, i] { selectTab(i); });
+        // Toggled, not clicked: an assistive tool's toggle action checks the tab without a click.
+        connect(button, &QAbstractButton::toggled, this, [this, i](bool checked) {
+            if (checked)
+                selectTab(i);
+        });
         rail->addWidget(button);
         m_tabButtons.append(button);
 

@@ -12,6 +12,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,7 +94,9 @@ ZeltrovaCommandPalette::ZeltrovaCommandPalette(NoteProvider* notes, ThemeProvide
     m_list->setSpacing(PaletteResultDelegate::rowSpacing / 2); // around each entry: half a gap each side
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setFocusPolicy(Qt::NoFocus);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    // The highlighted entry is the list's selected one, so that assistive tools read it as selected and can
+    // move it (the delegate draws the highlight itself).
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->viewport()->setAutoFillBackground(false);
@@ -130,6 +133,15 @@ ZeltrovaCommandPalette::ZeltrovaCommandPalette(NoteProvider* notes, ThemeProvide
         rebuild();
     });
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
+        if (selected.size() == 1 && selected.first().row() != m_selectedIndex) {
+            m_selectedIndex = selected.first().row();
+            showHighlight(true);
+        } else if (selected.isEmpty() && m_selectedIndex < m_model->rowCount()) {
+            showHighlight(false); // the highlight always has an entry
+        }
+    });
     // What the list shows depends on the notes, the folders and their locks, not on the save status.
     connect(m_notes, &NoteProvider::noteChanged, this, &ZeltrovaCommandPalette::scheduleRebuild);
     connect(m_notes, &NoteProvider::viewChanged, this, &ZeltrovaCommandPalette::scheduleRebuild);
@@ -228,8 +240,12 @@ void ZeltrovaCommandPalette::rebuild() {
 
 void ZeltrovaCommandPalette::showHighlight(bool animate) {
     m_delegate->setHighlightedRow(m_selectedIndex, animate);
-    if (m_selectedIndex < m_model->rowCount())
-        m_list->scrollTo(m_model->index(m_selectedIndex), QAbstractItemView::EnsureVisible);
+    if (m_selectedIndex >= m_model->rowCount())
+        return;
+    const QModelIndex index = m_model->index(m_selectedIndex);
+    if (!m_list->selectionModel()->isSelected(index) || m_list->currentIndex() != index)
+        m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    m_list->scrollTo(index, QAbstractItemView::EnsureVisible);
 }
 
 void ZeltrovaCommandPalette::moveHighlight(int step) {
