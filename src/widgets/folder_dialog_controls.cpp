@@ -5,8 +5,8 @@
 
 #include <QAccessible>
 #include <QEvent>
-#include <QLabel>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -129,7 +129,8 @@ QRectF FolderDialogField::boxRect() const {
 void FolderDialogField::resizeEvent(QResizeEvent*) {
     const int left = kPadding + (m_icon ? kIconSize + 10 : 0);
     m_edit->setGeometry(left, kLabelRoom + (kBoxHeight - 26) / 2, qMax(0, width() - left - kPadding), 26);
-    m_errorLine->setGeometry(kPadding, kLabelRoom + kBoxHeight + 2, qMax(0, width() - 2 * kPadding), kErrorHeight - 2);
+    m_errorLine->setGeometry(kPadding, kLabelRoom + kBoxHeight + 2, qMax(0, width() - 2 * kPadding),
+                             kErrorHeight - 2);
 }
 
 void FolderDialogField::restyle() {

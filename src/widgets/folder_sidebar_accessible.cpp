@@ -22,7 +22,9 @@ public:
         state.selected = entry()->isSelected();
         return state;
     }
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
     void doAction(const QString& action) override {
         if (action == pressAction())
             emit entry()->clicked();
@@ -51,7 +53,8 @@ public:
         return names + QAccessibleWidget::actionNames();
     }
     QString localizedActionDescription(const QString& action) const override {
-        return action == kRenameAction || action == kDeleteAction || action == kUnlockAction || action == kLockAction
+        return action == kRenameAction || action == kDeleteAction || action == kUnlockAction ||
+                       action == kLockAction
                    ? action
                    : QAccessibleWidget::localizedActionDescription(action);
     }

@@ -33,7 +33,8 @@ QList<PartPlace> findParts(const MarkdownPreview& preview) {
     const QTextDocument* document = preview.document();
     if (!document)
         return parts;
-    QHash<int, qsizetype> links; // a link split over several fragments (emphasis inside) is one part
+    // A part split over several fragments (a link with emphasis inside) is one part.
+    QHash<QString, qsizetype> seen;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -43,22 +44,25 @@ QList<PartPlace> findParts(const MarkdownPreview& preview) {
             const auto anchor = MarkdownPreviewDocument::anchorFor(QUrl(format.anchorHref()));
             if (anchor.kind == Kind::none)
                 continue;
-            if (anchor.kind == Kind::link && links.contains(anchor.index)) {
-                PartPlace& link = parts[links.value(anchor.index)];
-                link.text += fragment.text();
-                link.length = fragment.position() + fragment.length() - link.position;
+            const PartPlace place{anchor.kind, anchor.index, fragment.position(), fragment.length(),
+                                  fragment.text()};
+            const QString key = partKey(place);
+            if (const auto it = seen.constFind(key); it != seen.cend()) {
+                PartPlace& first = parts[*it];
+                first.text += fragment.text();
+                first.length = fragment.position() + fragment.length() - first.position;
                 continue;
             }
-            if (anchor.kind == Kind::link)
-                links.insert(anchor.index, parts.size());
-            parts.append({anchor.kind, anchor.index, fragment.position(), fragment.length(), fragment.text()});
+            seen.insert(key, parts.size());
+            parts.append(place);
         }
     }
     const MarkdownPreviewDocument& shown = preview.shown();
     for (int i = 0; i < shown.codeBlocks.size(); ++i) {
         const PartPlace copy{Kind::none, i, shown.codeBlocks[i].firstPosition, 0, {}};
-        const auto at = std::upper_bound(parts.begin(), parts.end(), copy.position,
-                                         [](int position, const PartPlace& part) { return position < part.position; });
+        const auto at =
+            std::upper_bound(parts.begin(), parts.end(), copy.position,
+                             [](int position, const PartPlace& part) { return position < part.position; });
         parts.insert(at, copy);
     }
     return parts;
@@ -80,7 +84,8 @@ QRect textRect(const MarkdownPreview& preview, int position, int length) {
     cursor.setPosition(position + length);
     const QRect end = preview.cursorRect(cursor);
     if (end.top() != start.top())
-        return QRect(start.left(), start.top(), qMax(1, preview.viewport()->width() - start.left()), start.height());
+        return QRect(start.left(), start.top(), qMax(1, preview.viewport()->width() - start.left()),
+                     start.height());
     return QRect(start.topLeft(), QPoint(qMax(start.left(), end.left()), start.bottom()));
 }
 
@@ -207,7 +212,8 @@ private:
                 return preview->copyCode(index);
             }
         };
-        return new PaintedPartAccessible(m_preview->viewport(), QAccessible::uniqueId(const_cast<PreviewPartsAccessible*>(this)),
+        return new PaintedPartAccessible(m_preview->viewport(),
+                                         QAccessible::uniqueId(const_cast<PreviewPartsAccessible*>(this)),
                                          describe, act);
     }
 

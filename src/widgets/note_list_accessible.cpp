@@ -73,7 +73,8 @@ private:
                 return std::nullopt;
             PaintedPart part;
             part.role = QAccessible::ListItem;
-            part.name = view->noteModel()->data(view->noteModel()->index(row, 0), Qt::AccessibleTextRole).toString();
+            part.name =
+                view->noteModel()->data(view->noteModel()->index(row, 0), Qt::AccessibleTextRole).toString();
             part.rect = view->cardLayout(row).frame.toRect();
             part.selectable = true;
             part.selected = noteId == view->context().selectedId;
@@ -146,8 +147,8 @@ public:
             forgetGoneCards();
         QAccessibleInterface* card = QAccessible::accessibleInterface(m_cards.value(noteId));
         if (!card) {
-            auto* made = new NoteCardAccessible(view(), QAccessible::uniqueId(const_cast<NoteListAccessible*>(this)),
-                                                noteId);
+            auto* made = new NoteCardAccessible(
+                view(), QAccessible::uniqueId(const_cast<NoteListAccessible*>(this)), noteId);
             m_cards.insert(noteId, registerPaintedPart(made));
             card = made;
         }

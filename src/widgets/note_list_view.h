@@ -40,7 +40,9 @@ public:
 
     // What a click on a card, one of its buttons or one of its tag badges does (for assistive tools).
     void activateNote(const QString& noteId) { emit noteTapped(noteId); }
-    void activateAction(const QString& noteId, NoteCardAction action) { emit actionTriggered(noteId, action); }
+    void activateAction(const QString& noteId, NoteCardAction action) {
+        emit actionTriggered(noteId, action);
+    }
     void activateTag(const QString& tag) { emit tagClicked(tag); }
 
     // Starting the note drag; tests replace it to see the drag without running a platform drag loop.

@@ -41,7 +41,8 @@ void deletePaintedParts(const QList<QAccessible::Id>& ids) {
     }
 }
 
-PaintedPartAccessible::PaintedPartAccessible(QWidget* owner, QAccessible::Id parent, Describe describe, Act act)
+PaintedPartAccessible::PaintedPartAccessible(QWidget* owner, QAccessible::Id parent, Describe describe,
+                                             Act act)
     : m_owner(owner), m_parent(parent), m_describe(std::move(describe)), m_act(std::move(act)) {}
 
 PaintedPartAccessible::~PaintedPartAccessible() {
@@ -62,7 +63,8 @@ QAccessibleInterface* PaintedPartAccessible::parent() const {
 
 QAccessibleInterface* PaintedPartAccessible::child(int index) const {
     updateChildren();
-    return index >= 0 && index < m_children.size() ? QAccessible::accessibleInterface(m_children[index]) : nullptr;
+    return index >= 0 && index < m_children.size() ? QAccessible::accessibleInterface(m_children[index])
+                                                   : nullptr;
 }
 
 int PaintedPartAccessible::childCount() const {

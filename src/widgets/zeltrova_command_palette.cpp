@@ -133,15 +133,23 @@ ZeltrovaCommandPalette::ZeltrovaCommandPalette(NoteProvider* notes, ThemeProvide
         rebuild();
     });
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
-    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
-        if (selected.size() == 1 && selected.first().row() != m_selectedIndex) {
-            m_selectedIndex = selected.first().row();
-            showHighlight(true);
-        } else if (selected.isEmpty() && m_selectedIndex < m_model->rowCount()) {
-            showHighlight(false); // the highlight always has an entry
-        }
-    });
+    // An entry selected by an assistive tool takes the highlight. The selection emptied (the tool unselects,
+    // or clears before it selects) comes back to the highlighted entry once the tool is done.
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& added) {
+                if (!added.isEmpty()) {
+                    const int row = added.indexes().constLast().row();
+                    if (row != m_selectedIndex) {
+                        m_selectedIndex = row;
+                        showHighlight(true);
+                    }
+                } else if (!m_list->selectionModel()->hasSelection()) {
+                    QTimer::singleShot(0, this, [this] {
+                        if (!m_list->selectionModel()->hasSelection())
+                            showHighlight(false);
+                    });
+                }
+            });
     // What the list shows depends on the notes, the folders and their locks, not on the save status.
     connect(m_notes, &NoteProvider::noteChanged, this, &ZeltrovaCommandPalette::scheduleRebuild);
     connect(m_notes, &NoteProvider::viewChanged, this, &ZeltrovaCommandPalette::scheduleRebuild);
