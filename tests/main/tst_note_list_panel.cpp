@@ -1,3 +1,4 @@
+#include "../widgets/accessible_test_support.h"
 #include "../widgets/ui_sandbox.h"
 
 #include "main/main_3_column_screen.h"
@@ -14,11 +15,11 @@
 #include "widgets/tamsel_ui_components.h"
 #include "widgets/toast_host.h"
 
-#include <QDrag>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QLabel>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
@@ -43,6 +44,20 @@ Note note(const QString& id, const QString& folder, const QString& title, int up
     n.updatedAt = at(updated);
     n.orderIndex = updated;
     return n;
+}
+
+QStringList childNames(QAccessibleInterface* parent) {
+    return accessibleChildNames(parent);
+}
+
+QAccessibleInterface* childNamed(QAccessibleInterface* parent, const QString& name) {
+    return accessibleChildNamed(parent, name);
+}
+
+// What an assistive tool does with a control it found by name.
+void pressNamed(QAccessibleInterface* parent, const QString& name,
+                const QString& action = QAccessibleActionInterface::pressAction()) {
+    QVERIFY2(runAccessibleAction(childNamed(parent, name), action), qPrintable(name));
 }
 
 Folder folder(const QString& id, const QString& name, int order) {
@@ -78,6 +93,8 @@ private slots:
     void japanese_translatesTableTextsOnly();
     void cardStyle_followsSettingAndShowsButtons();
     void contextMenu_offersTheCardButtonsByName();
+    void accessible_cardsOfferBadgesAndButtonsByName();
+    void accessible_sortMenuEntriesArePressedByName();
     void render();
 
 private:
@@ -561,6 +578,92 @@ void NoteListPanelTest::contextMenu_offersTheCardButtonsByName() {
     settle();
     QVERIFY(notes().noteById("b2")->isFavorite); // b2 is the selected, current card
     menu->close();
+}
+
+void NoteListPanelTest::accessible_cardsOfferBadgesAndButtonsByName() {
+    // No pointer hovers for a screen reader: each card lists every badge and button it can show, by name,
+    // and pressing one does what a click on it does.
+    QAccessibleInterface* listAccess = QAccessible::queryAccessibleInterface(list());
+    QCOMPARE(listAccess->role(), QAccessible::List);
+    QCOMPARE(childNames(listAccess), rowTitles());
+    QAccessibleInterface* beta = childNamed(listAccess, "beta");
+    QVERIFY(beta->state().selected);
+    QVERIFY(!childNamed(listAccess, "Gamma")->state().selected);
+    QCOMPARE(listAccess->indexOfChild(beta), 0);
+    QCOMPARE(beta->parent(), listAccess);
+    QVERIFY(beta->rect().contains(list()->viewport()->mapToGlobal(list()->rowRect(0).center())));
+
+    QAccessibleInterface* alpha = childNamed(listAccess, "Alpha");
+    QCOMPARE(childNames(alpha), (QStringList{"#food", "#fruit", "#sweet", "Duplicate Note (\u8907\u88FD)",
+                                             "Favorite", "Pin to top", "Delete Note"}));
+    QCOMPARE(alpha->indexOfChild(childNamed(alpha, "Favorite")), 4);
+    QVERIFY(childNamed(alpha, "Favorite")->state().checked);
+    QVERIFY(!childNamed(alpha, "Pin to top")->state().checked);
+    QVERIFY(!childNamed(alpha, "#fruit")->rect().isEmpty());
+
+    pressNamed(alpha, "#fruit");
+    settle();
+    QCOMPARE(notes().searchQuery(), QString("#fruit"));
+    QCOMPARE(notes().selectedNoteId().value_or(""), QString("b2")); // the badge does not select
+    notes().setSearchQuery({});
+    settle();
+
+    pressNamed(childNamed(listAccess, "Alpha"), "Pin to top");
+    settle();
+    QVERIFY(notes().noteById("a1")->isPinned);
+    QCOMPARE(rowTitles().first(), QString("Alpha"));
+    pressNamed(childNamed(listAccess, "Gamma"), "Favorite", QAccessibleActionInterface::toggleAction());
+    settle();
+    QVERIFY(notes().noteById("c3")->isFavorite);
+    QVERIFY(childNamed(childNamed(listAccess, "Gamma"), "Favorite")->state().checked);
+    pressNamed(childNamed(listAccess, "Gamma"), "Duplicate Note (\u8907\u88FD)");
+    settle();
+    QCOMPARE(rowTitles().size(), 4);
+
+    // The card itself opens its note.
+    pressNamed(listAccess, "Gamma");
+    settle();
+    QCOMPARE(notes().selectedNoteId().value_or(""), QString("c3"));
+    pressNamed(childNamed(listAccess, "beta"), "Delete Note");
+    settle();
+    QVERIFY(notes().noteById("b2")->isDeleted);
+    QVERIFY(!childNamed(listAccess, "beta"));
+
+    // The trash's cards offer their own two buttons; the compact style its short names, without badges.
+    notes().selectFolder("trash");
+    settle();
+    QCOMPARE(childNames(childNamed(listAccess, "delta")),
+             (QStringList{"Restore Note (\u5143\u306B\u623B\u3059)",
+                          "Delete Permanently (\u5B8C\u5168\u306B\u524A\u9664)"}));
+    pressNamed(childNamed(listAccess, "delta"), "Restore Note (\u5143\u306B\u623B\u3059)");
+    settle();
+    QVERIFY(!notes().noteById("d4")->isDeleted);
+    notes().selectFolder("all");
+    m_sandbox->scope->settings().setNoteCardStyle(NoteCardStyle::compactTitleOnly);
+    settle();
+    QCOMPARE(childNames(childNamed(listAccess, "Alpha")),
+             (QStringList{"Duplicate", "Favorite", "Pin", "Delete"}));
+}
+
+void NoteListPanelTest::accessible_sortMenuEntriesArePressedByName() {
+    m_sandbox->scope->locale().setLanguage(AppLanguage::ja);
+    settle();
+    for (const QString& label : {QString("Title (Z \u2192 A)"), m_sandbox->scope->locale().sortByTitle()}) {
+        panel()->openSortMenu();
+        SortMenu* menu = panel()->sortMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(menu);
+        QStringList labels;
+        for (NoteSortOrder order : SortMenu::orders())
+            labels << menu->labelOf(order);
+        QCOMPARE(childNames(access), labels);
+        QVERIFY(childNamed(access, menu->labelOf(notes().sortOrder()))->state().checked);
+        pressNamed(access, label);
+        settle();
+        QVERIFY(!menu->isVisible()); // as after a click
+        QCOMPARE(menu->labelOf(notes().sortOrder()), label);
+    }
+    QCOMPARE(rowTitles(), (QStringList{"Alpha", "beta", "Gamma"}));
 }
 
 void NoteListPanelTest::render() {

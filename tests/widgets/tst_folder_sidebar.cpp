@@ -1,6 +1,7 @@
 // The folder sidebar driven through the real main window: views, folder tiles, their dialogs, reordering
 // by the grip, and notes dropped on views and folders.
 
+#include "accessible_test_support.h"
 #include "ui_sandbox.h"
 
 #include "main/main_3_column_screen.h"
@@ -59,6 +60,9 @@ private slots:
     void contentKeystroke_leavesSidebarAlone();
     void tile_longNameElidedAndPlainFolderHasNoLock();
     void japanese_textsFollowLanguage();
+    void accessible_viewsAndTilesArePressedByName();
+    void accessible_tilesFollowTheShownOrder();
+    void accessible_wrongPasswordIsATextOfItsOwn();
     void render();
 
 private:
@@ -723,6 +727,116 @@ void FolderSidebarTest::japanese_textsFollowLanguage() {
     QCOMPARE(field->accessibleDescription(), locale.incorrectPasswordError());
     dialog->dismiss();
     locale.setLanguage(AppLanguage::en);
+}
+
+void FolderSidebarTest::accessible_viewsAndTilesArePressedByName() {
+    // In both languages, a screen reader finds the views and folders by their names and presses them;
+    // the press does what a click does, without waiting for a double-click.
+    LocaleProvider& locale = m_sandbox->scope->locale();
+    const Folder ideas = folderNamed(QStringLiteral("Ideas"));
+    const Folder code = folderNamed(QStringLiteral("Code Snippets"));
+    notes().updateFolderDetails(code.id, code.name, code.iconName, code.colorValue, true,
+                                QStringLiteral("k"));
+    notes().lockFolder(code.id);
+    QAccessibleInterface* side = QAccessible::queryAccessibleInterface(sidebar());
+    const auto nameOf = [](QWidget* entry) { return entry->accessibleName(); };
+    for (AppLanguage language : {AppLanguage::ja, AppLanguage::en}) {
+        locale.setLanguage(language);
+        const std::pair<QString, QString> views[] = {{locale.trashBin(), NoteProvider::trashViewId},
+                                                     {locale.favorites(), NoteProvider::favoritesViewId},
+                                                     {locale.allNotes(), NoteProvider::allViewId}};
+        for (const auto& [label, viewId] : views) {
+            const QString count =
+                QString::number(viewId == NoteProvider::trashViewId       ? notes().trashNotes().size()
+                                : viewId == NoteProvider::favoritesViewId ? notes().noteCounts().favorites
+                                                                          : notes().noteCounts().all);
+            QAccessibleInterface* access =
+                accessibleDescendantNamed(side, label + QStringLiteral(", ") + count);
+            QVERIFY2(runAccessibleAction(access), qPrintable(label));
+            QCOMPARE(notes().selectedFolderId(), viewId);
+            QVERIFY(access->state().selectable && access->state().selected);
+        }
+        QCOMPARE(notes().selectedFolderId(), NoteProvider::allViewId);
+
+        QAccessibleInterface* folder = accessibleDescendantNamed(side, nameOf(tile(ideas.id)));
+        QVERIFY(runAccessibleAction(folder));
+        QCOMPARE(notes().selectedFolderId(), ideas.id);
+        QVERIFY(folder->state().selected);
+        QVERIFY(runAccessibleAction(accessibleDescendantNamed(side, nameOf(nav("navAllNotes")))));
+
+        // A locked folder asks for its password, as a click does; the hover buttons are actions of the tile.
+        QAccessibleInterface* locked = accessibleDescendantNamed(side, nameOf(tile(code.id)));
+        QVERIFY(runAccessibleAction(locked));
+        QVERIFY(qobject_cast<PasswordUnlockDialog*>(openDialog()));
+        openDialog()->dismiss();
+        QVERIFY(!openDialog());
+        QVERIFY(runAccessibleAction(locked, QStringLiteral("Unlock Folder (ロック解除)")));
+        QVERIFY(qobject_cast<PasswordUnlockDialog*>(openDialog()));
+        openDialog()->dismiss();
+        QCOMPARE(notes().selectedFolderId(), NoteProvider::allViewId);
+    }
+    QVERIFY(runAccessibleAction(accessibleDescendantNamed(side, nameOf(tile(ideas.id))),
+                                QStringLiteral("Rename")));
+    auto* edit = qobject_cast<FolderEditDialog*>(openDialog());
+    QVERIFY(edit);
+    // The dialog's icon and colour choices are chosen by their toggle, as by a click; the chosen one stays.
+    QAccessibleInterface* form = QAccessible::queryAccessibleInterface(edit);
+    const FolderEditDialog::ColorOption& colour = FolderEditDialog::colorPalette().last();
+    for (int twice = 0; twice < 2; ++twice) {
+        QVERIFY(runAccessibleAction(accessibleDescendantNamed(form, QString::fromLatin1(colour.name)),
+                                    QAccessibleActionInterface::toggleAction()));
+        QVERIFY(runAccessibleAction(accessibleDescendantNamed(form, QStringLiteral("code")),
+                                    QAccessibleActionInterface::toggleAction()));
+        QCOMPARE(edit->selectedColor(), colour.value);
+        QCOMPARE(edit->selectedIcon(), QStringLiteral("code"));
+        QVERIFY(accessibleDescendantNamed(form, QStringLiteral("code"))->state().checked);
+    }
+}
+
+void FolderSidebarTest::accessible_tilesFollowTheShownOrder() {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(sidebar()->folderList());
+    const auto shownNames = [this] {
+        QStringList names;
+        for (const QString& id : sidebar()->tileOrder())
+            names << tile(id)->accessibleName();
+        return names;
+    };
+    const QStringList before = shownNames();
+    QCOMPARE(accessibleChildNames(list), before);
+    notes().reorderFolders(0, 3);
+    QTRY_COMPARE(shownNames(), QStringList({before[1], before[2], before[0]}));
+    QCOMPARE(accessibleChildNames(list), shownNames());
+    // A new folder comes at the end, and the order still holds after another move.
+    notes().createFolder(QStringLiteral("Later"), QStringLiteral("folder"), 0xFF2196F3, false, {});
+    notes().reorderFolders(3, 0);
+    QTRY_COMPARE(sidebar()->tileOrder().size(), 4);
+    QCOMPARE(accessibleChildNames(list), shownNames());
+    QCOMPARE(accessibleChildNames(list).first(), QStringLiteral("Later, 0"));
+}
+
+void FolderSidebarTest::accessible_wrongPasswordIsATextOfItsOwn() {
+    // The error under the password field is a text of its own (and raises an alert when it appears).
+    LocaleProvider& locale = m_sandbox->scope->locale();
+    const Folder work = folderNamed(QStringLiteral("Work"));
+    notes().updateFolderDetails(work.id, work.name, work.iconName, work.colorValue, true,
+                                QStringLiteral("pw"));
+    notes().lockFolder(work.id);
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::ja}) {
+        locale.setLanguage(language);
+        QVERIFY(runAccessibleAction(QAccessible::queryAccessibleInterface(tile(work.id))));
+        auto* dialog = qobject_cast<PasswordUnlockDialog*>(openDialog());
+        QVERIFY(dialog);
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(dialog);
+        QVERIFY(!accessibleDescendantNamed(access, locale.incorrectPasswordError()));
+        QLineEdit* field = dialog->findChild<QWidget*>("unlockPasswordField")->findChild<QLineEdit*>();
+        QTest::keyClicks(field, QStringLiteral("nope"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QAccessibleInterface* error = accessibleDescendantNamed(access, locale.incorrectPasswordError());
+        QVERIFY(error);
+        QCOMPARE(error->role(), QAccessible::StaticText);
+        QVERIFY(!error->rect().isEmpty());
+        dialog->dismiss();
+    }
 }
 
 void FolderSidebarTest::render() {

@@ -1,3 +1,4 @@
+#include "accessible_test_support.h"
 #include "dialog_test_support.h"
 
 #include "widgets/help_guide_dialog.h"
@@ -21,6 +22,7 @@ private slots:
     void texts_followLanguage();
     void backupCard_staysJapaneseInEnglish();
     void tabs_switchByClickAndStartOnFirst();
+    void tabs_switchByAccessibleToggle();
     void languageChange_relabelsOpenDialog();
     void closeButtons_andClickOutside_close();
     void cardText_keepsGreyInLightTheme();
@@ -145,6 +147,24 @@ void HelpGuideDialogTest::tabs_switchByClickAndStartOnFirst() {
     m_guide->dismiss();
     openGuide();
     QCOMPARE(m_guide->currentTab(), 0);
+}
+
+void HelpGuideDialogTest::tabs_switchByAccessibleToggle() {
+    // An assistive tool checks a tab by its label: the page follows, as after a click.
+    openGuide();
+    auto* pages = m_guide->findChild<QStackedWidget*>("helpGuidePages");
+    QAccessibleInterface* guide = QAccessible::queryAccessibleInterface(m_guide);
+    for (AppLanguage language : {AppLanguage::ja, AppLanguage::en}) {
+        m_sandbox->scope->locale().setLanguage(language);
+        for (int tab : {2, 1, 3, 0}) {
+            QAccessibleInterface* access = accessibleDescendantNamed(guide, tabLabel(tab));
+            QVERIFY2(runAccessibleAction(access, QAccessibleActionInterface::toggleAction()),
+                     qPrintable(tabLabel(tab)));
+            QVERIFY(access->state().checked);
+            QCOMPARE(m_guide->currentTab(), tab);
+            QCOMPARE(pages->currentIndex(), tab);
+        }
+    }
 }
 
 void HelpGuideDialogTest::languageChange_relabelsOpenDialog() {

@@ -155,6 +155,73 @@ private slots:
         QVERIFY(!readText().contains(QStringLiteral("\u2610")));
     }
 
+    // Every part a pointer uses is a child of the content area, in document order, named as it reads and
+    // acted on as a click acts: task boxes toggle, pictures (named by their alternative text) open the
+    // viewer, links open, a code block's copy control copies.
+    void parts_areAccessibleByNameAndActLikeAClick() {
+        QTemporaryDir dir;
+        const QString local =
+            QUrl::fromLocalFile(writeImage(dir, QStringLiteral("field.png"))).toString(QUrl::FullyEncoded);
+        makeWindow();
+        showNote(QStringLiteral("- [ ] Write *the* plan\n- [x] Book\n\n![A green field](%1)\n\n"
+                                "See [the **folder**](file:///tmp/d) now.\n\n```js\nlet a;\n```\n\n"
+                                "![web cat](https://example.org/c.png \"Cat\")\n")
+                     .arg(local));
+        QAccessibleInterface* area = QAccessible::queryAccessibleInterface(m_preview->viewport());
+        QVERIFY(area);
+        QStringList names;
+        QList<QAccessible::Role> roles;
+        for (int i = 0; i < area->childCount(); ++i) {
+            names << area->child(i)->text(QAccessible::Name);
+            roles << area->child(i)->role();
+            QVERIFY2(area->indexOfChild(area->child(i)) == i, qPrintable(names.join(u'|')));
+            QCOMPARE(area->child(i)->parent(), area);
+        }
+        QCOMPARE(names,
+                 (QStringList{"Write the plan", "Book", "A green field", "the folder", "Copy Code", "Cat"}));
+        QCOMPARE(roles,
+                 (QList<QAccessible::Role>{QAccessible::CheckBox, QAccessible::CheckBox, QAccessible::Graphic,
+                                           QAccessible::Link, QAccessible::Button, QAccessible::Graphic}));
+        // The preview's own children lead there.
+        QAccessibleInterface* preview = QAccessible::queryAccessibleInterface(m_preview);
+        bool reached = false;
+        for (int i = 0; i < preview->childCount(); ++i)
+            reached = reached || preview->child(i) == area;
+        QVERIFY(reached);
+
+        QAccessibleInterface* write = area->child(0);
+        QVERIFY(write->state().checkable && !write->state().checked);
+        QVERIFY(area->child(1)->state().checked);
+        QCOMPARE(write->rect().center(),
+                 m_preview->viewport()->mapToGlobal(m_preview->taskBoxRect(0).center()));
+        QSignalSpy edited(m_preview, &MarkdownPreview::contentEdited);
+        write->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(edited.size(), 1);
+        QVERIFY(edited[0][0].toString().startsWith(QStringLiteral("- [x] Write *the* plan\n- [x] Book")));
+        QVERIFY(area->child(0)->state().checked);
+
+        QStringList opened;
+        ModalDialog::setOpenHook([&opened](ModalDialog* dialog) {
+            if (auto* viewer = qobject_cast<ImageProcessorDialog*>(dialog)) {
+                opened << viewer->imagePath();
+                dialog->dismiss();
+            }
+        });
+        area->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        area->child(5)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(opened, (QStringList{QUrl(local).toLocalFile(), "https://example.org/c.png"}));
+        area->child(3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(m_opener.opened, QStringList{QStringLiteral("/tmp/d")});
+        QGuiApplication::clipboard()->clear();
+        area->child(4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("let a;\n"));
+
+        // Another note: the parts are those of the new document.
+        showNote(QStringLiteral("Only text"));
+        QCOMPARE(area->childCount(), 0);
+        QVERIFY(!write->isValid());
+    }
+
     // A shown picture reads as its alternative text (or its title), which takes no room on screen; a picture
     // that cannot be shown reads as its fallback text.
     void image_readsAsItsAlternativeText() {

@@ -1,3 +1,4 @@
+#include "accessible_test_support.h"
 #include "dialog_test_support.h"
 
 #include "providers/settings_provider.h"
@@ -35,6 +36,7 @@ private slots:
     void exportAndImport_toastOnSuccessOnly();
     void results_afterCloseShowNoToast();
     void directoryBox_resolvesPathAndOpensFolder();
+    void accessible_tabsAndChoicesActByName();
 
 private:
     SettingsDialog* openDialog();
@@ -361,3 +363,29 @@ void SettingsDialogTest::directoryBox_resolvesPathAndOpensFolder() {
 
 QTEST_MAIN(SettingsDialogTest)
 #include "tst_settings_dialog.moc"
+
+void SettingsDialogTest::accessible_tabsAndChoicesActByName() {
+    // A tab checked through its accessible toggle shows its page, as a click does; a choice pressed by
+    // name takes effect. In both languages.
+    LocaleProvider& locale = m_sandbox->scope->locale();
+    openDialog();
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(m_dialog);
+    auto* pages = find<QStackedWidget>("settingsPages");
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::ja}) {
+        locale.setLanguage(language);
+        const QString labels[] = {locale.appearanceTab(), locale.themeColorsTab(), locale.languageLabel(),
+                                  locale.dataTab()};
+        for (int tab : {3, 1, 2, 0}) {
+            QAccessibleInterface* access = accessibleDescendantNamed(dialog, labels[tab]);
+            QVERIFY2(runAccessibleAction(access, QAccessibleActionInterface::toggleAction()),
+                     qPrintable(labels[tab]));
+            QVERIFY(access->state().checked);
+            QCOMPARE(m_dialog->selectedTab(), tab);
+            QVERIFY(pages->currentWidget()->isAncestorOf(m_dialog->tabPage(tab)));
+        }
+    }
+    QVERIFY(runAccessibleAction(accessibleDescendantNamed(dialog, locale.languageLabel()),
+                                QAccessibleActionInterface::toggleAction()));
+    QVERIFY(runAccessibleAction(accessibleDescendantNamed(dialog, QStringLiteral("English"))));
+    QTRY_VERIFY(!locale.isJapanese());
+}

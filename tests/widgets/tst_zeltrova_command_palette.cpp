@@ -39,6 +39,7 @@ private slots:
     void escapeOrNoResult_closesWithoutChoosing();
     void windowKeys_doNothingInField();
     void entries_showTitleSnippetAndAccessibleNames();
+    void highlight_isTheSelectedEntryForAssistiveTools();
     void snippet_dropsMarksAndTrims_data();
     void snippet_dropsMarksAndTrims();
     void panel_sitsAtTopCentre();
@@ -277,6 +278,45 @@ void CommandPaletteTest::entries_showTitleSnippetAndAccessibleNames() {
                  ->text(QAccessible::Name),
              QStringLiteral("RECENT KNOWLEDGE NOTES"));
     QCOMPARE(m_palette->searchField()->accessibleName(), QStringLiteral("Type a command or search notes..."));
+}
+
+void CommandPaletteTest::highlight_isTheSelectedEntryForAssistiveTools() {
+    openPalette();
+    auto* list = m_palette->findChild<QListView*>("paletteResults");
+    // Read afresh each time, as a screen reader reads the list after it changed (offscreen, no bridge passes
+    // the list's changes on to an interface read before).
+    const auto listAccess = [list] {
+        QAccessible::deleteAccessibleInterface(
+            QAccessible::uniqueId(QAccessible::queryAccessibleInterface(list)));
+        return QAccessible::queryAccessibleInterface(list);
+    };
+    const auto selectedNames = [listAccess] {
+        QAccessibleInterface* access = listAccess();
+        QStringList names;
+        for (int i = 0; i < access->childCount(); ++i) {
+            if (access->child(i)->state().selected)
+                names << access->child(i)->text(QAccessible::Name);
+        }
+        return names;
+    };
+    const auto nameOf = [list](int row) { return list->model()->index(row, 0).data().toString(); };
+    QCOMPARE(selectedNames(), QStringList{nameOf(0)});
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    QCOMPARE(selectedNames(), QStringList{nameOf(2)});
+    type(QStringLiteral("e"));
+    QVERIFY(list->model()->rowCount() >= 3);
+    QCOMPARE(selectedNames(), QStringList{nameOf(0)});
+
+    // Selecting an entry through its accessible action moves the highlight there; Enter opens it.
+    QAccessibleInterface* entry = listAccess()->child(2);
+    QVERIFY(entry && entry->actionInterface());
+    entry->actionInterface()->doAction(entry->actionInterface()->actionNames().first());
+    QCOMPARE(m_palette->selectedIndex(), 2);
+    QCOMPARE(selectedNames(), QStringList{nameOf(2)});
+    const QString id = list->model()->index(2, 0).data(PaletteResultModel::NoteIdRole).toString();
+    press(Qt::Key_Return);
+    QCOMPARE(m_sandbox->scope->notes().selectedNoteId().value_or(QString()), id);
 }
 
 void CommandPaletteTest::snippet_dropsMarksAndTrims_data() {
