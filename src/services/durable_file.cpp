@@ -154,16 +154,15 @@ bool Replacement::create() {
     // Left by an interrupted save, or planted: either way it is no file of ours to write into.
     if (::unlink(name.constData()) != 0 && errno != ENOENT)
         return fail();
-    mode_t mode = 0666;
     struct stat existing {};
-    if (::stat(QFile::encodeName(m_target).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
-        mode = existing.st_mode & 07777;
-    m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const bool replacesFile =
+        ::stat(QFile::encodeName(m_target).constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+    m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (m_fd < 0)
         return fail();
-    // The creation mask may have taken bits the replaced file had.
-    if (mode != 0666)
-        ::fchmod(m_fd, mode);
+    // A file the user made private stays private; the creation mask alone would widen or narrow it.
+    if (replacesFile)
+        ::fchmod(m_fd, existing.st_mode & 0777);
     return true;
 }
 

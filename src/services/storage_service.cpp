@@ -333,8 +333,15 @@ void StorageService::performDailyBackup(const AppData& data) {
     const QFileInfoList entries =
         QDir(backupsDir).entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden | QDir::System);
     for (const QFileInfo& entry : entries) {
-        if (entry.fileName().endsWith(QStringLiteral(".json"), Qt::CaseSensitive))
+        const QString name = entry.fileName();
+        if (name.endsWith(QStringLiteral(".json"), Qt::CaseSensitive))
             backups.append(entry);
+        // The temporary file of an earlier day's backup that a crash cut short: a whole database's worth
+        // of bytes nothing would ever replace.
+        else if (name.startsWith(QStringLiteral("zeltrova_backup_")) &&
+                 name.endsWith(QStringLiteral(".json.tmp")) &&
+                 entry.absoluteFilePath() != today + QStringLiteral(".tmp"))
+            QFile::remove(entry.absoluteFilePath());
     }
     std::stable_sort(backups.begin(), backups.end(), [](const QFileInfo& a, const QFileInfo& b) {
         return a.lastModified() > b.lastModified();

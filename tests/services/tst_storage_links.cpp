@@ -91,6 +91,8 @@ void TestStorageLinks::linkedDataFile_isSavedThroughTheLink() {
     QVERIFY(writeBytes(synced, first.toJson()));
     QVERIFY(QDir().mkpath(dir));
     QVERIFY(QFile::link(synced, link));
+    // Kept private by its owner: the new versions stay so.
+    QVERIFY(QFile::setPermissions(synced, QFile::ReadOwner | QFile::WriteOwner));
 
     const std::optional<AppData> loaded = inst.service.loadData();
     QVERIFY(loaded);
@@ -106,6 +108,7 @@ void TestStorageLinks::linkedDataFile_isSavedThroughTheLink() {
     QCOMPARE(QFileInfo(link).symLinkTarget(), synced);
     QCOMPARE(readAll(synced), third.toJson());
     QCOMPARE(readAll(synced + ".bak"), second.toJson());
+    QVERIFY(!(QFile::permissions(synced) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther)));
     QVERIFY(!QFileInfo::exists(synced + ".tmp"));
     QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
              QStringList{"zeltrova_data.json"});

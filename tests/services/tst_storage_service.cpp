@@ -608,7 +608,9 @@ void TestStorageService::switchStorageMode_copiesBothWays() {
     QCOMPARE(readAll(support + "/zeltrova_theme.json"), QByteArray(R"({"themeMode":"light"})"));
     QCOMPARE(readAll(support + "/media/img_1.png"), QByteArray("\x89PNG\r\n"));
     QCOMPARE(readAll(support + "/.hidden"), QByteArray("h"));
-    QCOMPARE(entriesOf(support + "/backups"), entriesOf(portable + "/backups") << "replaced");
+    QStringList backups = entriesOf(portable + "/backups") << "replaced";
+    backups.sort();
+    QCOMPARE(entriesOf(support + "/backups"), backups);
     const QStringList kept = entriesOf(support + "/backups/replaced");
     QCOMPARE(kept.size(), 1);
     QCOMPARE(readAll(support + "/backups/replaced/" + kept.first()), QByteArray("older"));
