@@ -11,6 +11,7 @@
 #include "widgets/theme_cross_fade.h"
 #include "widgets/toast_host.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -35,6 +36,16 @@ TamselNotesApp::TamselNotesApp(StorageModeState* modeState, const PlatformPaths*
             return;
         Toast toast;
         toast.text = m_scope->locale().dataFileConflictToast(QFileInfo(keptCopyPath).fileName());
+        ToastHost::of(m_window)->showToast(std::move(toast));
+    });
+
+    // The working directory cannot be written: the footer says the save failed, this says why.
+    connect(&m_scope->notes(), &NoteProvider::dataFolderReadOnly, this, [this](const QString& dir) {
+        if (!m_window)
+            return;
+        Toast toast;
+        toast.text = m_scope->locale().dataFolderReadOnlyToast(QDir::toNativeSeparators(dir));
+        toast.durationMs = 2 * Toast::defaultMs;
         ToastHost::of(m_window)->showToast(std::move(toast));
     });
 

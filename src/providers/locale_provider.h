@@ -115,6 +115,15 @@ public:
 
     // Saving: another program had changed the data file; `copyName` is the file its version was kept in.
     QString dataFileConflictToast(const QString& copyName) const;
+    // Saving: the working directory `dir` cannot be written; the store keeps retrying.
+    QString dataFolderReadOnlyToast(const QString& dir) const;
+
+    // Storage switch onto a directory whose data file holds more notes than the one moved there.
+    QString storageOverwriteTitle() const;
+    QString storageOverwriteText(qsizetype targetNotes, qsizetype movedNotes) const;
+    QString storageOverwriteProceed() const;
+    // Storage switch done; the data file found in the new directory was kept at `keptPath` (relative).
+    QString storageSwitchedKeptToast(const QString& keptPath) const;
 
 private:
     QString pick(const QString& english, const QString& japanese) const {

@@ -228,3 +228,36 @@ QString LocaleProvider::dataFileConflictToast(const QString& copyName) const {
                     "別のプログラムがデータファイルを変更しました。その内容は %1 に保存されています。"))
         .arg(copyName);
 }
+QString LocaleProvider::dataFolderReadOnlyToast(const QString& dir) const {
+    return pick(
+               QStringLiteral(
+                   "Not saved: the data folder %1 is read-only. Your changes stay here and are saved "
+                   "as soon as the folder can be written again."),
+               QStringLiteral("保存できません：データフォルダ %1 は読み取り専用です。変更はこのまま保持され、"
+                              "書き込めるようになり次第保存されます。"))
+        .arg(dir);
+}
+QString LocaleProvider::storageOverwriteTitle() const {
+    return pick(QStringLiteral("Replace More Notes?"), QStringLiteral("より多くのノートを置き換えますか？"));
+}
+QString LocaleProvider::storageOverwriteText(qsizetype targetNotes, qsizetype movedNotes) const {
+    return pick(QStringLiteral(
+                    "The new storage location already holds a database of %1 notes, more than the %2 "
+                    "being moved there. Switching replaces it with the current notes; its file is "
+                    "kept in backups/replaced.\nDo you want to proceed?"),
+                QStringLiteral("移動先には既に %1 件のノートを含むデータがあり、移動するノート（%2 件）より"
+                               "多くなっています。切り替えると現在のノートで置き換えられます（元のファイルは "
+                               "backups/replaced に保存されます）。\n続行しますか？"))
+        .arg(targetNotes)
+        .arg(movedNotes);
+}
+QString LocaleProvider::storageOverwriteProceed() const {
+    return pick(QStringLiteral("Replace & Switch"), QStringLiteral("置き換えて切り替え"));
+}
+QString LocaleProvider::storageSwitchedKeptToast(const QString& keptPath) const {
+    return pick(QStringLiteral(
+                    "Storage mode updated & data migrated! The data file found there was kept as %1."),
+                QStringLiteral("保存先モードを変更しデータを移動しました！移動先にあったデータは %1 "
+                               "に保存されています。"))
+        .arg(keptPath);
+}

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <cerrno>
+
 namespace {
 
 // Live folders get the positions 0, 1, 2, ... in their current order; folders in the trash keep theirs.
@@ -62,6 +64,8 @@ NoteProvider::NoteProvider(StorageService storage, Seams seams, QObject* parent)
     connect(m_saves.get(), &SaveQueue::writesPendingChanged, this,
             [this](bool pending) { m_table->holdRetired(pending); });
     connect(m_saves.get(), &SaveQueue::written, this, [this](bool ok) {
+        if (ok)
+            m_toldReadOnly = false;
         notify(touchedSaveStatus);
         emit saveFinished(ok);
     });
@@ -205,10 +209,18 @@ std::function<bool()> NoteProvider::makeWrite() {
         for (const StoredNote* entry : notes)
             data.notes.append(entry->note);
         QString keptOtherVersion;
-        const bool ok = storage.saveData(data, &keptOtherVersion);
+        int error = 0;
+        const bool ok = storage.saveData(data, &keptOtherVersion, &error);
         // The store waits for its writer before it goes, so it is still there to tell.
         if (!keptOtherVersion.isEmpty())
             m_saves->post([this, keptOtherVersion] { emit dataFileConflict(keptOtherVersion); });
+        if (!ok && (error == EROFS || error == EACCES || error == EPERM)) {
+            m_saves->post([this, dir = storage.getWorkingDir().value_or(QString())] {
+                if (std::exchange(m_toldReadOnly, true))
+                    return;
+                emit dataFolderReadOnly(dir);
+            });
+        }
         return ok;
     };
 }

@@ -232,6 +232,9 @@ signals:
     // Another program had changed the data file since this store last read or wrote it; its version was
     // kept at `keptCopyPath` before this store's version was written.
     void dataFileConflict(const QString& keptCopyPath);
+    // A save failed because the working directory `dir` cannot be written (a read-only mount, a folder
+    // without write permission). Emitted once until a save succeeds again; the store keeps retrying.
+    void dataFolderReadOnly(const QString& dir);
 
 private:
     using NotePtr = std::shared_ptr<const StoredNote>;
@@ -298,6 +301,8 @@ private:
     QString m_searchQuery;
     NoteSortOrder m_sortOrder = NoteSortOrder::updatedAtDesc;
     AutoSaveStatus m_notifiedSaveStatus = AutoSaveStatus::idle;
+    // dataFolderReadOnly() was emitted and no save has succeeded since.
+    bool m_toldReadOnly = false;
     bool m_loaded = false;
     // The initial load (or the seeding of a first start) has been applied to memory.
     bool m_loadApplied = false;

@@ -5,7 +5,10 @@
 #include <QFutureWatcher>
 
 #include <QJsonObject>
+#include <QPointer>
 #include <QPromise>
+
+#include <algorithm>
 
 #include <memory>
 #include <optional>
@@ -24,6 +27,7 @@ struct SwitchResult {
     enum class Outcome { alreadyActive, switched, failed };
     Outcome outcome = Outcome::failed;
     QString workingDir;
+    QString keptTargetData;
 };
 
 bool holdsText(const QJsonObject& object, QLatin1String key, QLatin1String text) {
@@ -99,14 +103,17 @@ void SettingsProvider::saveAllSettings() {
     write([settings](StorageService& files) { return files.saveSettings(settings); });
 }
 
-QFuture<bool> SettingsProvider::setStorageMode(StorageMode mode) {
+QFuture<bool> SettingsProvider::setStorageMode(StorageMode mode, OverwriteQuestion askOverwrite) {
     auto answer = std::make_shared<QPromise<bool>>();
     answer->start();
-    whenLoaded([this, mode, answer] { startSwitch(mode, answer); });
+    whenLoaded([this, mode, answer, ask = std::move(askOverwrite)]() mutable {
+        startSwitch(mode, std::move(ask), answer);
+    });
     return answer->future();
 }
 
-void SettingsProvider::startSwitch(StorageMode mode, const std::shared_ptr<QPromise<bool>>& answer) {
+void SettingsProvider::startSwitch(StorageMode mode, OverwriteQuestion askOverwrite,
+                                   const std::shared_ptr<QPromise<bool>>& answer) {
     const auto reply = [answer](bool inForce) {
         answer->addResult(inForce);
         answer->finish();
@@ -121,22 +128,44 @@ void SettingsProvider::startSwitch(StorageMode mode, const std::shared_ptr<QProm
 
     m_isSwitchingStorage = true;
     emit changed();
-    const auto finish = [this, reply](bool inForce) {
+    Finish finish = [this, reply](bool inForce) {
         m_isSwitchingStorage = false;
         emit changed();
         reply(inForce);
     };
+    if (!askOverwrite)
+        return runSwitch(mode, std::move(finish));
 
+    runFileWork(
+        [storage = m_storage, mode]() mutable { return storage.countNotesForSwitch(mode); },
+        [this, mode, finish, ask = std::move(askOverwrite)](const StorageService::NoteCounts& counts) {
+            if (counts.target <= std::max<qsizetype>(counts.current, 0))
+                return runSwitch(mode, finish);
+            // Busy until the question is answered: no second switch starts meanwhile.
+            auto replied = std::make_shared<bool>(false);
+            ask(counts, [self = QPointer<SettingsProvider>(this), mode, finish, replied](bool proceed) {
+                if (!self || std::exchange(*replied, true))
+                    return;
+                if (proceed)
+                    self->runSwitch(mode, finish);
+                else
+                    finish(false);
+            });
+        });
+}
+
+void SettingsProvider::runSwitch(StorageMode mode, Finish finish) {
     runFileWork(
         [storage = m_storage, mode]() mutable {
             // Only reached when the load could not resolve the mode; the service decides then.
             if (storage.activeStorageMode() == mode)
                 return SwitchResult{SwitchResult::Outcome::alreadyActive,
-                                    storage.getWorkingDir().value_or(QString())};
-            if (!storage.switchStorageMode(mode))
+                                    storage.getWorkingDir().value_or(QString()), {}};
+            QString kept;
+            if (!storage.switchStorageMode(mode, &kept))
                 return SwitchResult{};
             return SwitchResult{SwitchResult::Outcome::switched,
-                                storage.getWorkingDir().value_or(storage.directoryFor(mode))};
+                                storage.getWorkingDir().value_or(storage.directoryFor(mode)), kept};
         },
         [this, mode, finish](const SwitchResult& result) {
             if (result.outcome == SwitchResult::Outcome::failed) {
@@ -145,6 +174,7 @@ void SettingsProvider::startSwitch(StorageMode mode, const std::shared_ptr<QProm
             }
             m_storageMode = mode;
             m_modeKnown = true;
+            m_lastSwitchKeptCopy = result.keptTargetData;
             if (!result.workingDir.isEmpty())
                 m_workingDirPath = result.workingDir;
             if (result.outcome == SwitchResult::Outcome::alreadyActive) {

@@ -44,7 +44,16 @@ public:
     // is written there before the answer arrives. On failure every other field is unchanged.
     // The answer is delivered through the event loop: wait for it with a watcher, never by blocking the
     // user-interface thread.
-    QFuture<bool> setStorageMode(StorageMode mode);
+    //
+    // With `askOverwrite`, the switch first counts the notes of the current data file and of the one in the
+    // new directory; when the new directory holds more, it asks (on this thread, still busy) and goes on only
+    // if the reply is true; a false reply answers false with nothing copied. Later replies are ignored.
+    using OverwriteQuestion = std::function<void(const StorageService::NoteCounts& counts,
+                                                 std::function<void(bool proceed)> reply)>;
+    QFuture<bool> setStorageMode(StorageMode mode, OverwriteQuestion askOverwrite = {});
+    // After a switch that answered true: where the data file found in the new directory was kept before
+    // being replaced (empty when there was none to keep). See StorageService::switchStorageMode.
+    QString lastSwitchKeptCopy() const { return m_lastSwitchKeptCopy; }
     // Asked on the user-interface thread before a switch starts, with the directory the new mode would use;
     // answering false refuses the switch (the answer is false, nothing is copied). The program refuses a
     // directory that another running copy holds, so that one database never gets two writers.
@@ -54,13 +63,17 @@ public:
     QFuture<void> openWorkingFolder();
 
 private:
-    void startSwitch(StorageMode mode, const std::shared_ptr<QPromise<bool>>& answer);
+    using Finish = std::function<void(bool inForce)>;
+    void startSwitch(StorageMode mode, OverwriteQuestion askOverwrite,
+                     const std::shared_ptr<QPromise<bool>>& answer);
+    void runSwitch(StorageMode mode, Finish finish);
     void saveAllSettings();
 
     NoteCardStyle m_noteCardStyle = NoteCardStyle::detailed;
     DefaultViewMode m_defaultViewMode = DefaultViewMode::edit;
     StorageMode m_storageMode = StorageMode::portable;
     QString m_workingDirPath;
+    QString m_lastSwitchKeptCopy;
     bool m_isSwitchingStorage = false;
     std::function<bool(const QString&)> m_switchGuard;
     // Whether m_storageMode is known to match the process-wide mode (the load resolved it).

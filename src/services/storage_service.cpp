@@ -1,6 +1,6 @@
 #include "services/storage_service.h"
 
-#include "models/huge_pages.h"
+#include "services/durable_file.h"
 #include "services/platform.h"
 
 #include <QDate>
@@ -15,10 +15,8 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 
-#include <cstdio>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,105 +36,15 @@ std::mutex& saveMutex() {
 const QString kBackupsDirName = QStringLiteral("backups");
 constexpr int kKeptBackups = 7;
 
-std::atomic<StorageService::SyncObserver> syncObserver = nullptr;
-std::atomic<StorageService::SyncFault> syncFault = nullptr;
+using durable_file::syncDirectory;
+using durable_file::syncFile;
 
-// fsync, or the failure a test asks for.
-int syncDescriptor(int fd, const QString& path) {
-    if (const StorageService::SyncFault fault = syncFault.load()) {
-        if (const int error = fault(path)) {
-            errno = error;
-            return -1;
-        }
-    }
-    return ::fsync(fd);
-}
-
-void reportSync(const QString& path) {
-    if (const StorageService::SyncObserver observer = syncObserver.load())
-        observer(path);
-}
-
-bool syncFile(QFileDevice& file) {
-    if (!file.flush() || syncDescriptor(file.handle(), file.fileName()) != 0)
-        return false;
-    reportSync(file.fileName());
-    return true;
-}
-
-// Makes renames, links and new entries inside `dir` survive a power cut. File systems that cannot sync a
-// directory (EINVAL, ENOTSUP) have nothing more to do: the rename itself is complete there.
-bool syncDirectory(const QString& dir) {
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = syncDescriptor(fd, dir) == 0;
-    if (!ok && (errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP))
-        ok = true;
-    ::close(fd);
-    if (ok)
-        reportSync(dir);
-    return ok;
-}
-
-// Reads a whole regular file of at most StorageService::maxReadBytes. The buffer keeps spare room behind the
-// bytes so the JSON reader can parse them where they are instead of copying a large database into a padded
-// buffer first. Anything else (a FIFO, a device, a directory, a file too large or growing past the limit
-// while it is read) answers none: opening never blocks and memory stays bounded.
 std::optional<QByteArray> readFile(const QString& path) {
-    constexpr qsizetype kReaderPadding = 64;
-    const qint64 limit = StorageService::maxReadBytes;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return std::nullopt;
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    struct stat info = {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > limit)
-        return std::nullopt;
-    const qint64 size = info.st_size;
-    QByteArray bytes;
-    bytes.resize(qsizetype(size) + kReaderPadding);
-    adviseHugePages(bytes.data(), bytes.size());
-    qint64 total = 0;
-    while (total < size) {
-        const qint64 n = file.read(bytes.data() + total, size - total);
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        total += n;
-    }
-    bytes.resize(qsizetype(total));
-    // A file that grew while it was read: take the rest, within the limit.
-    char probe[4096];
-    for (;;) {
-        const qint64 n = file.read(probe, sizeof probe);
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        if (bytes.size() + n > limit)
-            return std::nullopt;
-        bytes.append(probe, qsizetype(n));
-    }
-    if (bytes.capacity() - bytes.size() < kReaderPadding)
-        bytes.reserve(bytes.size() + kReaderPadding);
-    return bytes;
+    return durable_file::readFile(path, StorageService::maxReadBytes);
 }
 
-// Replaces the file's content in place (the small settings files), synced to the device.
-bool writeInPlace(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write(bytes) == bytes.size() && syncFile(file);
-}
-
-// Writes a whole new file that appears complete or not at all (backups, exports).
+// Writes an export to the file the user chose. Its temporary file has a fresh random name, created
+// exclusively: the user's directory may hold any name, and none of them is removed or written through.
 bool writeAtomically(const QString& path, const AppData& data) {
     QSaveFile file(path);
     // A user may export into a directory where only the existing file is writable.
@@ -261,7 +169,14 @@ void StorageService::resolveStorageMode() {
         // A portable directory that cannot be made or written (a read-only installation) would lose every
         // change at exit; this run works in the application-support directory instead. The configuration
         // file is left alone, so the next start tries the portable directory again.
-        if (!isUsableDirectory(directoryFor(StorageMode::portable)) && isUsableDirectory(appSupport))
+        // Not when the portable directory holds the user's data file (a stick remounted read-only, a folder
+        // that lost its write bit): a second, empty database elsewhere would hide the user's notes, and a
+        // later switch back would copy it over them. The notes are shown and their saves fail visibly.
+        const QString portable = directoryFor(StorageMode::portable);
+        const QFileInfo portableData(portable + QLatin1Char('/') + dataFileName);
+        if (!portable.isEmpty() && (portableData.exists() || portableData.isSymLink()))
+            return StorageMode::portable;
+        if (!isUsableDirectory(portable) && isUsableDirectory(appSupport))
             return StorageMode::appData;
         return StorageMode::portable;
     });
@@ -325,49 +240,59 @@ std::optional<AppData> StorageService::loadData() {
     return std::nullopt;
 }
 
-bool StorageService::saveData(const AppData& data, QString* keptOtherVersion) {
+bool StorageService::saveData(const AppData& data, QString* keptOtherVersion, int* error) {
     const std::lock_guard lock(saveMutex());
     if (keptOtherVersion)
         keptOtherVersion->clear();
+    const auto fail = [error](int code) {
+        if (error)
+            *error = code != 0 ? code : EIO;
+        return false;
+    };
+    if (error)
+        *error = 0;
 
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
-        return false;
+        return fail(errno);
     const QString path = *dir + QLatin1Char('/') + dataFileName;
-    const QString tmpPath = path + QStringLiteral(".tmp");
-    const QString bakPath = path + QStringLiteral(".bak");
+    // A data file kept as a link (into a synced folder) is saved where the link points, and stays a link.
+    durable_file::Replacement next(path);
+    const QString& target = next.target();
+    const QString bakPath = target + QStringLiteral(".bak");
 
-    {
-        QFile tmp(tmpPath);
-        if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            return false;
-        // The save lock is held: no other save uses this service's cache now.
-        if (!data.writeJson(tmp.handle()) || !syncFile(tmp))
-            return false;
-    }
+    // The save lock is held: no other save uses this service's cache now.
+    if (!next.create())
+        return fail(next.error());
+    errno = 0;
+    if (!data.writeJson(next.handle()))
+        return fail(errno);
+    if (!next.sync())
+        return fail(next.error());
 
-    const QByteArray pathName = QFile::encodeName(path);
+    const QByteArray targetName = QFile::encodeName(target);
     const QByteArray bakName = QFile::encodeName(bakPath);
-    if (!keepOtherWritersVersion(path, keptOtherVersion))
-        return false;
-    const QFileInfo current(path);
+    if (!keepOtherWritersVersion(path, target, keptOtherVersion))
+        return fail(errno);
+    const QFileInfo current(target);
     if (current.exists()) {
         if (!current.isFile())
-            return false;
+            return fail(EISDIR);
         // The old version becomes the backup without copying its bytes: a second name for the same file,
         // which keeps it once the rename below gives the data file's name to the new version.
         ::unlink(bakName.constData());
-        if (::link(pathName.constData(), bakName.constData()) != 0 && !replaceWithCopy(path, bakPath))
-            return false;
+        if (::link(targetName.constData(), bakName.constData()) != 0 && !replaceWithCopy(target, bakPath))
+            return fail(errno);
     }
 
-    if (::rename(QFile::encodeName(tmpPath).constData(), pathName.constData()) != 0)
-        return false;
-    m_modeState->setKnownDataFile(stampOf(path));
-    return syncDirectory(*dir);
+    const bool committed = next.commit();
+    // Renamed but the directory would not sync: the new version is in place all the same.
+    if (next.renamed())
+        m_modeState->setKnownDataFile(stampOf(path));
+    return committed || fail(next.error());
 }
 
-bool StorageService::keepOtherWritersVersion(const QString& path, QString* keptPath) {
+bool StorageService::keepOtherWritersVersion(const QString& path, const QString& target, QString* keptPath) {
     const std::optional<DataFileStamp> known = m_modeState->knownDataFile();
     // Nothing to compare with: the first save of a process that never loaded this file (or a working
     // directory just switched to, which holds a copy of ours).
@@ -378,11 +303,11 @@ bool StorageService::keepOtherWritersVersion(const QString& path, QString* keptP
         return true;
     // Another writer changed the file since this process last read or wrote it: its version stays beside
     // ours under a name of its own (a second name for the same file, or a copy where links fail).
-    const QString copy = sideCopyName(path, QStringLiteral(".conflict_"));
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(copy).constData()) != 0 &&
-        !QFile::copy(path, copy))
+    const QString copy = sideCopyName(target, QStringLiteral(".conflict_"));
+    if (::link(QFile::encodeName(target).constData(), QFile::encodeName(copy).constData()) != 0 &&
+        !QFile::copy(target, copy))
         return false;
-    syncDirectory(QFileInfo(path).absolutePath());
+    syncDirectory(QFileInfo(target).absolutePath());
     if (keptPath)
         *keptPath = copy;
     return true;
@@ -400,7 +325,7 @@ void StorageService::performDailyBackup(const AppData& data) {
     const QString today = backupsDir + QLatin1Char('/') + dailyBackupName(QDate::currentDate());
     const QFileInfo todayInfo(today);
     if (!todayInfo.exists() && !todayInfo.isSymLink()) {
-        if (!writeAtomically(today, data))
+        if (!durable_file::replace(today, [&data](int fd) { return data.writeJson(fd); }))
             return;
     }
 
@@ -408,8 +333,15 @@ void StorageService::performDailyBackup(const AppData& data) {
     const QFileInfoList entries =
         QDir(backupsDir).entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden | QDir::System);
     for (const QFileInfo& entry : entries) {
-        if (entry.fileName().endsWith(QStringLiteral(".json"), Qt::CaseSensitive))
+        const QString name = entry.fileName();
+        if (name.endsWith(QStringLiteral(".json"), Qt::CaseSensitive))
             backups.append(entry);
+        // The temporary file of an earlier day's backup that a crash cut short: a whole database's worth
+        // of bytes nothing would ever replace.
+        else if (name.startsWith(QStringLiteral("zeltrova_backup_")) &&
+                 name.endsWith(QStringLiteral(".json.tmp")) &&
+                 entry.absoluteFilePath() != today + QStringLiteral(".tmp"))
+            QFile::remove(entry.absoluteFilePath());
     }
     std::stable_sort(backups.begin(), backups.end(), [](const QFileInfo& a, const QFileInfo& b) {
         return a.lastModified() > b.lastModified();
@@ -432,7 +364,7 @@ bool StorageService::saveSettings(const OrderedJsonObject& settings) {
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
         return false;
-    return writeInPlace(*dir + QLatin1Char('/') + settingsFileName, toCompactJson(settings));
+    return durable_file::replace(*dir + QLatin1Char('/') + settingsFileName, toCompactJson(settings));
 }
 
 std::optional<QString> StorageService::loadThemeMode() {
@@ -447,8 +379,8 @@ bool StorageService::saveThemeMode(const QString& mode) {
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
         return false;
-    return writeInPlace(*dir + QLatin1Char('/') + themeFileName,
-                        toCompactJson({{QStringLiteral("themeMode"), mode}}));
+    return durable_file::replace(*dir + QLatin1Char('/') + themeFileName,
+                                 toCompactJson({{QStringLiteral("themeMode"), mode}}));
 }
 
 std::optional<QString> StorageService::loadLanguage() {
@@ -464,8 +396,8 @@ bool StorageService::saveLanguage(const QString& language) {
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
         return false;
-    return writeInPlace(*dir + QLatin1Char('/') + languageFileName,
-                        toCompactJson({{QStringLiteral("language"), language}}));
+    return durable_file::replace(*dir + QLatin1Char('/') + languageFileName,
+                                 toCompactJson({{QStringLiteral("language"), language}}));
 }
 
 std::optional<QString> StorageService::exportData(const AppData& data) {
@@ -514,10 +446,23 @@ std::optional<AppData> StorageService::readImport(const QString& path) {
     return AppData::fromJson(*bytes);
 }
 
-bool StorageService::switchStorageMode(StorageMode mode) {
+StorageService::NoteCounts StorageService::countNotesForSwitch(StorageMode mode) {
+    const auto count = [](const QString& dir) -> qsizetype {
+        if (dir.isEmpty())
+            return -1;
+        const std::optional<QByteArray> bytes = readFile(dir + QLatin1Char('/') + dataFileName);
+        const std::optional<AppData> data = bytes ? AppData::fromJson(*bytes) : std::nullopt;
+        return data ? data->notes.size() : -1;
+    };
+    return NoteCounts{count(directoryFor(activeStorageMode())), count(directoryFor(mode))};
+}
+
+bool StorageService::switchStorageMode(StorageMode mode, QString* keptTargetData) {
     // Holding the save lock makes a save requested during the copy wait and then write to the new
     // directory, so the copy never misses it.
     const std::lock_guard lock(saveMutex());
+    if (keptTargetData)
+        keptTargetData->clear();
 
     const StorageMode current = activeStorageMode();
     if (mode == current)
@@ -530,6 +475,8 @@ bool StorageService::switchStorageMode(StorageMode mode) {
 
     const QString oldCanonical = QFileInfo(oldDir).canonicalFilePath();
     const QString newCanonical = QFileInfo(newDir).canonicalFilePath();
+    if (oldCanonical != newCanonical && !switchDataFile(oldDir, newDir, keptTargetData))
+        return false;
     if (!oldCanonical.isEmpty() && QFileInfo(oldDir).isDir() && oldCanonical != newCanonical) {
         // Listed before copying, so a target inside the old directory is never walked into.
         QStringList entries;
@@ -546,7 +493,8 @@ bool StorageService::switchStorageMode(StorageMode mode) {
         for (const QString& entry : entries) {
             const QFileInfo info(entry);
             const QString relative = old.relativeFilePath(entry);
-            if (info.isSymLink() || (!newInsideOld.isEmpty() && isInside(relative, newInsideOld)))
+            if (relative == dataFileName || info.isSymLink() ||
+                (!newInsideOld.isEmpty() && isInside(relative, newInsideOld)))
                 continue;
             const QString target = newDir + QLatin1Char('/') + relative;
             if (info.isDir()) {
@@ -564,7 +512,7 @@ bool StorageService::switchStorageMode(StorageMode mode) {
     if (!ensureDir(appSupport))
         return false;
     const QByteArray config = toCompactJson({{QStringLiteral("storageMode"), storageModeName(mode)}});
-    if (!writeInPlace(appSupport + QLatin1Char('/') + configFileName, config))
+    if (!durable_file::replace(appSupport + QLatin1Char('/') + configFileName, config))
         return false;
 
     // The data file just copied is this process's own version: the next save there replaces it without
@@ -576,8 +524,43 @@ bool StorageService::switchStorageMode(StorageMode mode) {
     return true;
 }
 
+bool StorageService::switchDataFile(const QString& oldDir, const QString& newDir, QString* keptPath) {
+    const QString from = oldDir + QLatin1Char('/') + dataFileName;
+    const QString to = newDir + QLatin1Char('/') + dataFileName;
+    std::optional<QByteArray> bytes;
+    if (QFileInfo(from).isFile()) {
+        bytes = readFile(from);
+        if (!bytes)
+            return false;
+    }
+    // The data file there may hold notes the user has nowhere else (an earlier database of the same
+    // person): it is kept unless the switch brings exactly the same bytes.
+    if (QFileInfo(to).isFile() && (!bytes || readFile(to) != bytes)) {
+        const QString keptDir = newDir + QStringLiteral("/backups/replaced");
+        if (!ensureDir(keptDir))
+            return false;
+        const QString stem = keptDir + QStringLiteral("/zeltrova_data_") +
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+        QString kept = stem + QStringLiteral(".json");
+        for (int n = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++n)
+            kept = stem + QStringLiteral("_%1.json").arg(n);
+        // A copy of the bytes, not a second name: the data file's name may be a link into a synced folder.
+        if (!QFile::copy(to, kept))
+            return false;
+        QFile copied(kept);
+        if (!copied.open(QIODevice::ReadOnly) || !syncFile(copied) || !syncDirectory(keptDir))
+            return false;
+        if (keptPath)
+            *keptPath = kept;
+    }
+    if (!bytes)
+        return true;
+    // Written through a link there, so a data file kept in a synced folder keeps being the one in use.
+    return durable_file::replace(to, *bytes);
+}
+
 void StorageService::setSyncObserver(SyncObserver observer) {
-    syncObserver.store(observer);
+    durable_file::setSyncObserver(observer);
 }
 
 void StorageService::openWorkingFolderInExplorer() {
@@ -591,5 +574,5 @@ void StorageService::openFolderInExplorer(const QString& dir) {
 }
 
 void StorageService::setSyncFault(SyncFault fault) {
-    syncFault.store(fault);
+    durable_file::setSyncFault(fault);
 }

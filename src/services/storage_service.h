@@ -27,6 +27,9 @@ class SystemOpener;
 // Every write into the working directory (data file, settings files, backups, the copy of a damaged data
 // file) and the storage switch take one process-wide lock, so no write lands in the old directory after the
 // switch has copied it. Files are read only when they are regular files of at most maxReadBytes.
+// Every file of the working directory and the configuration file is written whole through a temporary
+// file created anew beside it (durable_file::Replacement): a link planted at a temporary name is never
+// written through, while a data or settings file the user keeps as a link is saved where the link points.
 class StorageService final {
 public:
     // All pointers must outlive the service. `dialogs` and `opener` may be null where unused.
@@ -43,8 +46,10 @@ public:
 
     // Resolves the storage mode once per process (waiting if another caller is resolving it). When the
     // configuration asks for no application-support storage but the portable directory cannot be created or
-    // written (a read-only installation), this run uses the application-support directory and the active
-    // mode is appData; the configuration file is not touched.
+    // written (a read-only installation) and holds no data file, this run uses the application-support
+    // directory and the active mode is appData; the configuration file is not touched. A portable directory
+    // that holds a data file stays in use even when it cannot be written: the user's notes are shown and
+    // their saves fail visibly, instead of a second, empty database starting elsewhere.
     void resolveStorageMode();
     StorageMode activeStorageMode();
 
@@ -55,13 +60,16 @@ public:
     // The data file, or none when it is missing or unreadable (an unreadable one is first copied aside to
     // "<data file>.corrupted_<milliseconds>").
     std::optional<AppData> loadData();
-    // Writes through "<data file>.tmp" (synced), keeps the previous file as ".bak", renames into place and
-    // syncs the directory. Saves from any thread or instance run one at a time.
+    // Writes through "<data file>.tmp" (synced, created anew: never written through a link found there),
+    // keeps the previous file as ".bak", renames into place and syncs the directory. A data file that is a
+    // symbolic link is saved through it: the three files lie beside the link's target, and the link stays.
+    // Saves from any thread or instance run one at a time.
     // When another program changed the data file since this process last loaded or saved it, its version
     // is first kept as "<data file>.conflict_<milliseconds>" and `keptOtherVersion` (if given) receives
     // that path; otherwise it is cleared. If that version cannot be kept, nothing is overwritten and the
-    // save fails.
-    bool saveData(const AppData& data, QString* keptOtherVersion = nullptr);
+    // save fails. A failed save leaves in `error` (if given) the errno of the step that failed (EROFS or
+    // EACCES for a directory that cannot be written), a successful one 0.
+    bool saveData(const AppData& data, QString* keptOtherVersion = nullptr, int* error = nullptr);
     // Writes today's backup once and keeps the seven newest ".json" files in "backups".
     void performDailyBackup(const AppData& data);
 
@@ -86,7 +94,18 @@ public:
     // Copies the working directory to the other mode's directory and records the mode. True when `mode` is
     // in force afterwards; on failure false, with the active mode unchanged. Saves wait while it copies, so
     // none is written to the old directory after its copy was taken.
-    bool switchStorageMode(StorageMode mode);
+    // A data file already in the new directory that differs from the one copied there is first kept as
+    // "backups/replaced/zeltrova_data_<local date and time>.json" (beyond the pruning of the daily backups),
+    // and `keptTargetData` (if given) receives its path; when it cannot be kept, the switch fails before
+    // anything is copied. A data file that is a link is written through it.
+    bool switchStorageMode(StorageMode mode, QString* keptTargetData = nullptr);
+    // How many notes the data file of the working directory and the one in `mode`'s directory hold, to ask
+    // before a switch would replace more notes than it brings; -1 where there is no readable data file.
+    struct NoteCounts {
+        qsizetype current = -1;
+        qsizetype target = -1;
+    };
+    NoteCounts countNotesForSwitch(StorageMode mode);
     // The working directory a mode uses (not created).
     QString directoryFor(StorageMode mode) const;
 
@@ -106,7 +125,8 @@ public:
     static void setSyncFault(SyncFault fault);
 
 private:
-    bool keepOtherWritersVersion(const QString& path, QString* keptPath);
+    bool keepOtherWritersVersion(const QString& path, const QString& target, QString* keptPath);
+    bool switchDataFile(const QString& oldDir, const QString& newDir, QString* keptPath);
 
     StorageModeState* m_modeState;
     const PlatformPaths* m_paths;

@@ -11,12 +11,17 @@
 #include "widgets/tamsel_ui_components.h"
 #include "widgets/toast_host.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -149,11 +154,39 @@ void SettingsDataTab::handleSwitchStorageMode(StorageMode mode) {
     connect(confirm, &StorageSwitchConfirmDialog::answered, this, [this, mode](bool proceed) {
         if (!proceed || !dialogStillOpen())
             return;
-        whenFinished(this, m_settings->setStorageMode(mode), [this](bool inForce) {
-            if (!dialogStillOpen())
+        // Replacing a data file that holds more notes than the one moved there is asked once more.
+        auto declined = std::make_shared<bool>(false);
+        const auto askOverwrite = [this, declined](const StorageService::NoteCounts& counts,
+                                                   std::function<void(bool)> reply) {
+            if (!dialogStillOpen()) {
+                *declined = true;
+                return reply(false);
+            }
+            auto* ask = new StorageSwitchConfirmDialog(
+                m_locale, accent(), this,
+                StorageSwitchConfirmDialog::Overwrite{counts.target, std::max<qsizetype>(counts.current, 0)});
+            auto answered = std::make_shared<bool>(false);
+            const auto answer = [declined, answered, reply](bool go) {
+                if (std::exchange(*answered, true))
+                    return;
+                *declined = !go;
+                reply(go);
+            };
+            // Bound to the question, not to this tab: the switch waits for the reply even if the tab goes.
+            connect(ask, &StorageSwitchConfirmDialog::answered, ask, answer);
+            // A question that goes without an answer (its window closed) declines.
+            connect(ask, &QObject::destroyed, ask, [answer] { answer(false); });
+            ask->open();
+        };
+        whenFinished(this, m_settings->setStorageMode(mode, askOverwrite), [this, declined](bool inForce) {
+            if (!dialogStillOpen() || *declined)
                 return;
             const bool japanese = m_locale->isJapanese();
-            if (inForce)
+            const QString kept = m_settings->lastSwitchKeptCopy();
+            if (inForce && !kept.isEmpty())
+                toast(m_locale->storageSwitchedKeptToast(
+                    QDir::toNativeSeparators(QDir(m_settings->workingDirPath()).relativeFilePath(kept))));
+            else if (inForce)
                 toast(japanese ? QStringLiteral("保存先モードを変更しデータを移動しました！")
                                : QStringLiteral("Storage mode updated & data migrated!"));
             else

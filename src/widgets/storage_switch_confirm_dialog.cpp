@@ -12,9 +12,12 @@
 #include <QVBoxLayout>
 
 StorageSwitchConfirmDialog::StorageSwitchConfirmDialog(LocaleProvider* locale, const QColor& accent,
-                                                       QWidget* anyWidgetInWindow)
-    : ModalDialog(anyWidgetInWindow), m_cancel(new QPushButton(panel())), m_proceed(new QPushButton(panel())) {
-    setObjectName(QStringLiteral("storageSwitchConfirm"));
+                                                       QWidget* anyWidgetInWindow,
+                                                       std::optional<Overwrite> overwrite)
+    : ModalDialog(anyWidgetInWindow), m_cancel(new QPushButton(panel())), m_proceed(new QPushButton(panel())),
+      m_overwrite(overwrite.has_value()) {
+    setObjectName(overwrite ? QStringLiteral("storageOverwriteConfirm")
+                            : QStringLiteral("storageSwitchConfirm"));
     const bool dark = TamselTheme::isDark(anyWidgetInWindow);
     const bool japanese = locale->isJapanese();
     panel()->setFixedWidth(420);
@@ -35,6 +38,10 @@ StorageSwitchConfirmDialog::StorageSwitchConfirmDialog(LocaleProvider* locale, c
                  : QStringLiteral("All existing notes, folders, attached media, and backups will be automatically "
                                   "migrated to the new storage location.\nDo you want to proceed?"),
         panel());
+    if (overwrite) {
+        title->setText(locale->storageOverwriteTitle());
+        text->setText(locale->storageOverwriteText(overwrite->targetNotes, overwrite->movedNotes));
+    }
     text->setObjectName(QStringLiteral("confirmText"));
     text->setFont(AppFonts::inter(12));
     text->setWordWrap(true);
@@ -57,7 +64,10 @@ StorageSwitchConfirmDialog::StorageSwitchConfirmDialog(LocaleProvider* locale, c
                                 .arg(accent.name(), QColor::fromRgba(colors.hoverBackground).name()));
     m_proceed->setObjectName(QStringLiteral("confirmProceed"));
     // A button takes "&" as the mark of its shortcut letter; "&&" shows the ampersand itself.
-    m_proceed->setText(japanese ? QStringLiteral("移動して切り替え") : QStringLiteral("Migrate && Switch"));
+    m_proceed->setText(overwrite
+                           ? QString(locale->storageOverwriteProceed()).replace(u'&', QStringLiteral("&&"))
+                       : japanese ? QStringLiteral("移動して切り替え")
+                                  : QStringLiteral("Migrate && Switch"));
     m_proceed->setFont(AppFonts::inter(13, 600));
     m_proceed->setCursor(Qt::PointingHandCursor);
     m_proceed->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; color: white; "

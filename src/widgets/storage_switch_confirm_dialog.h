@@ -5,13 +5,27 @@
 class LocaleProvider;
 class QPushButton;
 
-// Asks before the data are copied to the other storage location. answered(true) comes from the proceed
-// button only; Cancel, Escape and a click outside answer false.
+#include <QtGlobal>
+
+#include <optional>
+
+// Asks before the data are copied to the other storage location, and once more when the data file there
+// holds more notes than the one moved over it. answered(true) comes from the proceed button only; Cancel,
+// Escape and a click outside answer false.
 class StorageSwitchConfirmDialog final : public ModalDialog {
     Q_OBJECT
 
 public:
-    StorageSwitchConfirmDialog(LocaleProvider* locale, const QColor& accent, QWidget* anyWidgetInWindow);
+    // The second question: how many notes the switch would replace, and how many it brings.
+    struct Overwrite {
+        qsizetype targetNotes = 0;
+        qsizetype movedNotes = 0;
+    };
+
+    StorageSwitchConfirmDialog(LocaleProvider* locale, const QColor& accent, QWidget* anyWidgetInWindow,
+                               std::optional<Overwrite> overwrite = std::nullopt);
+
+    bool asksAboutOverwrite() const { return m_overwrite; }
 
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* proceedButton() const { return m_proceed; }
@@ -23,4 +37,5 @@ private:
     QPushButton* m_cancel;
     QPushButton* m_proceed;
     bool m_answered = false;
+    bool m_overwrite = false;
 };

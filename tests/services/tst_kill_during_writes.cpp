@@ -5,6 +5,7 @@
 
 #include "temp_installation.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -196,20 +197,30 @@ void KillDuringWritesTest::kill_leavesAWholeDocument() {
             }
         }
     }
-    // Nothing but the program's own files is left behind, however often it died.
-    const QStringList expected = {QStringLiteral("zeltrova_data.json"),
-                                  QStringLiteral("zeltrova_data.json.bak"),
-                                  QStringLiteral("zeltrova_data.json.tmp"),
-                                  QStringLiteral("zeltrova_config.json"), QStringLiteral("backups")};
+    // Nothing but the program's own files is left behind, however often it died: a file written by a fixed
+    // name may leave its temporary file, and each switch keeps the data file it replaced.
+    const QStringList expected = {
+        QStringLiteral("zeltrova_data.json"),       QStringLiteral("zeltrova_data.json.bak"),
+        QStringLiteral("zeltrova_data.json.tmp"),   QStringLiteral("zeltrova_config.json"),
+        QStringLiteral("zeltrova_config.json.tmp"), QStringLiteral("backups")};
     TempInstallation last(root.path());
+    const QString today = QStringLiteral("zeltrova_backup_%1.json.tmp")
+                              .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     for (const QString& dir : {last.portableDir(), last.appSupportDir()}) {
         for (const QString& name :
              QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
             QVERIFY2(expected.contains(name), qPrintable(dir + QLatin1Char('/') + name));
-        for (const QString& name : QDir(dir + QStringLiteral("/backups"))
-                                       .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-            QVERIFY2(name.endsWith(QStringLiteral(".json")),
+        const QDir backups(dir + QStringLiteral("/backups"));
+        for (const QString& name : backups.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            QVERIFY2(name.endsWith(QStringLiteral(".json")) || name == today ||
+                         (name == QStringLiteral("replaced") && QFileInfo(backups.filePath(name)).isDir()),
                      qPrintable(dir + QStringLiteral("/backups/") + name));
+        for (const QString& name : QDir(backups.filePath(QStringLiteral("replaced")))
+                                       .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            QVERIFY2(
+                name.startsWith(QStringLiteral("zeltrova_data_")) && name.endsWith(QStringLiteral(".json")) &&
+                    generationOf(fileBytes(backups.filePath(QStringLiteral("replaced/") + name)), kNotes) > 0,
+                qPrintable(dir + QStringLiteral("/backups/replaced/") + name));
     }
 }
 

@@ -23,6 +23,7 @@ class TestStorageFaults : public QObject {
 
 private slots:
     void readOnlyWorkingDir_readsAndOnlyWritesFail();
+    void readOnlyPortableDirWithData_staysInUse();
     void directorySyncUnsupported_saveSucceeds_data();
     void directorySyncUnsupported_saveSucceeds();
     void reads_refuseWhatIsNotASmallRegularFile_data();
@@ -60,6 +61,37 @@ void TestStorageFaults::readOnlyWorkingDir_readsAndOnlyWritesFail() {
     QFile::setPermissions(inst.portableDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!obeyed)
         QSKIP("Cannot make a directory unwritable for this process");
+    QCOMPARE(readAll(dataPath), data.toJson());
+}
+
+// The user's data file in a portable folder that cannot be written (a stick remounted read-only, a folder
+// without its write bit) is what this run uses: no second, empty database starts in the application-support
+// directory, and a save fails saying the folder refused it.
+void TestStorageFaults::readOnlyPortableDirWithData_staysInUse() {
+    Installation inst;
+    const QString dataPath = inst.portableDir() + "/zeltrova_data.json";
+    const AppData data = sampleData("the user's notes", 5);
+    QVERIFY(writeBytes(dataPath, data.toJson()));
+    QVERIFY(QFile::setPermissions(inst.portableDir(), QFile::ReadOwner | QFile::ExeOwner));
+
+    bool obeyed = false;
+    {
+        ObeyFilePermissions asUser;
+        obeyed = asUser.active();
+        if (obeyed) {
+            QCOMPARE(inst.service.activeStorageMode(), StorageMode::portable);
+            const std::optional<AppData> loaded = inst.service.loadData();
+            QVERIFY(loaded);
+            QCOMPARE(loaded->notes.size(), 5);
+            int error = 0;
+            QVERIFY(!inst.service.saveData(sampleData("not written"), nullptr, &error));
+            QCOMPARE(error, EACCES);
+        }
+    }
+    QFile::setPermissions(inst.portableDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!obeyed)
+        QSKIP("Cannot make a directory unwritable for this process");
+    QVERIFY(!QFileInfo::exists(inst.appSupportDir() + "/zeltrova_data.json"));
     QCOMPARE(readAll(dataPath), data.toJson());
 }
 

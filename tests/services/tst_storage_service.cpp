@@ -50,7 +50,7 @@ private slots:
     void dailyBackup_writtenOncePerDay();
     void dailyBackup_prunesOldestByModificationTime();
 
-    void settingsFiles_writtenCompactInPlace();
+    void settingsFiles_writtenCompactAndWhole();
     void settingsFiles_loadRules_data();
     void settingsFiles_loadRules();
 
@@ -440,7 +440,7 @@ void TestStorageService::dailyBackup_prunesOldestByModificationTime() {
     QVERIFY(!QFileInfo::exists(backups + "/" + byAge[5]));
 }
 
-void TestStorageService::settingsFiles_writtenCompactInPlace() {
+void TestStorageService::settingsFiles_writtenCompactAndWhole() {
     Installation inst;
     const QString dir = inst.portableDir();
     QVERIFY(inst.service.getWorkingDir());
@@ -595,7 +595,7 @@ void TestStorageService::switchStorageMode_copiesBothWays() {
     QVERIFY(writeBytes(inst.tmp.path() + "/outside.txt", "outside"));
     QVERIFY(QFile::link(inst.tmp.path() + "/outside.txt", portable + "/link.txt"));
     QVERIFY(QFile::link(inst.tmp.path(), portable + "/dirlink"));
-    // An older database in the target is replaced; unrelated files there stay.
+    // An older database in the target is kept aside and replaced; unrelated files there stay.
     QVERIFY(writeBytes(support + "/zeltrova_data.json", "older"));
     QVERIFY(writeBytes(support + "/unrelated.txt", "stays"));
 
@@ -608,7 +608,12 @@ void TestStorageService::switchStorageMode_copiesBothWays() {
     QCOMPARE(readAll(support + "/zeltrova_theme.json"), QByteArray(R"({"themeMode":"light"})"));
     QCOMPARE(readAll(support + "/media/img_1.png"), QByteArray("\x89PNG\r\n"));
     QCOMPARE(readAll(support + "/.hidden"), QByteArray("h"));
-    QCOMPARE(entriesOf(support + "/backups"), entriesOf(portable + "/backups"));
+    QStringList backups = entriesOf(portable + "/backups") << "replaced";
+    backups.sort();
+    QCOMPARE(entriesOf(support + "/backups"), backups);
+    const QStringList kept = entriesOf(support + "/backups/replaced");
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(readAll(support + "/backups/replaced/" + kept.first()), QByteArray("older"));
     QVERIFY(QFileInfo(support + "/empty/deeper").isDir());
     QVERIFY(!QFileInfo::exists(support + "/link.txt") && !QFileInfo(support + "/link.txt").isSymLink());
     QVERIFY(!QFileInfo::exists(support + "/dirlink") && !QFileInfo(support + "/dirlink").isSymLink());
