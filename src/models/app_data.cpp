@@ -5,6 +5,7 @@
 #include "models/json_array_length.h"
 #include "models/json_mending.h"
 #include "models/json_writer.h"
+#include "models/record_id.h"
 #include "models/utf8_text.h"
 
 #include <simdjson.h>
@@ -539,6 +540,7 @@ std::optional<AppData> readParsed(element root) {
     DocumentReader reader(Timestamp::now());
     if (!reader.readDocument(root, data))
         return std::nullopt;
+    renewRepeatedIds(data.folders, data.notes);
     return data;
 }
 

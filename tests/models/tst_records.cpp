@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -26,6 +27,7 @@ private slots:
     void read_failsTheWholeDocument();
     void read_holdsWhatJsonAllows_data();
     void read_holdsWhatJsonAllows();
+    void read_repeatedIdsGetNewOnes();
     void read_roundTripsMicroseconds();
     void read_largeDatabaseKeepsOrderAndFailsAsAWhole();
     void read_keepsEveryCharacterOfItsStrings_data();
@@ -362,6 +364,34 @@ void RecordsTest::read_holdsWhatJsonAllows() {
     const std::optional<AppData> again = AppData::fromJson(data->toJson());
     QVERIFY(again.has_value());
     QCOMPARE(summary(*again), expected);
+}
+
+// Lookups by id take the first match: a repeated id would hide the later record, so it gets a new one. The
+// notes of a repeated folder id stay with the first folder of that id.
+void RecordsTest::read_repeatedIdsGetNewOnes() {
+    const QByteArray json = R"({"folders":[{"id":"f","name":"First"},{"id":"g","name":"Other"},
+        {"id":"f","name":"Second"},{"id":"f","name":"Third"}],
+        "notes":[{"id":"n","folderId":"f","title":"one"},{"id":"m","folderId":"g","title":"two"},
+        {"id":"n","folderId":"f","title":"three"}]})";
+    const QRegularExpression uuid4("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+    for (int i = 0; i < 3; ++i)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("repeats the id [fn];"));
+    const std::optional<AppData> data = AppData::fromJson(json);
+    QVERIFY(data.has_value());
+    QCOMPARE(data->folders.size(), 4);
+    QCOMPARE(data->notes.size(), 3);
+    QCOMPARE(data->folders[0].id, QString("f"));
+    QCOMPARE(data->folders[1].id, QString("g"));
+    QVERIFY(uuid4.match(data->folders[2].id).hasMatch());
+    QVERIFY(uuid4.match(data->folders[3].id).hasMatch());
+    QVERIFY(data->folders[2].id != data->folders[3].id);
+    QCOMPARE(data->folders[2].name, QString("Second"));
+    QCOMPARE(data->notes[0].id, QString("n"));
+    QCOMPARE(data->notes[1].id, QString("m"));
+    QVERIFY(uuid4.match(data->notes[2].id).hasMatch());
+    QCOMPARE(data->notes[2].title, QString("three"));
+    for (const Note& note : data->notes)
+        QCOMPARE(note.folderId, QString(note.title == "two" ? "g" : "f"));
 }
 
 void RecordsTest::read_roundTripsMicroseconds() {
