@@ -115,6 +115,8 @@ public:
 
     // Saving: another program had changed the data file; `copyName` is the file its version was kept in.
     QString dataFileConflictToast(const QString& copyName) const;
+    // Import: the chosen file `fileName` could not be read as a database.
+    QString importFailedToast(const QString& fileName) const;
 
 private:
     QString pick(const QString& english, const QString& japanese) const {

@@ -228,3 +228,9 @@ QString LocaleProvider::dataFileConflictToast(const QString& copyName) const {
                     "別のプログラムがデータファイルを変更しました。その内容は %1 に保存されています。"))
         .arg(copyName);
 }
+QString LocaleProvider::importFailedToast(const QString& fileName) const {
+    return pick(QStringLiteral("Import failed: %1 could not be read as Zeltrova data. Nothing was changed."),
+                QStringLiteral("インポートに失敗しました。%1 は Zeltrova のデータとして読み込めません。"
+                               "現在のデータは変更されていません。"))
+        .arg(fileName);
+}

@@ -232,6 +232,9 @@ signals:
     // Another program had changed the data file since this store last read or wrote it; its version was
     // kept at `keptCopyPath` before this store's version was written.
     void dataFileConflict(const QString& keptCopyPath);
+    // The file chosen for an import could not be read as a database (importData() answers false, as it does
+    // when no file was chosen); nothing changed.
+    void importFailed(const QString& path);
 
 private:
     using NotePtr = std::shared_ptr<const StoredNote>;
