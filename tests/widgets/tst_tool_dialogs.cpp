@@ -10,6 +10,7 @@
 
 #include <QTimer>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -299,6 +300,31 @@ private slots:
         QCOMPARE(written.readAll(),
                  SingleNoteExportService::fileText(QStringLiteral("Body <b>"), format, QStringLiteral("T/1")).toUtf8());
         QCOMPARE(ToastHost::of(m_window)->currentText(), toast + path);
+    }
+
+    // The user accepts the name suggested: what is written and what the toast names is that name, whatever
+    // the title holds.
+    void export_titleWithControlsWritesTheSuggestedName() {
+        struct AcceptSuggestion final : FileDialogs {
+            QString directory;
+            std::optional<QString> saveFile(const QString&, const QString& suggestedName,
+                                            const QStringList&) override {
+                return directory + u'/' + suggestedName;
+            }
+            std::optional<QString> openFile(const QStringList&) override { return std::nullopt; }
+            std::optional<QString> pickFolder() override { return std::nullopt; }
+        };
+        QTemporaryDir dir;
+        AcceptSuggestion dialogs;
+        dialogs.directory = dir.path();
+        const QString title = QStringLiteral("Plan") + QChar(0) + QStringLiteral("B \u202Egpj.exe");
+        auto* dialog =
+            openDialog(new ExportNoteDialog(QStringLiteral("x"), title, nullptr, &dialogs, m_window));
+        QTest::mouseClick(dialog->entry(QStringLiteral("md")), Qt::LeftButton);
+        const QString written = dir.filePath(QStringLiteral("PlanB gpj.exe.md"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("PlanB gpj.exe.md")});
+        QCOMPARE(ToastHost::of(m_window)->currentText(),
+                 QStringLiteral("Exported Markdown note to ") + written);
     }
 
     void export_cancelShowsNothing() {
