@@ -1,6 +1,7 @@
 #include "fake_platform.h"
 #include "ui_sandbox.h"
 
+#include "services/markdown_preview_resources.h"
 #include "services/single_note_export_service.h"
 #include "widgets/export_note_dialog.h"
 #include "widgets/image_processor_dialog.h"
@@ -216,6 +217,39 @@ private slots:
         viewer = openDialog(new ImageProcessorDialog(dir.filePath(QStringLiteral("gone.png")), &m_opener, m_window));
         QCOMPARE(viewer->stage()->errorText(), QStringLiteral("File not found"));
         QCOMPARE(viewer->sizeLabel()->text(), QStringLiteral("0 KB"));
+        delete viewer;
+    }
+
+    // Decoded whole, a 7000 x 7000 picture needs more than the image reader allows for one image (128 MB);
+    // the preview decodes it at the size shown, and so must the viewer.
+    void image_viewerShowsWhatThePreviewShows_data() {
+        QTest::addColumn<QSize>("size"); // none: a file that is no image
+        QTest::newRow("small") << QSize(300, 150);
+        QTest::newRow("7000 x 7000") << QSize(7000, 7000);
+        QTest::newRow("wide, beyond the limit") << QSize(12000, 3000);
+        QTest::newRow("no image") << QSize();
+    }
+    void image_viewerShowsWhatThePreviewShows() {
+        QFETCH(QSize, size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("picture.png"));
+        if (size.isValid()) {
+            QImage image(size, QImage::Format_RGB888);
+            image.fill(Qt::darkCyan);
+            QVERIFY(image.save(path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not an image");
+        }
+        const bool previewShows = !MarkdownPreviewResources::framedImage(path, 600, 0xFF000000, 1.0).isNull();
+        QCOMPARE(previewShows, size.isValid());
+        auto* viewer = openDialog(new ImageProcessorDialog(path, &m_opener, m_window));
+        QCOMPARE(viewer->stage()->hasImage(), previewShows);
+        if (previewShows) {
+            const QRectF shown = viewer->stage()->imageRect();
+            QVERIFY(qAbs(shown.width() / shown.height() - qreal(size.width()) / size.height()) < 0.01);
+        }
         delete viewer;
     }
 
