@@ -3,7 +3,9 @@
 #include "config/thread_handoff.h"
 #include "models/huge_pages.h"
 #include "models/json_array_length.h"
+#include "models/json_mending.h"
 #include "models/json_writer.h"
+#include "models/record_id.h"
 #include "models/utf8_text.h"
 
 #include <simdjson.h>
@@ -154,8 +156,12 @@ private:
 
     static bool readBool(element e, bool& out) { return !e.get_bool().get(out); }
 
-    // Integers only: a number with a fraction or an exponent, or one beyond 64-bit range, fails.
+    // Integers only: a number with a fraction or an exponent fails. An integer beyond the signed 64-bit
+    // range holds no usable value and counts as missing (`out` keeps its default), as do the larger ones
+    // the parser cannot hold at all (see json_mending.h).
     static bool readInteger(element e, qint64& out) {
+        if (e.type() == element_type::UINT64)
+            return true;
         int64_t value = 0;
         if (e.type() != element_type::INT64 || e.get_int64().get(value))
             return false;
@@ -534,17 +540,24 @@ std::optional<AppData> readParsed(element root) {
     DocumentReader reader(Timestamp::now());
     if (!reader.readDocument(root, data))
         return std::nullopt;
+    renewRepeatedIds(data.folders, data.notes);
     return data;
 }
 
 } // namespace
 
-std::optional<AppData> AppData::fromJson(const QByteArray& utf8) {
+namespace {
+
+// Answers none both for a text that does not parse (`parsed` false) and for a document that is not a
+// database.
+std::optional<AppData> parseAndRead(const QByteArray& utf8, bool& parsed) {
     element root;
+    parsed = false;
     if (size_t(utf8.size()) > kKeptParserCapacity) {
         LargeDocument document;
         if (document.parse(utf8, root))
             return std::nullopt;
+        parsed = true;
         return readParsed(root);
     }
     // One parser a thread, kept for the small documents read often (settings, small databases).
@@ -559,5 +572,19 @@ std::optional<AppData> AppData::fromJson(const QByteArray& utf8) {
     }
     if (error)
         return std::nullopt;
+    parsed = true;
     return readParsed(root);
+}
+
+} // namespace
+
+std::optional<AppData> AppData::fromJson(const QByteArray& utf8) {
+    bool parsed = false;
+    std::optional<AppData> data = parseAndRead(utf8, parsed);
+    // Valid JSON the parser cannot hold (huge numbers, lone surrogate escapes) is read once more, mended.
+    if (!parsed) {
+        if (const std::optional<QByteArray> mended = mendUnreadableJson(utf8))
+            data = parseAndRead(*mended, parsed);
+    }
+    return data;
 }

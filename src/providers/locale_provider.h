@@ -124,6 +124,8 @@ public:
     QString storageOverwriteProceed() const;
     // Storage switch done; the data file found in the new directory was kept at `keptPath` (relative).
     QString storageSwitchedKeptToast(const QString& keptPath) const;
+    // Import: the chosen file `fileName` could not be read as a database.
+    QString importFailedToast(const QString& fileName) const;
 
 private:
     QString pick(const QString& english, const QString& japanese) const {

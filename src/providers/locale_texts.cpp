@@ -238,7 +238,7 @@ QString LocaleProvider::dataFolderReadOnlyToast(const QString& dir) const {
         .arg(dir);
 }
 QString LocaleProvider::storageOverwriteTitle() const {
-    return pick(QStringLiteral("Replace More Notes?"), QStringLiteral("より多くのノートを置き換えますか？"));
+    return pick(QStringLiteral("Replace More Notes?"), QStringLiteral("ノート数の多いデータを置き換えますか？"));
 }
 QString LocaleProvider::storageOverwriteText(qsizetype targetNotes, qsizetype movedNotes) const {
     return pick(QStringLiteral(
@@ -260,4 +260,10 @@ QString LocaleProvider::storageSwitchedKeptToast(const QString& keptPath) const 
                 QStringLiteral("保存先モードを変更しデータを移動しました！移動先にあったデータは %1 "
                                "に保存されています。"))
         .arg(keptPath);
+}
+QString LocaleProvider::importFailedToast(const QString& fileName) const {
+    return pick(QStringLiteral("Import failed: %1 could not be read as Zeltrova data. Nothing was changed."),
+                QStringLiteral("インポートに失敗しました。%1 は Zeltrova のデータとして読み込めません。"
+                               "現在のデータは変更されていません。"))
+        .arg(fileName);
 }

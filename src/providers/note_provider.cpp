@@ -326,10 +326,14 @@ QFuture<bool> NoteProvider::importData() {
         QList<NotePtr> entries;
         if (data)
             entries = toStoredNotes(std::exchange(data->notes, {}), true);
-        return std::function<void()>([this, data = std::move(data), entries = std::move(entries), promise]() mutable {
-            promise->addResult(applyImported(std::move(data), std::move(entries)));
-            promise->finish();
-        });
+        return std::function<void()>(
+            [this, path, data = std::move(data), entries = std::move(entries), promise]() mutable {
+                const bool read = data.has_value();
+                promise->addResult(applyImported(std::move(data), std::move(entries)));
+                if (!read)
+                    emit importFailed(path);
+                promise->finish();
+            });
     });
     return future;
 }

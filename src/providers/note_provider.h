@@ -235,6 +235,9 @@ signals:
     // A save failed because the working directory `dir` cannot be written (a read-only mount, a folder
     // without write permission). Emitted once until a save succeeds again; the store keeps retrying.
     void dataFolderReadOnly(const QString& dir);
+    // The file chosen for an import could not be read as a database (importData() answers false, as it does
+    // when no file was chosen); nothing changed.
+    void importFailed(const QString& path);
 
 private:
     using NotePtr = std::shared_ptr<const StoredNote>;

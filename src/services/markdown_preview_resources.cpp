@@ -1,9 +1,12 @@
 #include "services/markdown_preview_resources.h"
 
+#include "services/image_decoding.h"
+
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <limits>
 
 namespace MarkdownPreviewResources {
 
@@ -40,21 +43,16 @@ QImage taskBoxImage(bool checked, QRgb accent, qreal devicePixelRatio) {
 QImage framedImage(const QString& path, int maxWidth, QRgb border, qreal devicePixelRatio) {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return {};
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QSize size = reader.size();
-    if (!size.isValid())
+    constexpr qreal unbounded = std::numeric_limits<qreal>::infinity();
+    const ImageDecoding::Decoded decoded = ImageDecoding::decodeWithin(
+        path, QSizeF(maxWidth > 0 ? maxWidth * devicePixelRatio : unbounded, unbounded));
+    if (decoded.image.isNull())
         return {};
     // Natural size in logical pixels, scaled down to the width available.
-    QSizeF logical = size;
+    QSizeF logical = decoded.natural;
     if (logical.width() > maxWidth && maxWidth > 0)
         logical = logical * (maxWidth / logical.width());
-    const QSize pixels = (logical * devicePixelRatio).toSize().boundedTo(size).expandedTo(QSize(1, 1));
-    if (pixels != size)
-        reader.setScaledSize(pixels);
-    const QImage decoded = reader.read();
-    if (decoded.isNull())
-        return {};
+    const QSize pixels = decoded.image.size();
 
     QImage framed(pixels, QImage::Format_ARGB32_Premultiplied);
     framed.fill(Qt::transparent);
@@ -67,7 +65,7 @@ QImage framedImage(const QString& path, int maxWidth, QRgb border, qreal deviceP
     QPainterPath clip;
     clip.addRoundedRect(frame, 8, 8);
     painter.setClipPath(clip);
-    painter.drawImage(frame, decoded);
+    painter.drawImage(frame, decoded.image);
     painter.setClipping(false);
     painter.setPen(QPen(QColor::fromRgba(border), 1));
     painter.setBrush(Qt::NoBrush);

@@ -3,6 +3,7 @@
 #include "services/markdown_text.h"
 #include "services/platform.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -45,8 +46,25 @@ QString SingleNoteExportService::baseTitle(const QString& title) {
     return trimmed.isEmpty() ? QStringLiteral("Untitled_Note") : trimmed;
 }
 
+namespace {
+
+// Characters a suggested file name drops: control characters, which a file name cannot hold (a NUL ends it
+// early, losing the extension), and the bidirectional controls, which make a name read otherwise than it is
+// ("\u202Etxt.exe" shows as "exe.txt").
+bool droppedFromFileName(QChar c) {
+    if (c.category() == QChar::Other_Control)
+        return true;
+    const char16_t u = c.unicode();
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+           (u >= 0x2066 && u <= 0x2069);
+}
+
+} // namespace
+
 QString SingleNoteExportService::fileNameTitle(const QString& title) {
-    QString name = baseTitle(title);
+    QString kept = title;
+    kept.removeIf(droppedFromFileName);
+    QString name = baseTitle(kept);
     for (QChar& c : name) {
         if (QStringView(u"\\/:*?\"<>|").contains(c))
             c = u'_';
@@ -92,7 +110,8 @@ std::optional<QString> SingleNoteExportService::exportSingleNote(const QString& 
     const std::optional<QString> path =
         m_dialogs->saveFile(QStringLiteral("Export Note as ") + format.toUpper(),
                             fileNameTitle(title) + u'.' + format, QStringList{format});
-    if (!path || path->isEmpty())
+    // A NUL would end the name the system sees before the one asked for.
+    if (!path || path->isEmpty() || path->contains(QChar(0)))
         return std::nullopt;
     QSaveFile file(*path);
     // A file the user may write in a folder where a temporary file cannot be made is still replaced.
@@ -102,5 +121,5 @@ std::optional<QString> SingleNoteExportService::exportSingleNote(const QString& 
     const QByteArray bytes = fileText(content, format, title).toUtf8();
     if (file.write(bytes) != bytes.size() || !file.commit())
         return std::nullopt;
-    return path;
+    return QFileInfo(file.fileName()).absoluteFilePath();
 }

@@ -14,13 +14,15 @@ public:
     explicit SingleNoteExportService(FileDialogs* dialogs) : m_dialogs(dialogs) {}
 
     // Asks for the target with a save dialog and writes the note there as UTF-8, replacing any file.
-    // Answers the path written, or nothing when the user cancelled or the write failed.
+    // Answers the absolute path of the file written, or nothing when the user cancelled, the path holds a
+    // NUL or the write failed.
     std::optional<QString> exportSingleNote(const QString& content, const QString& format,
                                             const QString& title) const;
 
     // The title written inside the file: trimmed, "Untitled_Note" when empty.
     static QString baseTitle(const QString& title);
-    // The base title with \ / : * ? " < > | each replaced by "_", for the suggested file name.
+    // For the suggested file name: the base title of the title without its control and bidirectional
+    // control characters, with \ / : * ? " < > | each replaced by "_".
     static QString fileNameTitle(const QString& title);
     // The whole file text for a format; the empty text for an unknown format.
     static QString fileText(const QString& content, const QString& format, const QString& title);

@@ -1,5 +1,6 @@
 #include "widgets/image_processor_dialog.h"
 
+#include "services/image_decoding.h"
 #include "services/platform.h"
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
@@ -12,7 +13,6 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -111,11 +111,13 @@ ImageProcessorDialog::ImageProcessorDialog(const QString& imagePath, SystemOpene
     if (!QFileInfo(imagePath).isFile()) {
         error = QStringLiteral("File not found");
     } else {
-        QImageReader reader(imagePath);
-        reader.setAutoTransform(true);
-        image = reader.read();
+        // The stage never outgrows the panel, and the image never outgrows the stage times the largest zoom.
+        const QSizeF shown =
+            QSizeF(frame->size()) * ImageStage::maxZoom * anyWidgetInWindow->devicePixelRatioF();
+        const ImageDecoding::Decoded decoded = ImageDecoding::decodeWithin(imagePath, shown);
+        image = decoded.image;
         if (image.isNull())
-            error = QStringLiteral("Error loading image: ") + reader.errorString();
+            error = QStringLiteral("Error loading image: ") + decoded.error;
     }
     m_stage = new ImageStage(image, error, frame);
     m_stage->setObjectName(QStringLiteral("imageStage"));

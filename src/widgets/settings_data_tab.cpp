@@ -12,6 +12,7 @@
 #include "widgets/toast_host.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -121,6 +122,10 @@ SettingsDataTab::SettingsDataTab(SettingsProvider* settings, NoteProvider* notes
     connect(m_openFolder, &QPushButton::clicked, this, [this] { m_settings->openWorkingFolder(); });
     connect(m_export, &QPushButton::clicked, this, &SettingsDataTab::exportData);
     connect(m_import, &QPushButton::clicked, this, &SettingsDataTab::importData);
+    connect(m_notes, &NoteProvider::importFailed, this, [this](const QString& path) {
+        if (dialogStillOpen())
+            toast(m_locale->importFailedToast(QFileInfo(path).fileName()));
+    });
     connect(m_settings, &SettingsProvider::changed, this, &SettingsDataTab::refresh);
     refresh();
     start();

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -24,6 +25,9 @@ private slots:
     void readDocument_emptyObjectIsEmptyDatabase();
     void read_failsTheWholeDocument_data();
     void read_failsTheWholeDocument();
+    void read_holdsWhatJsonAllows_data();
+    void read_holdsWhatJsonAllows();
+    void read_repeatedIdsGetNewOnes();
     void read_roundTripsMicroseconds();
     void read_largeDatabaseKeepsOrderAndFailsAsAWhole();
     void read_keepsEveryCharacterOfItsStrings_data();
@@ -244,8 +248,6 @@ void RecordsTest::read_failsTheWholeDocument_data() {
     QTest::newRow("orderIndex 2.0") << notes(R"({"id":"b","folderId":"f","orderIndex":2.0})");
     QTest::newRow("orderIndex 1e2") << notes(R"({"id":"b","folderId":"f","orderIndex":1e2})");
     QTest::newRow("orderIndex a string") << notes(R"({"id":"b","folderId":"f","orderIndex":"2"})");
-    QTest::newRow("orderIndex beyond 64 bits")
-        << notes(R"({"id":"b","folderId":"f","orderIndex":18446744073709551615})");
     QTest::newRow("isPinned 1") << notes(R"({"id":"b","folderId":"f","isPinned":1})");
     QTest::newRow("deletedAt a number") << notes(R"({"id":"b","folderId":"f","deletedAt":5})");
     QTest::newRow("deletedAt not a date") << notes(R"({"id":"b","folderId":"f","deletedAt":"soon"})");
@@ -269,13 +271,127 @@ void RecordsTest::read_failsTheWholeDocument_data() {
     QTest::newRow("truncated") << notes(goodNote).chopped(3);
     QTest::newRow("empty file") << QByteArray();
     QTest::newRow("invalid UTF-8") << QByteArray("{\"notes\":[{\"id\":\"\xC3\x28\",\"folderId\":\"f\"}]}");
-    QTest::newRow("number out of range") << QByteArray(R"({"version":"1","x":1e999})");
+    QTest::newRow("id a number too large to hold") << notes(R"({"id":1e400,"folderId":"f"})");
+    QTest::newRow("notes hold a number too large to hold") << QByteArray(R"({"notes":[1e400]})");
+    QTest::newRow("huge number in a truncated document") << QByteArray(R"({"x":1e400,"notes":[)");
+    QTest::newRow("huge number and invalid UTF-8") << QByteArray("{\"x\":1e400,\"y\":\"\xC3\x28\"}");
+    QTest::newRow("huge number glued to a letter") << QByteArray(R"({"x":1e400e})");
+    QTest::newRow("lone surrogate beside a bad record") << notes(R"({"id":"\ud800"})");
     QTest::newRow("nesting deeper than the parser allows") << "{\"x\":" + nested(5000) + "}";
     QTest::newRow("trailing garbage") << QByteArray("{} {}");
 }
 void RecordsTest::read_failsTheWholeDocument() {
     QFETCH(QByteArray, json);
     QVERIFY(!AppData::fromJson(json).has_value());
+}
+
+namespace {
+
+// The records as one line each, for comparing a whole document at once.
+QString summary(const AppData& data) {
+    QStringList lines{QStringLiteral("version ") + data.version};
+    for (const Folder& f : data.folders)
+        lines << QStringLiteral("folder %1 order %2 colour %3")
+                     .arg(f.id)
+                     .arg(f.orderIndex)
+                     .arg(f.colorValue, 0, 16);
+    for (const Note& n : data.notes)
+        lines << QStringLiteral("note %1 %2 order %3 tags %4")
+                     .arg(n.id, n.title)
+                     .arg(n.orderIndex)
+                     .arg(n.tags.join('|'));
+    return lines.join('\n');
+}
+
+} // namespace
+
+// JSON numbers of any size and \u escapes of lone surrogates are valid: a document holding them reads, an
+// unusable number counting as missing where it is read and as its own text in a tag list.
+void RecordsTest::read_holdsWhatJsonAllows_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("expected");
+    const QByteArray note = R"({"id":"n","folderId":"f","title":"T","orderIndex":4})";
+    const QString noteRead = "version 1.0.0\nnote n T order 4 tags ";
+    QTest::newRow("2^64 under an unknown key")
+        << R"({"x":18446744073709551616,"notes":[)" + note + "]}" << noteRead;
+    QTest::newRow("1e400 under an unknown key of a note")
+        << QByteArray(R"({"notes":[{"id":"n","folderId":"f","title":"T","orderIndex":4,"size":1e400}]})")
+        << noteRead;
+    QTest::newRow("deep in an unknown value")
+        << R"({"meta":{"a":[-1e400,{"b":-92233720368547758090}],"c":"\u0022 1e400"},"notes":[)" + note + "]}"
+        << noteRead;
+    QTest::newRow("exponent of twenty digits")
+        << R"({"x":1e00000000000000000001,"notes":[)" + note + "]}" << noteRead;
+    QTest::newRow("huge orderIndex counts as missing")
+        << QByteArray(R"({"notes":[{"id":"n","folderId":"f","title":"T","orderIndex":1e400}]})")
+        << "version 1.0.0\nnote n T order 0 tags ";
+    QTest::newRow("orderIndex beyond signed 64 bits counts as missing")
+        << QByteArray(
+               R"({"notes":[{"id":"n","folderId":"f","title":"T","orderIndex":18446744073709551615}]})")
+        << "version 1.0.0\nnote n T order 0 tags ";
+    QTest::newRow("huge folder numbers and version count as missing")
+        << QByteArray(R"({"version":1e400,"folders":[{"id":"f","name":"N","orderIndex":-1e400,)"
+                      R"("colorValue":99999999999999999999999}]})")
+        << "version 1.0.0\nfolder f order 0 colour ff5e6ad2";
+    QTest::newRow("huge tags read as their text")
+        << QByteArray(R"({"notes":[{"id":"n","folderId":"f","title":"T","tags":[18446744073709551616,1E400,)"
+                      R"(-1e400,"1e400",7]}]})")
+        << "version 1.0.0\nnote n T order 0 tags 18446744073709551616|1E400|-1e400|1e400|7";
+    QTest::newRow("tag keys written with escapes")
+        << QByteArray(R"({"n\u006ftes":[{"id":"n","folderId":"f","title":"T","t\u0061gs":[1e400]}]})")
+        << "version 1.0.0\nnote n T order 0 tags 1e400";
+    QTest::newRow("a tag list elsewhere is no tag list")
+        << R"({"tags":[1e400],"folders":[{"id":"f","name":"N","tags":[1e400]}],"notes":[)" + note + "]}"
+        << "version 1.0.0\nfolder f order 0 colour ff5e6ad2\nnote n T order 4 tags ";
+    QTest::newRow("number-like text in strings stays")
+        << QByteArray(R"({"x":1e400,"notes":[{"id":"n","folderId":"f","title":"1e400 \"2e999\""}]})")
+        << "version 1.0.0\nnote n 1e400 \"2e999\" order 0 tags ";
+    QTest::newRow("lone surrogates become U+FFFD")
+        << QByteArray(
+               R"({"notes":[{"id":"n","folderId":"f","title":"\ud800|a\uDC00b|\uD800\ud83d\ude00|\udbff",)"
+               R"("tags":["\ud800x"]}]})")
+        << QString("version 1.0.0\nnote n \uFFFD|a\uFFFDb|\uFFFD\U0001F600|\uFFFD order 0 tags \uFFFDx");
+    QTest::newRow("lone surrogate in a key and a huge number together")
+        << R"({"\ud800":1e400,"notes":[)" + note + "]}" << noteRead;
+}
+void RecordsTest::read_holdsWhatJsonAllows() {
+    QFETCH(QByteArray, json);
+    QFETCH(QString, expected);
+    const std::optional<AppData> data = AppData::fromJson(json);
+    QVERIFY(data.has_value());
+    QCOMPARE(summary(*data), expected);
+    // What was read is written and read back alike.
+    const std::optional<AppData> again = AppData::fromJson(data->toJson());
+    QVERIFY(again.has_value());
+    QCOMPARE(summary(*again), expected);
+}
+
+// Lookups by id take the first match: a repeated id would hide the later record, so it gets a new one. The
+// notes of a repeated folder id stay with the first folder of that id.
+void RecordsTest::read_repeatedIdsGetNewOnes() {
+    const QByteArray json = R"({"folders":[{"id":"f","name":"First"},{"id":"g","name":"Other"},
+        {"id":"f","name":"Second"},{"id":"f","name":"Third"}],
+        "notes":[{"id":"n","folderId":"f","title":"one"},{"id":"m","folderId":"g","title":"two"},
+        {"id":"n","folderId":"f","title":"three"}]})";
+    const QRegularExpression uuid4("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+    for (int i = 0; i < 3; ++i)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("repeats the id [fn];"));
+    const std::optional<AppData> data = AppData::fromJson(json);
+    QVERIFY(data.has_value());
+    QCOMPARE(data->folders.size(), 4);
+    QCOMPARE(data->notes.size(), 3);
+    QCOMPARE(data->folders[0].id, QString("f"));
+    QCOMPARE(data->folders[1].id, QString("g"));
+    QVERIFY(uuid4.match(data->folders[2].id).hasMatch());
+    QVERIFY(uuid4.match(data->folders[3].id).hasMatch());
+    QVERIFY(data->folders[2].id != data->folders[3].id);
+    QCOMPARE(data->folders[2].name, QString("Second"));
+    QCOMPARE(data->notes[0].id, QString("n"));
+    QCOMPARE(data->notes[1].id, QString("m"));
+    QVERIFY(uuid4.match(data->notes[2].id).hasMatch());
+    QCOMPARE(data->notes[2].title, QString("three"));
+    for (const Note& note : data->notes)
+        QCOMPARE(note.folderId, QString(note.title == "two" ? "g" : "f"));
 }
 
 void RecordsTest::read_roundTripsMicroseconds() {

@@ -62,6 +62,29 @@ private slots:
         QTest::newRow("trimmed") << "  Plan  " << "Plan" << "Plan";
         QTest::newRow("reserved characters") << "a\\b/c:d*e?f\"g<h>i|j" << "a\\b/c:d*e?f\"g<h>i|j"
                                              << "a_b_c_d_e_f_g_h_i_j";
+        // The file name drops what would cut it short or make it read otherwise; the title inside keeps all.
+        const QChar nul(0);
+        QTest::newRow("NUL inside") << QString("ab") + nul + "cd.md" << QString("ab") + nul + "cd.md"
+                                    << "abcd.md";
+        QTest::newRow("right-to-left override")
+            << QStringLiteral("\u202Etxt.exe") << QStringLiteral("\u202Etxt.exe") << "txt.exe";
+        QTest::newRow("embeddings, isolates and marks")
+            << QStringLiteral(
+                   "a\u202Ab\u202Bc\u202Cd\u202De\u2066f\u2067g\u2068h\u2069i\u200Ej\u200Fk\u061Cl")
+            << QStringLiteral(
+                   "a\u202Ab\u202Bc\u202Cd\u202De\u2066f\u2067g\u2068h\u2069i\u200Ej\u200Fk\u061Cl")
+            << "abcdefghijkl";
+        QTest::newRow("line break, tab, DEL and C1 controls")
+            << QStringLiteral("a\nb\tc\u007Fd\u0085e\u009Ff")
+            << QStringLiteral("a\nb\tc\u007Fd\u0085e\u009Ff") << "abcdef";
+        QTest::newRow("blank once the controls are gone")
+            << QString(nul) + QStringLiteral(" \u202E\u0001 ")
+            << QString(nul) + QStringLiteral(" \u202E\u0001") << "Untitled_Note";
+        QTest::newRow("spaces inside the controls trimmed")
+            << QStringLiteral("\u2067  Plan \u2069") << QStringLiteral("\u2067  Plan \u2069") << "Plan";
+        QTest::newRow("joiners and other format characters stay")
+            << QStringLiteral("a\u200Db\u00ADc") << QStringLiteral("a\u200Db\u00ADc")
+            << QStringLiteral("a\u200Db\u00ADc");
     }
     void titles() {
         QFETCH(QString, title);
@@ -166,6 +189,10 @@ private slots:
         QCOMPARE(service.exportSingleNote(QStringLiteral("x"), QStringLiteral("md"), QString()), std::nullopt);
         dialogs.saveAnswer = dir.path(); // a directory, not a file
         QCOMPARE(service.exportSingleNote(QStringLiteral("x"), QStringLiteral("md"), QString()), std::nullopt);
+        // A NUL would make the system write a shorter name than the one answered.
+        dialogs.saveAnswer = dir.filePath(QStringLiteral("cut")) + QChar(0) + QStringLiteral(".md");
+        QCOMPARE(service.exportSingleNote(QStringLiteral("x"), QStringLiteral("md"), QString()), std::nullopt);
+        QVERIFY(QDir(dir.path()).isEmpty());
     }
 };
 

@@ -555,6 +555,10 @@ void TestStorageService::importData_readsWholeDocumentOrNothing_data() {
     QTest::newRow("one bad note") << QByteArray(good).replace(
                                          R"("folderId": "6f1c2b9e-3a51-4c8e-9d0b-2f7a1e4c5d60",)", "")
                                   << -1;
+    QTest::newRow("numbers JSON allows beyond what is stored")
+        << QByteArray(good).replace(R"("app": "Zeltrova")",
+                                    R"("app": "Zeltrova", "size": 18446744073709551616e400)")
+        << 3;
     QTest::newRow("not JSON") << good.left(good.size() - 3) << -1;
     QTest::newRow("not an object") << QByteArray("[]") << -1;
     QTest::newRow("no such file") << QByteArray() << -1;

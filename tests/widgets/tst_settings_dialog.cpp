@@ -33,7 +33,7 @@ private slots:
     void storageSwitch_failureIsReported();
     void storageSwitch_notAskedForModeInForceOrWhileBusy();
     void storageSwitch_cancelOrClickOutsideChangeNothing();
-    void exportAndImport_toastOnSuccessOnly();
+    void exportAndImport_toastOnSuccessAndFailedImport();
     void results_afterCloseShowNoToast();
     void directoryBox_resolvesPathAndOpensFolder();
     void accessible_tabsAndChoicesActByName();
@@ -292,7 +292,7 @@ void SettingsDialogTest::storageSwitch_cancelOrClickOutsideChangeNothing() {
     QVERIFY(toastText().isEmpty());
 }
 
-void SettingsDialogTest::exportAndImport_toastOnSuccessOnly() {
+void SettingsDialogTest::exportAndImport_toastOnSuccessAndFailedImport() {
     NoteProvider& notes = m_sandbox->scope->notes();
     FakeFileDialogs& dialogs = m_sandbox->dialogs;
     openDialog();
@@ -326,11 +326,20 @@ void SettingsDialogTest::exportAndImport_toastOnSuccessOnly() {
     QCOMPARE(notes.allNotes().first().title, QStringLiteral("From the backup"));
     ToastHost::of(m_window)->hideCurrentToast();
 
-    // A file that is not a database replaces nothing and says nothing.
+    // A file that is not a database replaces nothing, and says so in the language shown.
     QVERIFY(DialogSandbox::writeFile(imported, "[1, 2]"));
     click("importButton");
-    QTest::qWait(100);
-    QVERIFY(toastText().isEmpty());
+    QTRY_COMPARE(toastText(),
+                 QStringLiteral("Import failed: restore.json could not be read as Zeltrova data. "
+                                "Nothing was changed."));
+    QCOMPARE(notes.allNotes().size(), 1);
+    ToastHost::of(m_window)->hideCurrentToast();
+    m_sandbox->scope->locale().setLanguage(AppLanguage::ja);
+    dialogs.answer = m_sandbox->tmp.filePath("missing.json");
+    click("importButton");
+    QTRY_COMPARE(toastText(),
+                 QStringLiteral("インポートに失敗しました。missing.json は Zeltrova のデータとして"
+                                "読み込めません。現在のデータは変更されていません。"));
     QCOMPARE(notes.allNotes().size(), 1);
 }
 

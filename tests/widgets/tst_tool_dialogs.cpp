@@ -1,6 +1,7 @@
 #include "fake_platform.h"
 #include "ui_sandbox.h"
 
+#include "services/markdown_preview_resources.h"
 #include "services/single_note_export_service.h"
 #include "widgets/export_note_dialog.h"
 #include "widgets/image_processor_dialog.h"
@@ -10,6 +11,7 @@
 
 #include <QTimer>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -218,6 +220,39 @@ private slots:
         delete viewer;
     }
 
+    // Decoded whole, a 7000 x 7000 picture needs more than the image reader allows for one image (128 MB);
+    // the preview decodes it at the size shown, and so must the viewer.
+    void image_viewerShowsWhatThePreviewShows_data() {
+        QTest::addColumn<QSize>("size"); // none: a file that is no image
+        QTest::newRow("small") << QSize(300, 150);
+        QTest::newRow("7000 x 7000") << QSize(7000, 7000);
+        QTest::newRow("wide, beyond the limit") << QSize(12000, 3000);
+        QTest::newRow("no image") << QSize();
+    }
+    void image_viewerShowsWhatThePreviewShows() {
+        QFETCH(QSize, size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("picture.png"));
+        if (size.isValid()) {
+            QImage image(size, QImage::Format_RGB888);
+            image.fill(Qt::darkCyan);
+            QVERIFY(image.save(path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not an image");
+        }
+        const bool previewShows = !MarkdownPreviewResources::framedImage(path, 600, 0xFF000000, 1.0).isNull();
+        QCOMPARE(previewShows, size.isValid());
+        auto* viewer = openDialog(new ImageProcessorDialog(path, &m_opener, m_window));
+        QCOMPARE(viewer->stage()->hasImage(), previewShows);
+        if (previewShows) {
+            const QRectF shown = viewer->stage()->imageRect();
+            QVERIFY(qAbs(shown.width() / shown.height() - qreal(size.width()) / size.height()) < 0.01);
+        }
+        delete viewer;
+    }
+
     void image_zoomStaysWithinBounds() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("z.png"));
@@ -299,6 +334,31 @@ private slots:
         QCOMPARE(written.readAll(),
                  SingleNoteExportService::fileText(QStringLiteral("Body <b>"), format, QStringLiteral("T/1")).toUtf8());
         QCOMPARE(ToastHost::of(m_window)->currentText(), toast + path);
+    }
+
+    // The user accepts the name suggested: what is written and what the toast names is that name, whatever
+    // the title holds.
+    void export_titleWithControlsWritesTheSuggestedName() {
+        struct AcceptSuggestion final : FileDialogs {
+            QString directory;
+            std::optional<QString> saveFile(const QString&, const QString& suggestedName,
+                                            const QStringList&) override {
+                return directory + u'/' + suggestedName;
+            }
+            std::optional<QString> openFile(const QStringList&) override { return std::nullopt; }
+            std::optional<QString> pickFolder() override { return std::nullopt; }
+        };
+        QTemporaryDir dir;
+        AcceptSuggestion dialogs;
+        dialogs.directory = dir.path();
+        const QString title = QStringLiteral("Plan") + QChar(0) + QStringLiteral("B \u202Egpj.exe");
+        auto* dialog =
+            openDialog(new ExportNoteDialog(QStringLiteral("x"), title, nullptr, &dialogs, m_window));
+        QTest::mouseClick(dialog->entry(QStringLiteral("md")), Qt::LeftButton);
+        const QString written = dir.filePath(QStringLiteral("PlanB gpj.exe.md"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("PlanB gpj.exe.md")});
+        QCOMPARE(ToastHost::of(m_window)->currentText(),
+                 QStringLiteral("Exported Markdown note to ") + written);
     }
 
     void export_cancelShowsNothing() {
