@@ -12,6 +12,7 @@
 #include "widgets/qt_file_dialogs.h"
 
 #include <QApplication>
+#include <QPromise>
 #include <QTimer>
 
 #include <cstdio>
@@ -32,17 +33,28 @@ int main(int argc, char* argv[]) {
     QtSystemOpener opener;
 
     // One writer per database: a second start on the same working directory brings the running window to
-    // the front and ends here, before any store has read or written a file.
+    // the front and ends here, before any store has read or written a file. When the running copy has no
+    // window any more (it was closed and still finishes a load or a save), this start shows its own window
+    // at once and loads the notes once that copy has ended.
     SingleInstance instance;
     const std::optional<QString> workingDir = StorageService(&storageMode, &paths).getWorkingDir();
-    if (workingDir && !instance.claim(*workingDir)) {
-        const bool answered = instance.activateRunning(*workingDir);
-        std::fprintf(stderr, "%s is already running with the data in %s%s\n", qPrintable(AppConfig::appName),
-                     qPrintable(*workingDir), answered ? "; its window was brought to the front." : ".");
+    const bool waitForOtherCopy = workingDir && !instance.claim(*workingDir);
+    if (waitForOtherCopy && instance.activateRunning(*workingDir)) {
+        std::fprintf(stderr,
+                     "%s is already running with the data in %s; its window was brought to the front.\n",
+                     qPrintable(AppConfig::appName), qPrintable(*workingDir));
         return 0;
     }
+    if (waitForOtherCopy) {
+        std::fprintf(stderr, "%s is still finishing with the data in %s; the notes are shown once it has.\n",
+                     qPrintable(AppConfig::appName), qPrintable(*workingDir));
+    }
+    QPromise<void> notesMayLoad;
+    notesMayLoad.start();
+    if (!waitForOtherCopy)
+        notesMayLoad.finish();
 
-    TamselNotesApp root(&storageMode, &paths, &dialogs, &opener);
+    TamselNotesApp root(&storageMode, &paths, &dialogs, &opener, notesMayLoad.future());
     QuitSignals quitSignals;
     dialogs.setParentWindow(root.window());
 
@@ -53,9 +65,24 @@ int main(int argc, char* argv[]) {
                          window->raise();
                          window->activateWindow();
                      });
+    // Once the window is gone this copy only finishes its writes: a later start waits for it instead of
+    // being sent here.
+    QObject::connect(root.window(), &FramelessWindow::closing, &instance, &SingleInstance::stopAnswering);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &instance, &SingleInstance::stopAnswering);
     // A switch of the storage mode moves the data to another directory: never onto one that another copy
     // holds, and afterwards this copy holds the new one.
     instance.followStorage(root.scope().settings());
+    if (waitForOtherCopy) {
+        QObject::connect(&instance, &SingleInstance::claimed, &app,
+                         [&notesMayLoad] { notesMayLoad.finish(); });
+        // Another start took the directory first and shows its window: this one has nothing to add.
+        QObject::connect(&instance, &SingleInstance::answeredElsewhere, &app, [workingDir] {
+            std::fprintf(stderr, "%s was started again with the data in %s; that window is the one in use.\n",
+                         qPrintable(AppConfig::appName), qPrintable(*workingDir));
+            QCoreApplication::quit();
+        });
+        instance.waitForClaim(*workingDir);
+    }
 
     // Shown once the event loop runs and the first frame is laid out, then given the keyboard focus.
     QTimer::singleShot(0, root.window(), [window = root.window()] {

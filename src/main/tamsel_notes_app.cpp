@@ -15,10 +15,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QWindow>
 
 TamselNotesApp::TamselNotesApp(StorageModeState* modeState, const PlatformPaths* paths, FileDialogs* dialogs,
-                               SystemOpener* opener, QObject* parent)
+                               SystemOpener* opener, QFuture<void> notesLoadAfter, QObject* parent)
     : QObject(parent), m_scope(std::make_unique<AppScope>(modeState, paths, dialogs, opener)) {
+    m_scope->holdNotesLoadUntil(std::move(notesLoadAfter));
     // The theme store first: the theme must be in force before anything is built.
     ThemeProvider& theme = m_scope->theme();
     applyTheme(false);
@@ -51,6 +53,12 @@ TamselNotesApp::TamselNotesApp(StorageModeState* modeState, const PlatformPaths*
 
     connect(m_window, &FramelessWindow::closing, this, &TamselNotesApp::flushPendingSaves);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        // The user turned to something else (another program, a dialog): edits of a large database, which
+        // may wait several seconds for their write, are written now.
+        connect(app, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+            if (m_window && focused != m_window->windowHandle() && m_scope->hasNotes())
+                m_scope->notes().writeEditsNow();
+        });
         connect(app, &QCoreApplication::aboutToQuit, this, &TamselNotesApp::flushPendingSaves);
         // A desktop session that ends (log out, shut down) may never deliver a close to the window.
         connect(

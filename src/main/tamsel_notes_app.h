@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 
@@ -20,9 +21,10 @@ class TamselNotesApp final : public QObject {
     Q_OBJECT
 
 public:
-    // All pointers must outlive the root; `dialogs` and `opener` may be null where unused.
+    // All pointers must outlive the root; `dialogs` and `opener` may be null where unused. The window is
+    // built at once; the notes are loaded once `notesLoadAfter` has finished (at once by default).
     TamselNotesApp(StorageModeState* modeState, const PlatformPaths* paths, FileDialogs* dialogs,
-                   SystemOpener* opener, QObject* parent = nullptr);
+                   SystemOpener* opener, QFuture<void> notesLoadAfter = {}, QObject* parent = nullptr);
     ~TamselNotesApp() override;
 
     AppScope& scope() const { return *m_scope; }

@@ -5,6 +5,7 @@
 #include "providers/save_queue.h"
 #include "providers/stored_note.h"
 
+#include <QFileInfo>
 #include <QPromise>
 #include <QSet>
 
@@ -52,12 +53,22 @@ QList<NotePtr> toStoredNotes(QList<Note> notes, bool prepareSearch, const std::a
     return entries;
 }
 
+// The data file's size now, or -1 when there is none.
+qint64 dataFileBytes(StorageService& storage) {
+    const std::optional<QString> dir = storage.getWorkingDir();
+    if (!dir)
+        return -1;
+    const QFileInfo info(*dir + QLatin1Char('/') + StorageService::dataFileName);
+    return info.isFile() ? info.size() : -1;
+}
+
 } // namespace
 
 NoteProvider::NoteProvider(StorageService storage, QObject* parent) : NoteProvider(storage, Seams{}, parent) {}
 
 NoteProvider::NoteProvider(StorageService storage, Seams seams, QObject* parent)
     : QObject(parent), m_storage(storage), m_table(std::make_unique<NoteTable>()),
+      m_largeDatabaseBytes(seams.largeDatabaseBytes), m_largeSaveIntervalMs(seams.largeSaveIntervalMs),
       m_view(std::make_unique<ViewCache>()),
       m_saves(std::make_unique<SaveQueue>([this] { return makeWrite(); })) {
     static_assert(saveDebounceMs == SaveQueue::debounceMs && saveRetryMs == SaveQueue::retryMs);
@@ -69,7 +80,15 @@ NoteProvider::NoteProvider(StorageService storage, Seams seams, QObject* parent)
         notify(touchedSaveStatus);
         emit saveFinished(ok);
     });
-    startInitialLoad(std::move(seams.duringLoad));
+    if (seams.loadAfter.isFinished()) {
+        startInitialLoad(std::move(seams.duringLoad));
+        return;
+    }
+    // Screens created together with the store draw the empty store while it waits.
+    QMetaObject::invokeMethod(this, &NoteProvider::changed, Qt::QueuedConnection);
+    seams.loadAfter.then(this, [this, duringLoad = std::move(seams.duringLoad)]() mutable {
+        startInitialLoad(std::move(duringLoad));
+    });
 }
 
 NoteProvider::~NoteProvider() {
@@ -92,6 +111,7 @@ void NoteProvider::startInitialLoad(std::function<void(const std::atomic<bool>&)
     m_saves->submit([this, storage = m_storage, abandon = m_abandonLoad,
                      duringLoad = std::move(duringLoad)]() mutable -> std::function<void()> {
         std::optional<AppData> data = storage.loadData();
+        postDataFileSize(dataFileBytes(storage));
         if (duringLoad)
             duringLoad(*abandon);
         if (!data || (data->folders.isEmpty() && data->notes.isEmpty())) {
@@ -211,6 +231,8 @@ std::function<bool()> NoteProvider::makeWrite() {
         QString keptOtherVersion;
         int error = 0;
         const bool ok = storage.saveData(data, &keptOtherVersion, &error);
+        if (ok)
+            postDataFileSize(dataFileBytes(storage));
         // The store waits for its writer before it goes, so it is still there to tell.
         if (!keptOtherVersion.isEmpty())
             m_saves->post([this, keptOtherVersion] { emit dataFileConflict(keptOtherVersion); });
@@ -223,6 +245,21 @@ std::function<bool()> NoteProvider::makeWrite() {
         }
         return ok;
     };
+}
+
+void NoteProvider::postDataFileSize(qint64 bytes) {
+    if (bytes < 0)
+        return;
+    m_saves->post(
+        [this, bytes] { m_saves->setLargeDatabase(bytes > m_largeDatabaseBytes, m_largeSaveIntervalMs); });
+}
+
+bool NoteProvider::isLargeDatabase() const {
+    return m_saves->isLargeDatabase();
+}
+
+void NoteProvider::writeEditsNow() {
+    m_saves->writeWaitingNow();
 }
 
 QFuture<bool> NoteProvider::saveCurrentState() {

@@ -56,13 +56,23 @@ public:
 
     static constexpr int saveDebounceMs = 500;
     static constexpr int saveRetryMs = 2000;
+    // A data file larger than this is a large database: rewriting it costs enough that edits are written
+    // at most every `largeSaveIntervalMs` while the user types (see updateNoteContent()).
+    static constexpr qint64 largeDatabaseBytes = qint64(16) << 20;
+    static constexpr int largeSaveIntervalMs = 5000;
 
-    // Test seams.
+    // How the store starts, and test seams.
     struct Seams final {
+        // The load starts once this has finished (at once for a finished or default future): the program
+        // holds it while another copy still finishes its writes of the same database.
+        QFuture<void> loadAfter = {};
         // Runs on the writer thread once the data file has been read, before its notes are prepared for
         // the views: a test holds the load there to act while it is still running. `abandoned` turns true
         // when the store goes meanwhile.
         std::function<void(const std::atomic<bool>& abandoned)> duringLoad;
+        // From which size of the data file the database counts as large, and how often it is written then.
+        qint64 largeDatabaseBytes = NoteProvider::largeDatabaseBytes;
+        int largeSaveIntervalMs = NoteProvider::largeSaveIntervalMs;
     };
 
     // Starts loading the data file (or seeding the default database) in the background at once.
@@ -152,9 +162,17 @@ public:
     // --- Note operations -----------------------------------------------------------------------------
     // Written at once; wait with whenWritten().
     Note createNote();
-    // Debounced: status `saving` now, one write 500 ms after the last edit.
+    // Debounced: status `saving` now, one write 500 ms after the last edit. In a large database one write
+    // `largeSaveIntervalMs` after the first edit not yet written, however the typing goes on, and the
+    // immediate writes of other operations carry the edits waiting for it. Either way a switch of note or
+    // of view, writeEditsNow() and flush() write waiting edits at once.
     void updateNoteTitle(const QString& noteId, const QString& title);
     void updateNoteContent(const QString& noteId, const QString& content);
+    // Starts the write of edits waiting for their timer (the window lost the focus, say); nothing when
+    // none waits. Does not wait for the write.
+    void writeEditsNow();
+    // Whether the data file counts as large, as of the load or the last write.
+    bool isLargeDatabase() const;
     QFuture<bool> toggleNoteFavorite(const QString& noteId);
     QFuture<bool> toggleNotePin(const QString& noteId);
     QFuture<bool> softDeleteNote(const QString& noteId);
@@ -256,6 +274,8 @@ private:
 
     // Loading and saving.
     void startInitialLoad(std::function<void(const std::atomic<bool>&)> duringLoad);
+    // Called on the writer with the data file's size as read or written.
+    void postDataFileSize(qint64 bytes);
     void applyLoaded(std::optional<AppData> data, QList<NotePtr> entries);
     // Keeps an operation for replay right after the load; false (nothing kept) once the load is applied.
     bool deferUntilLoaded(std::function<void()> operation);
@@ -307,6 +327,8 @@ private:
     // dataFolderReadOnly() was emitted and no save has succeeded since.
     bool m_toldReadOnly = false;
     bool m_loaded = false;
+    qint64 m_largeDatabaseBytes = largeDatabaseBytes;
+    int m_largeSaveIntervalMs = largeSaveIntervalMs;
     // The initial load (or the seeding of a first start) has been applied to memory.
     bool m_loadApplied = false;
     // Operations that arrived before the load was applied, in order.

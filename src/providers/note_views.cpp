@@ -285,6 +285,8 @@ std::optional<Folder> NoteProvider::selectedFolder() const {
 // --- Selection ---------------------------------------------------------------------------------------------
 
 void NoteProvider::selectFolder(const QString& folderOrViewId) {
+    // The user moves on: what was typed is written now rather than when its timer runs out.
+    writeEditsNow();
     m_selectedFolderId = folderOrViewId;
     m_searchQuery.clear();
     invalidateView();
@@ -293,6 +295,8 @@ void NoteProvider::selectFolder(const QString& folderOrViewId) {
 }
 
 void NoteProvider::selectNote(const QString& noteId) {
+    if (m_selectedNoteId != noteId)
+        writeEditsNow();
     m_selectedNoteId = noteId;
     const int index = noteIndex(noteId);
     if (index >= 0) {

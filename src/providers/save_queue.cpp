@@ -13,7 +13,6 @@ SaveQueue::SaveQueue(std::function<Write()> snapshot, QObject* parent)
     : QObject(parent), m_snapshot(std::move(snapshot)) {
     m_writer.setMaxThreadCount(1);
     m_debounce.setSingleShot(true);
-    m_debounce.setInterval(debounceMs);
     connect(&m_debounce, &QTimer::timeout, this, [this] { saveNow(); });
     m_retry.setSingleShot(true);
     m_retry.setInterval(retryMs);
@@ -53,6 +52,9 @@ void SaveQueue::submit(Task task) {
 }
 
 QFuture<bool> SaveQueue::saveNow(std::function<void()> afterTakenIn) {
+    // The snapshot below holds every edit so far: a large database is not rewritten again just for them.
+    if (m_large)
+        m_debounce.stop();
     auto request = std::make_shared<Request>();
     request->promise.start();
     request->afterTakenIn = std::move(afterTakenIn);
@@ -90,7 +92,24 @@ void SaveQueue::takeIn(bool ok, const std::shared_ptr<Request>& request) {
 
 void SaveQueue::scheduleDebounced() {
     m_status = AutoSaveStatus::saving;
-    m_debounce.start();
+    // Each pause rewrites a small database, which costs little; a large one is rewritten on a fixed beat
+    // while the typing goes on, so that a crash loses at most one interval.
+    if (!m_large)
+        m_debounce.start(debounceMs);
+    else if (!m_debounce.isActive())
+        m_debounce.start(m_largeIntervalMs);
+}
+
+void SaveQueue::setLargeDatabase(bool large, int intervalMs) {
+    m_large = large;
+    m_largeIntervalMs = intervalMs;
+}
+
+void SaveQueue::writeWaitingNow() {
+    if (!m_debounce.isActive())
+        return;
+    m_debounce.stop();
+    saveNow();
 }
 
 QFuture<bool> SaveQueue::whenWritten() const {

@@ -12,7 +12,8 @@
 #include <memory>
 
 // The note store's writes: one writer thread on which loads, saves, exports and imports run one after
-// another in the order asked; the 500 ms debounce of edits; the retry of a failed write; the save status.
+// another in the order asked; the 500 ms debounce of edits (for a large database, the interval that bounds
+// how often typing rewrites it); the retry of a failed write; the save status.
 //
 // A write is taken as a snapshot on this (the user-interface) thread and runs on the writer. Its result is
 // taken in back on this thread: the status changes, written() is emitted, and the write's future finishes.
@@ -42,8 +43,14 @@ public:
     // Writes the database now (after the work asked before). `afterTakenIn` runs once its result has been
     // taken in and its future finished.
     QFuture<bool> saveNow(std::function<void()> afterTakenIn = {});
-    // Status `saving`; one write when no further edit came for 500 ms.
+    // Status `saving`; one write when no further edit came for 500 ms. For a large database, one write
+    // `intervalMs` after the first edit that waits, however many follow; a write started meanwhile carries
+    // the waiting edits, so none is left to wait.
     void scheduleDebounced();
+    void setLargeDatabase(bool large, int intervalMs);
+    bool isLargeDatabase() const { return m_large; }
+    // Starts the write of the edits waiting for their timer at once; nothing when none waits.
+    void writeWaitingNow();
     // Runs `task` on the writer after everything asked before.
     void submit(Task task);
     // From a task on the writer: runs `apply` on this thread (before the task's own answer).
@@ -80,4 +87,6 @@ private:
     std::shared_ptr<Request> m_lastRequest;
     int m_pendingTasks = 0;
     bool m_lastWriteOk = true;
+    bool m_large = false;
+    int m_largeIntervalMs = debounceMs;
 };

@@ -493,7 +493,8 @@ bool StorageService::switchStorageMode(StorageMode mode, QString* keptTargetData
         for (const QString& entry : entries) {
             const QFileInfo info(entry);
             const QString relative = old.relativeFilePath(entry);
-            if (relative == dataFileName || info.isSymLink() ||
+            // The data file has its own step above; the lock file belongs to the copy working in each one.
+            if (relative == dataFileName || relative == lockFileName || info.isSymLink() ||
                 (!newInsideOld.isEmpty() && isInside(relative, newInsideOld)))
                 continue;
             const QString target = newDir + QLatin1Char('/') + relative;

@@ -41,6 +41,8 @@ public:
     static inline const QString settingsFileName = QStringLiteral("zeltrova_settings.json");
     static inline const QString themeFileName = QStringLiteral("zeltrova_theme.json");
     static inline const QString languageFileName = QStringLiteral("zeltrova_lang.json");
+    // Locked by the copy of the program that works in the directory; a storage switch leaves it where it is.
+    static inline const QString lockFileName = QStringLiteral(".zeltrova.lock");
     // The largest file read (data file, import, settings files); larger ones are refused as unreadable.
     static constexpr qint64 maxReadBytes = qint64(1) << 30;
 

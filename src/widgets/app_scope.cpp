@@ -18,8 +18,11 @@ ThemeProvider& AppScope::theme() {
 }
 
 NoteProvider& AppScope::notes() {
-    if (!m_notes)
-        m_notes = std::make_unique<NoteProvider>(makeStorage());
+    if (!m_notes) {
+        NoteProvider::Seams start;
+        start.loadAfter = m_notesLoadAfter;
+        m_notes = std::make_unique<NoteProvider>(makeStorage(), std::move(start));
+    }
     return *m_notes;
 }
 

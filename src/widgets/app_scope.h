@@ -2,6 +2,8 @@
 
 #include "services/storage_service.h"
 
+#include <QFuture>
+
 #include <memory>
 
 class FileDialogs;
@@ -22,6 +24,9 @@ public:
     AppScope(StorageModeState* modeState, const PlatformPaths* paths, FileDialogs* dialogs,
              SystemOpener* opener);
     ~AppScope();
+    // The note store, once created, starts its load only when `ready` has finished (while another copy
+    // of the program still finishes its writes). Set before the note store is first looked up.
+    void holdNotesLoadUntil(QFuture<void> ready) { m_notesLoadAfter = std::move(ready); }
     AppScope(const AppScope&) = delete;
     AppScope& operator=(const AppScope&) = delete;
 
@@ -45,6 +50,7 @@ private:
     const PlatformPaths* m_paths;
     FileDialogs* m_dialogs;
     SystemOpener* m_opener;
+    QFuture<void> m_notesLoadAfter;
 
     // Declaration order is the registration order; members are destroyed in reverse.
     std::unique_ptr<ThemeProvider> m_theme;

@@ -2,29 +2,70 @@
 
 #include "main/single_instance.h"
 
+#include "models/app_data.h"
+
 #include "../providers/preference_sandbox.h"
 #include "providers/future_wait.h"
 #include "providers/settings_provider.h"
+#include "services/storage_service.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QtConcurrent>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+
+// Whether the process is stopped by a signal now (a process that has ended is not).
+bool isStopped(pid_t pid) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QFile stat(QString("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        const qsizetype end = line.lastIndexOf(')');
+        if (end < 0 || end + 2 >= line.size())
+            return false;
+        const char state = line.at(end + 2);
+        if (state == 'T')
+            return true;
+        if (state == 'Z' || state == 'X')
+            return false;
+        QThread::msleep(10); // the stop is on its way
+    }
+    return false;
+}
+
+} // namespace
 
 class SingleInstanceTest final : public QObject {
     Q_OBJECT
 
 private slots:
     void claim_oneHolderPerDirectory();
+    void claim_heldInTheDirectoryWhateverTheRuntimeDirectory();
+    void claim_directoryWithoutALockFile_fallsBackToTheRuntimeDirectory();
     void activateRunning_reachesTheHolder();
+    void activateRunning_holderWithoutWindowIsNotReached();
+    void waitForClaim_claimsOnceTheHolderEnds();
+    void waitForClaim_givesWayToAStartThatAnswers();
     void storageSwitch_neverOntoAHeldDirectory();
     void program_secondStartRaisesFirstAndExits();
+    void program_startWhileTheFirstFinishes_waitsAndLoads();
 
 private:
-    QProcess* startProgram(const QString& root);
+    QProcess* startProgram(const QString& root, const QString& runtimeDir = {});
+    // A home for the program in its application-support mode, so that its files stay inside `root`;
+    // the path of its data file.
+    static QString prepareHome(const QString& root);
 };
 
 void SingleInstanceTest::claim_oneHolderPerDirectory() {
@@ -50,6 +91,46 @@ void SingleInstanceTest::claim_oneHolderPerDirectory() {
     QVERIFY(second.claim(data));
 }
 
+// Copies started with different runtime directories meet at the lock in the data directory, and a later
+// one reaches the holder's socket through it.
+void SingleInstanceTest::claim_heldInTheDirectoryWhateverTheRuntimeDirectory() {
+    QTemporaryDir tmp;
+    const QString data = tmp.filePath("data");
+    auto first = std::make_unique<SingleInstance>(tmp.filePath("run-a"));
+    SingleInstance second(tmp.filePath("run-b"));
+    QSignalSpy activations(first.get(), &SingleInstance::activationRequested);
+    QVERIFY(first->claim(data));
+    QVERIFY(QFileInfo(data + "/" + StorageService::lockFileName).isFile());
+    QVERIFY(!second.claim(data));
+    QFuture<bool> answered = QtConcurrent::run([&] { return second.activateRunning(data); });
+    QTRY_VERIFY(answered.isFinished());
+    QVERIFY(answered.result());
+    QCOMPARE(activations.size(), 1);
+
+    first.reset();
+    QVERIFY(second.claim(data));
+}
+
+void SingleInstanceTest::claim_directoryWithoutALockFile_fallsBackToTheRuntimeDirectory() {
+    QTemporaryDir tmp;
+    const QString data = tmp.filePath("data");
+    QVERIFY(QDir().mkpath(data));
+    // A link planted where the lock file goes is never followed: the guard moves to the runtime directory.
+    const QString outside = tmp.filePath("outside");
+    QFile target(outside);
+    QVERIFY(target.open(QIODevice::WriteOnly) && target.write("untouched") == 9);
+    target.close();
+    QVERIFY(QFile::link(outside, data + "/" + StorageService::lockFileName));
+
+    SingleInstance first(tmp.filePath("run"));
+    SingleInstance second(tmp.filePath("run"));
+    QVERIFY(first.claim(data));
+    QVERIFY(!second.claim(data));
+    QVERIFY(QFileInfo(data + "/" + StorageService::lockFileName).isSymLink());
+    QVERIFY(target.open(QIODevice::ReadOnly));
+    QCOMPARE(target.readAll(), QByteArray("untouched"));
+}
+
 void SingleInstanceTest::activateRunning_reachesTheHolder() {
     QTemporaryDir tmp;
     const QString locks = tmp.filePath("run");
@@ -66,6 +147,70 @@ void SingleInstanceTest::activateRunning_reachesTheHolder() {
     QTRY_VERIFY(answered.isFinished());
     QVERIFY(answered.result());
     QCOMPARE(activations.size(), 1);
+}
+
+// A copy whose window has closed still finishes its writes, and holds the directory until it ends: it is
+// not asked to show a window it no longer has.
+void SingleInstanceTest::activateRunning_holderWithoutWindowIsNotReached() {
+    QTemporaryDir tmp;
+    const QString data = tmp.filePath("data");
+    SingleInstance closing(tmp.filePath("run"));
+    SingleInstance later(tmp.filePath("run"));
+    QSignalSpy activations(&closing, &SingleInstance::activationRequested);
+    QVERIFY(closing.claim(data));
+    closing.stopAnswering();
+    QFuture<bool> answered = QtConcurrent::run([&] { return later.activateRunning(data); });
+    QTRY_VERIFY(answered.isFinished());
+    QVERIFY(!answered.result());
+    QCOMPARE(activations.size(), 0);
+    QVERIFY(!later.claim(data));
+    QVERIFY(closing.holds(data));
+}
+
+void SingleInstanceTest::waitForClaim_claimsOnceTheHolderEnds() {
+    QTemporaryDir tmp;
+    const QString data = tmp.filePath("data");
+    auto closing = std::make_unique<SingleInstance>(tmp.filePath("run"));
+    QVERIFY(closing->claim(data));
+    closing->stopAnswering();
+
+    SingleInstance waiting(tmp.filePath("run"));
+    QSignalSpy claimed(&waiting, &SingleInstance::claimed);
+    QSignalSpy elsewhere(&waiting, &SingleInstance::answeredElsewhere);
+    waiting.waitForClaim(data);
+    QTest::qWait(3 * SingleInstance::retryMs);
+    QCOMPARE(claimed.size(), 0);
+
+    closing.reset();
+    QTRY_COMPARE(claimed.size(), 1);
+    QVERIFY(waiting.holds(data));
+    QCOMPARE(elsewhere.size(), 0);
+    // The new holder answers the next start.
+    SingleInstance later(tmp.filePath("run"));
+    QFuture<bool> answered = QtConcurrent::run([&] { return later.activateRunning(data); });
+    QTRY_VERIFY(answered.isFinished());
+    QVERIFY(answered.result());
+}
+
+// Two starts met the closing copy; the one that took the directory shows its window, the other steps back.
+void SingleInstanceTest::waitForClaim_givesWayToAStartThatAnswers() {
+    QTemporaryDir tmp;
+    const QString data = tmp.filePath("data");
+    auto closing = std::make_unique<SingleInstance>(tmp.filePath("run"));
+    QVERIFY(closing->claim(data));
+    closing->stopAnswering();
+    SingleInstance waiting(tmp.filePath("run"));
+    QSignalSpy claimed(&waiting, &SingleInstance::claimed);
+    QSignalSpy elsewhere(&waiting, &SingleInstance::answeredElsewhere);
+    waiting.waitForClaim(data);
+
+    SingleInstance quicker(tmp.filePath("run-other"));
+    closing.reset();
+    QVERIFY(quicker.claim(data));
+    QTRY_COMPARE(elsewhere.size(), 1);
+    QCOMPARE(claimed.size(), 0);
+    QTest::qWait(3 * SingleInstance::retryMs);
+    QVERIFY(!waiting.holds(data));
 }
 
 void SingleInstanceTest::storageSwitch_neverOntoAHeldDirectory() {
@@ -100,47 +245,56 @@ void SingleInstanceTest::storageSwitch_neverOntoAHeldDirectory() {
     QVERIFY(later.claim(box.portableDir()));
 }
 
-QProcess* SingleInstanceTest::startProgram(const QString& root) {
+QProcess* SingleInstanceTest::startProgram(const QString& root, const QString& runtimeDir) {
     auto* process = new QProcess(this);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_DATA_HOME", root + "/share");
     env.insert("XDG_CONFIG_HOME", root + "/config");
-    env.insert("XDG_RUNTIME_DIR", root + "/run");
+    env.insert("XDG_RUNTIME_DIR", runtimeDir.isEmpty() ? root + "/run" : runtimeDir);
     process->setProcessEnvironment(env);
     process->start(QStringLiteral(ZELTROVA_PROGRAM), {});
     return process;
 }
 
+QString SingleInstanceTest::prepareHome(const QString& root) {
+    for (const QString& run : {QStringLiteral("/run"), QStringLiteral("/run-other")}) {
+        QDir().mkpath(root + run);
+        QFile::setPermissions(root + run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QString workDir = root + "/share/Zeltrova";
+    QDir().mkpath(workDir);
+    QFile config(workDir + "/zeltrova_config.json");
+    if (!config.open(QIODevice::WriteOnly) || config.write(R"({"storageMode":"appData"})") <= 0)
+        return {};
+    return workDir + "/zeltrova_data.json";
+}
+
 void SingleInstanceTest::program_secondStartRaisesFirstAndExits() {
-    // The program in its application-support mode, so that its files stay inside this test's directory.
     QTemporaryDir tmp;
     const QString root = tmp.path();
-    QVERIFY(QDir().mkpath(root + "/run"));
-    QFile::setPermissions(root + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString workDir = root + "/share/Zeltrova";
-    QVERIFY(QDir().mkpath(workDir));
-    QFile config(workDir + "/zeltrova_config.json");
-    QVERIFY(config.open(QIODevice::WriteOnly) && config.write(R"({"storageMode":"appData"})") > 0);
-    config.close();
-    const QString dataPath = workDir + "/zeltrova_data.json";
+    const QString dataPath = prepareHome(root);
+    QVERIFY(!dataPath.isEmpty());
 
     QProcess* first = startProgram(root);
     QVERIFY(first->waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataPath), 20000); // seeded and saved: it is the writer
     const QDateTime written = QFileInfo(dataPath).lastModified();
 
-    QProcess* second = startProgram(root);
-    QVERIFY(second->waitForStarted());
-    QVERIFY(second->waitForFinished(20000));
-    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second->exitCode(), 0);
-    QVERIFY2(second->readAllStandardError().contains("brought to the front"),
-             "the first copy did not answer");
+    // The same runtime directory, then another one: both find the first copy.
+    for (const QString& runtimeDir : {root + "/run", root + "/run-other"}) {
+        QProcess* second = startProgram(root, runtimeDir);
+        QVERIFY(second->waitForStarted());
+        QVERIFY(second->waitForFinished(20000));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        QVERIFY2(second->readAllStandardError().contains("brought to the front"),
+                 qPrintable("the first copy did not answer a start with " + runtimeDir));
+    }
     QCOMPARE(first->state(), QProcess::Running);
     QCOMPARE(QFileInfo(dataPath).lastModified(), written);
 
-    // A copy that died leaves its lock behind: the next start takes it over and runs.
+    // A copy that died leaves its lock file behind: the next start takes it over and runs.
     first->kill();
     QVERIFY(first->waitForFinished());
     QFile::remove(dataPath);
@@ -151,6 +305,76 @@ void SingleInstanceTest::program_secondStartRaisesFirstAndExits() {
     third->terminate();
     QVERIFY(third->waitForFinished(20000));
     QCOMPARE(third->exitCode(), 0);
+}
+
+// The user closes the window while a large database still loads and starts the program again at once. The
+// first copy is held in its last moments (stopped once its window is gone), as a slow disk would hold it:
+// the new start keeps running with its window instead of leaving the user with none, and loads the notes
+// once the first copy has ended, which left the data file as it was.
+void SingleInstanceTest::program_startWhileTheFirstFinishes_waitsAndLoads() {
+    QTemporaryDir tmp;
+    const QString root = tmp.path();
+    const QString dataPath = prepareHome(root);
+    QVERIFY(!dataPath.isEmpty());
+    AppData data;
+    Folder folder;
+    folder.id = "folder";
+    folder.name = "Kept";
+    data.folders.append(folder);
+    for (int i = 0; i < 20000; ++i) {
+        Note note;
+        note.id = QString("note-%1").arg(i);
+        note.folderId = folder.id;
+        note.title = QString("Note %1").arg(i);
+        note.content = QString("# Note %1\n\n").arg(i) + QString("Some words of the note. ").repeated(20);
+        data.notes.append(note);
+    }
+    const QByteArray bytes = data.toJson();
+    QFile file(dataPath);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    QProcess* first = startProgram(root);
+    QVERIFY(first->waitForStarted());
+    // It answers once its event loop runs (and its load has started); the socket is there while it has a
+    // window.
+    QVERIFY(SingleInstance(root + "/run").activateRunning(QFileInfo(dataPath).path(), 20000));
+    const auto sockets = [&] { return QDir(root + "/run").entryList({"zeltrova-*.sock"}, QDir::System); };
+    QVERIFY(!sockets().isEmpty());
+
+    // Closed: the window goes at once, the process then still finishes its load. Held as soon as its socket
+    // has gone (watched closely: the load may end soon after).
+    first->terminate();
+    QElapsedTimer watch;
+    watch.start();
+    while (!sockets().isEmpty() && watch.elapsed() < 20000)
+        QThread::usleep(500);
+    const pid_t pid = pid_t(first->processId());
+    QVERIFY(::kill(pid, SIGSTOP) == 0);
+    if (!isStopped(pid))
+        QSKIP("the first copy ended before it could be held");
+
+    QProcess* second = startProgram(root, root + "/run-other");
+    QVERIFY(second->waitForStarted());
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += second->readAllStandardError()).contains("still finishing"), 20000);
+    QTest::qWait(500);
+    QCOMPARE(second->state(), QProcess::Running);
+
+    ::kill(pid_t(first->processId()), SIGCONT);
+    QVERIFY(first->waitForFinished(20000));
+    QCOMPARE(first->exitCode(), 0);
+    // The second copy now holds the directory with its window: a third start is answered by it.
+    QProcess* third = startProgram(root);
+    QVERIFY(third->waitForStarted());
+    QVERIFY(third->waitForFinished(20000));
+    QVERIFY(third->readAllStandardError().contains("brought to the front"));
+    QCOMPARE(second->state(), QProcess::Running);
+
+    second->terminate();
+    QVERIFY(second->waitForFinished(20000));
+    QCOMPARE(second->exitCode(), 0);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
 }
 
 QTEST_GUILESS_MAIN(SingleInstanceTest)

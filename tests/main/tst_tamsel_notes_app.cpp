@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPromise>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
@@ -33,6 +34,8 @@ private slots:
     void conflict_otherWritersVersionIsKeptAndToasted();
     void slowLoad_shortcutsWaitForTheUsersNotes();
     void slowLoad_closingLeavesTheFileAsItWas();
+    void heldLoad_windowShowsAtOnceAndFillsWhenReleased();
+    void focusLeavesTheWindow_waitingEditsAreWritten();
 
 private:
     std::unique_ptr<TamselNotesApp> start();
@@ -286,6 +289,54 @@ void TamselNotesAppTest::slowLoad_closingLeavesTheFileAsItWas() {
     QFile file(m_sandbox->workDir() + QStringLiteral("/zeltrova_data.json"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
+}
+
+// Another copy still finishes with the database: the window is on screen at once, empty, and nothing is read
+// or written until the copy has ended.
+void TamselNotesAppTest::heldLoad_windowShowsAtOnceAndFillsWhenReleased() {
+    const QByteArray before = writeDatabase(300);
+    QVERIFY(!before.isEmpty());
+    QPromise<void> otherCopyEnded;
+    otherCopyEnded.start();
+    TamselNotesApp root(m_sandbox->state.get(), &m_sandbox->paths, nullptr, nullptr, otherCopyEnded.future());
+    root.window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(root.window()));
+    NoteProvider& notes = root.scope().notes();
+    QTest::qWait(300);
+    QVERIFY(!notes.isLoaded());
+    QCOMPARE(notes.filteredNoteCount(), 0);
+
+    otherCopyEnded.finish();
+    QTRY_VERIFY_WITH_TIMEOUT(notes.isLoaded(), 10000);
+    QCOMPARE(notes.filteredNoteCount(), 300);
+    QVERIFY(root.window()->isVisible());
+    QFile file(m_sandbox->workDir() + QStringLiteral("/zeltrova_data.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}
+
+void TamselNotesAppTest::focusLeavesTheWindow_waitingEditsAreWritten() {
+    auto root = start();
+    QVERIFY(root);
+    root->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(root->window()));
+    NoteProvider& notes = root->scope().notes();
+    QTRY_VERIFY(notes.isLoaded());
+    QVERIFY(waitForFuture(notes.whenWritten()));
+    const auto note = notes.selectedNote();
+    QVERIFY(note);
+    const QString typed = QStringLiteral("typed, then off to another window");
+    notes.updateNoteContent(note->id, typed);
+
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    // The write started when the focus went, not when its timer ran out.
+    QVERIFY(waitForFuture(notes.whenWritten()));
+    QFile data(m_sandbox->workDir() + QStringLiteral("/zeltrova_data.json"));
+    QVERIFY(data.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(data.readAll()).contains(typed));
 }
 
 int main(int argc, char** argv) {

@@ -258,6 +258,101 @@ private slots:
         QVERIFY(store->whenWritten().isFinished());
     }
 
+    // --- Large databases ----------------------------------------------------------------------------------
+
+    // The sample database, taken as large, with edits written at most every `intervalMs`.
+    static std::unique_ptr<NoteProvider> startLarge(NoteSandbox& sandbox, int intervalMs) {
+        sandbox.writeData(sampleDatabase());
+        NoteProvider::Seams seams;
+        // Well below its size, so that it stays large as edits shorten it.
+        seams.largeDatabaseBytes = QFileInfo(sandbox.dataPath()).size() / 2;
+        seams.largeSaveIntervalMs = intervalMs;
+        auto store = std::make_unique<NoteProvider>(sandbox.storage(), seams);
+        if (!QTest::qWaitFor([&] { return store->isLoaded(); }, 10000))
+            return nullptr;
+        return store;
+    }
+
+    void largeDatabase_pausesInTypingDoNotRewriteIt() {
+        NoteSandbox sandbox;
+        auto store = startLarge(sandbox, 60000);
+        QVERIFY(store);
+        QVERIFY(store->isLargeDatabase());
+        QSignalSpy saved(store.get(), &NoteProvider::saveFinished);
+        // Each pause would have written a small database.
+        QString text;
+        for (const char* word : {"one ", "two ", "three ", "four "}) {
+            for (const QChar c : QString::fromLatin1(word)) {
+                text += c;
+                store->updateNoteContent("n1", text);
+                QTest::qWait(50);
+            }
+            QTest::qWait(700);
+            QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::saving);
+        }
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(store->flush());
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(findNote(sandbox.readData()->notes, "n1")->content, text);
+        QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::saved);
+    }
+
+    void largeDatabase_steadyTypingIsWrittenOnABeat() {
+        NoteSandbox sandbox;
+        const int interval = 400;
+        auto store = startLarge(sandbox, interval);
+        QVERIFY(store);
+        QSignalSpy saved(store.get(), &NoteProvider::saveFinished);
+        // Keystrokes 100 ms apart: never the pause a small database waits for, yet the typing is written.
+        QElapsedTimer typing;
+        typing.start();
+        QString text;
+        while (typing.elapsed() < 2000) {
+            text += QLatin1Char('x');
+            store->updateNoteContent("n1", text);
+            QTest::qWait(100);
+        }
+        const qint64 elapsed = typing.elapsed();
+        QVERIFY2(saved.count() >= 2, qPrintable(QString::number(saved.count())));
+        // Each write waited an interval from the first edit it carries.
+        QVERIFY2(saved.count() <= elapsed / interval + 1, qPrintable(QString::number(saved.count())));
+        QVERIFY(findNote(sandbox.readData()->notes, "n1")->content.startsWith("xx"));
+        QVERIFY(store->flush());
+        QCOMPARE(findNote(sandbox.readData()->notes, "n1")->content, text);
+    }
+
+    void largeDatabase_waitingEditsAreWrittenAtOnce_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("another note selected") << "selectNote";
+        QTest::newRow("another view selected") << "selectFolder";
+        QTest::newRow("window left") << "writeEditsNow";
+        QTest::newRow("an operation written at once") << "toggleFavorite";
+    }
+    void largeDatabase_waitingEditsAreWrittenAtOnce() {
+        QFETCH(QString, action);
+        NoteSandbox sandbox;
+        auto store = startLarge(sandbox, 60000);
+        QVERIFY(store);
+        store->selectNote("n1");
+        QSignalSpy saved(store.get(), &NoteProvider::saveFinished);
+        store->updateNoteContent("n1", "typed");
+        if (action == "selectNote")
+            store->selectNote("n2");
+        else if (action == "selectFolder")
+            store->selectFolder(NoteProvider::favoritesViewId);
+        else if (action == "writeEditsNow")
+            store->writeEditsNow();
+        else
+            store->toggleNoteFavorite("n2");
+        QVERIFY(waitFor(store->whenWritten()));
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(findNote(sandbox.readData()->notes, "n1")->content, QString("typed"));
+        QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::saved);
+        // Nothing waits any more.
+        QVERIFY(store->flush());
+        QCOMPARE(saved.count(), 1);
+    }
+
     // --- Failed saves --------------------------------------------------------------------------------------
 
     void failedDebouncedSave_isReportedAndRetriedUntilWritten() {
