@@ -104,21 +104,30 @@ void NoteCardFader::tick() {
 NoteCardDelegate::NoteCardDelegate(NoteProvider* notes, const NoteCardContext* context, QObject* parent)
     : QStyledItemDelegate(parent), m_notes(notes), m_context(context) {}
 
-QSize NoteCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width() > 0 ? option.rect.width() : 300, NoteCardLayout::rowHeight(m_context->compact)};
+QSize NoteCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const int width = option.rect.width() > 0 ? option.rect.width() : 300;
+    if (m_context->compact)
+        return {width, NoteCardLayout::rowHeight(true)};
+    const auto* model = static_cast<const NoteListModel*>(index.model());
+    return {width, NoteCardLayout::rowHeight(stateOf(model->noteIdAt(index.row())))};
 }
 
-NoteCardState NoteCardDelegate::stateOf(const QString& noteId) const {
+NoteCardState NoteCardDelegate::stateOf(const QString& noteId, const Note* known) const {
     NoteCardState state;
     state.compact = m_context->compact;
     state.trashView = m_context->trashView;
     state.hovered = !noteId.isEmpty() && noteId == m_context->hoveredId;
     state.selected = !noteId.isEmpty() && noteId == m_context->selectedId;
-    if (const auto note = m_notes->noteById(noteId)) {
-        state.favorite = note->isFavorite;
-        state.pinned = note->isPinned;
-        if (!state.compact)
-            state.tags = note->tags.mid(0, 3);
+    std::optional<Note> looked;
+    if (!known && (looked = m_notes->noteById(noteId)))
+        known = &*looked;
+    if (known) {
+        state.favorite = known->isFavorite;
+        state.pinned = known->isPinned;
+        if (!state.compact) {
+            state.tags = known->tags.mid(0, 3);
+            state.snippet = noteHasSnippet(known->content);
+        }
     }
     return state;
 }
@@ -221,15 +230,7 @@ void NoteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const TamselPalette& palette = TamselTheme::paletteOf(widget);
     const QColor accent = TamselTheme::accentOf(widget);
 
-    NoteCardState state;
-    state.compact = m_context->compact;
-    state.trashView = m_context->trashView;
-    state.hovered = id == m_context->hoveredId;
-    state.selected = id == m_context->selectedId;
-    state.favorite = note->isFavorite;
-    state.pinned = note->isPinned;
-    if (!state.compact)
-        state.tags = note->tags.mid(0, 3);
+    const NoteCardState state = stateOf(id, &*note);
     const NoteCardLayout layout = NoteCardLayout::compute(option.rect, state);
 
     painter->save();
@@ -296,7 +297,7 @@ void NoteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
     if (!state.compact) {
         const QString& snippet = texts.snippet;
-        if (!snippet.isEmpty()) {
+        if (state.snippet && !snippet.isEmpty()) {
             const int width = layout.snippet.width();
             if (!laidOut.snippet.isFor(snippet, query, width, unsigned(dark))) {
                 const int room = qMax(40, 2 * width / kNarrowestCharWidth);
@@ -366,7 +367,7 @@ void NoteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                 color = state.favorite ? QColor::fromRgba(kFavoriteAmber) : idle;
                 break;
             case NoteCardAction::pin:
-                icon = MaterialIcon::pushPin;
+                icon = state.pinned ? MaterialIcon::pushPin : MaterialIcon::pushPinOutline;
                 color = state.pinned ? accent : idle;
                 break;
             case NoteCardAction::deleteNote:

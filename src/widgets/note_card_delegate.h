@@ -73,8 +73,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    // The card's state as it is painted, for the list's pointer handling.
-    NoteCardState stateOf(const QString& noteId) const;
+    // The card's state as it is painted, for the list's pointer handling (`note`: the card's record when the
+    // caller has it at hand).
+    NoteCardState stateOf(const QString& noteId, const Note* note = nullptr) const;
 
     // A text laid out in up to `maxLines` lines of `width` with the matches of `query` highlighted, cut
     // with an ellipsis (also at its end when `moreFollows`: the caller cut a long text before), ready to be
