@@ -55,11 +55,15 @@ bool NoteCardLayout::hasBottomLine(const NoteCardState& state) {
 int NoteCardLayout::cardHeight(const NoteCardState& state) {
     if (state.compact)
         return compactHeight;
-    int height = 2 * kDetailedPadding + kTitleLineHeight;
-    if (state.snippet)
+    return detailedRowHeight(state.snippet, hasBottomLine(state)) - detailedGap;
+}
+
+int NoteCardLayout::detailedRowHeight(bool snippet, bool bottomLine) {
+    int height = 2 * kDetailedPadding + kTitleLineHeight + detailedGap;
+    if (snippet)
         height += kSnippetGap + kSnippetHeight;
     // The line is as tall as its buttons whether they show or not, so showing them never moves the tags.
-    if (hasBottomLine(state))
+    if (bottomLine)
         height += kBottomLineGap + buttonSize(false) + 2 * kButtonPadding;
     return height;
 }

@@ -60,6 +60,7 @@ struct NoteCardLayout final {
         return cardHeight(state) + (state.compact ? compactGap : detailedGap);
     }
     static bool hasBottomLine(const NoteCardState& state);
+    static int detailedRowHeight(bool snippet, bool bottomLine);
     static int buttonSize(bool compact) { return compact ? 13 : 14; }
 
     // Which buttons a card in this state shows, in order (none when it shows no buttons).

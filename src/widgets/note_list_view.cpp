@@ -38,6 +38,7 @@ NoteListView::NoteListView(NoteProvider* notes, NoteListModel* model, QWidget* p
     registerAccessibleMaker("NoteListView", &makeNoteListAccessible);
     m_context.fader = &m_fader;
     setModel(model);
+    m_delegate->trackRows(model);
     setItemDelegate(m_delegate);
     // Detailed cards are as tall as what they show; the list asks each row's height from the card painter.
     setUniformItemSizes(false);
@@ -500,6 +501,8 @@ void NoteListView::showAfterNewRows() {
     // another search, sort order or view that card means nothing in the new order: the selected card stays
     // where it was if it was in view, and otherwise the list shows its top.
     if (currentView() == m_shownView) {
+        // Many notes changed at once (an import, a folder deleted): their cards may have changed too.
+        m_delegate->forgetShapes();
         restoreAfterReset();
     } else {
         executeDelayedItemsLayout();
