@@ -13,6 +13,8 @@
 #include "widgets/note_list_model.h"
 #include "widgets/note_list_panel.h"
 #include "widgets/note_list_view.h"
+#include "widgets/settings_dialog.h"
+#include "widgets/zeltrova_command_palette.h"
 #include "widgets/tamsel_ui_components.h"
 #include "widgets/toast_host.h"
 
@@ -830,6 +832,30 @@ void NoteListPanelTest::render() {
     QDir().mkpath(dir);
     notes().updateNoteFolder("c3", "f1");
     notes().toggleNotePin("c3");
+    notes().createNote(); // no preview, no tags, selected: its buttons and the outlined pin show
+    settle();
+    AppScope& scope = *m_sandbox->scope;
+    const auto grabWith = [&](ModalDialog* dialog, const QString& name) {
+        dialog->open();
+        QTest::qWait(250);
+        QVERIFY(m_window->grab().save(name));
+        dialog->dismiss();
+        QTest::qWait(250);
+    };
+    for (bool dark : {true, false}) {
+        useAppStyle(dark);
+        for (AppLanguage language : {AppLanguage::en, AppLanguage::ja}) {
+            scope.locale().setLanguage(language);
+            settle();
+            const QString suffix =
+                QString("%1_%2.png").arg(dark ? "dark" : "light", language == AppLanguage::ja ? "ja" : "en");
+            QVERIFY(m_window->grab().save(dir + "/cards_" + suffix));
+            grabWith(new ZeltrovaCommandPalette(&scope.notes(), &scope.theme(), &scope.locale(), m_window),
+                     dir + "/palette_" + suffix);
+            grabWith(new SettingsDialog(&scope.settings(), &scope.theme(), &scope.locale(), &scope.notes(), m_window),
+                     dir + "/settings_" + suffix);
+        }
+    }
     QTest::keyClicks(panel()->searchField(), "app");
     for (bool dark : {true, false}) {
         useAppStyle(dark);
