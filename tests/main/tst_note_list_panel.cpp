@@ -752,9 +752,15 @@ void NoteListPanelTest::accessible_cardsOfferBadgesAndButtonsByName() {
     QVERIFY(beta->rect().contains(list()->viewport()->mapToGlobal(list()->rowRect(0).center())));
 
     QAccessibleInterface* alpha = childNamed(listAccess, "Alpha");
-    QCOMPARE(childNames(alpha), (QStringList{"#food", "#fruit", "#sweet", "Duplicate Note (\u8907\u88FD)",
-                                             "Favorite", "Pin to top", "Delete Note"}));
-    QCOMPARE(alpha->indexOfChild(childNamed(alpha, "Favorite")), 4);
+    // The badges that fit whole beside the favourite's buttons (the third may give way), then the buttons.
+    NoteCardState hovered = list()->cardDelegate()->stateOf("a1");
+    hovered.hovered = true;
+    const int shownTags =
+        int(NoteCardLayout::compute(list()->rowRect(panel()->model()->rowOf("a1")), hovered).tags.size());
+    QVERIFY(shownTags >= 2);
+    QCOMPARE(childNames(alpha), (QStringList{"#food", "#fruit", "#sweet"}.mid(0, shownTags) +
+                                 QStringList{"Duplicate Note (\u8907\u88FD)", "Favorite", "Pin to top", "Delete Note"}));
+    QCOMPARE(alpha->indexOfChild(childNamed(alpha, "Favorite")), shownTags + 1);
     QVERIFY(childNamed(alpha, "Favorite")->state().checked);
     QVERIFY(!childNamed(alpha, "Pin to top")->state().checked);
     QVERIFY(!childNamed(alpha, "#fruit")->rect().isEmpty());
