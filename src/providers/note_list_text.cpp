@@ -93,6 +93,18 @@ QString noteSnippetStart(const QString& content, qsizetype enough) {
     return noteSnippet(content);
 }
 
+bool noteHasSnippet(const QString& content) {
+    for (const QChar c : content) {
+        if (c.isSpace() || c == u'#' || c == u'*' || c == u'`' || c == u'>' || c == u'-')
+            continue;
+        // A character before any link survives; from a bracket on, the links decide.
+        if (c != u'[')
+            return true;
+        return !noteSnippetStart(content, 0).isEmpty();
+    }
+    return false;
+}
+
 QString noteDisplayTitle(const QString& title) {
     return title.isEmpty() ? QStringLiteral("Untitled Note") : title;
 }

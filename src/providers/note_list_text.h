@@ -31,6 +31,9 @@ QString noteSnippet(const QString& content);
 // characters and more (all of it when shorter), made from a head of the text cut at a line end. Only a link
 // whose text runs on past that cut keeps its bracket.
 QString noteSnippetStart(const QString& content, qsizetype enough);
+// Whether noteSnippet(content) is not empty, looking no further into the text than its first character
+// that is not removed (unless that is a bracket).
+bool noteHasSnippet(const QString& content);
 
 // The title a card shows: "Untitled Note" for an empty title, any other title unchanged.
 QString noteDisplayTitle(const QString& title);

@@ -48,6 +48,9 @@ enum class MaterialIcon : char16_t {
     star = 0xE838,
     starOutline = 0xF06F,
     pushPin = 0xF10D,
+    // The font has the filled pin only: this is drawn as the outline of pushPin (no glyph of its own; a lone
+    // surrogate code, which no font maps).
+    pushPinOutline = 0xD800,
     deleteIcon = 0xE872,
     deleteOutline = 0xE92E,
     deleteForever = 0xE92B,

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -102,23 +103,89 @@ void NoteCardFader::tick() {
 // --- NoteCardDelegate -------------------------------------------------------------------------------
 
 NoteCardDelegate::NoteCardDelegate(NoteProvider* notes, const NoteCardContext* context, QObject* parent)
-    : QStyledItemDelegate(parent), m_notes(notes), m_context(context) {}
-
-QSize NoteCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width() > 0 ? option.rect.width() : 300, NoteCardLayout::rowHeight(m_context->compact)};
+    : QStyledItemDelegate(parent), m_notes(notes), m_context(context) {
+    connect(notes, &NoteProvider::noteChanged, this, [this](const QString& id) {
+        m_shapes.remove(id);
+        if (m_model) {
+            const int row = m_model->rowOf(id);
+            if (row >= 0 && row < int(m_rowShapes.size()))
+                m_rowShapes[row] = 0;
+        }
+    });
 }
 
-NoteCardState NoteCardDelegate::stateOf(const QString& noteId) const {
+void NoteCardDelegate::trackRows(NoteListModel* model) {
+    // Each row's shape follows its row through the model's changes, so that a layout after a row moved or a
+    // card grew reads them in place.
+    m_model = model;
+    m_rowShapes.assign(model->rowCount(), 0);
+    connect(model, &QAbstractItemModel::modelReset, this,
+            [this] { m_rowShapes.assign(m_model->rowCount(), 0); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        m_rowShapes.insert(m_rowShapes.begin() + qMin<qsizetype>(first, m_rowShapes.size()), last - first + 1, 0);
+    });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        if (last < int(m_rowShapes.size()))
+            m_rowShapes.erase(m_rowShapes.begin() + first, m_rowShapes.begin() + last + 1);
+        else
+            m_rowShapes.assign(m_model->rowCount(), 0);
+    });
+    connect(model, &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex&, int start, int end, const QModelIndex&, int destination) {
+                const auto at = [this](int row) { return m_rowShapes.begin() + row; };
+                if (end >= int(m_rowShapes.size()) || destination > int(m_rowShapes.size()))
+                    m_rowShapes.assign(m_model->rowCount(), 0);
+                else if (destination > end)
+                    std::rotate(at(start), at(end + 1), at(destination));
+                else if (destination < start)
+                    std::rotate(at(destination), at(start), at(end + 1));
+            });
+}
+
+QSize NoteCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const int width = option.rect.width() > 0 ? option.rect.width() : 300;
+    if (m_context->compact)
+        return {width, NoteCardLayout::rowHeight(true)};
+    // The list asks every row's height at each layout: what the height depends on is kept per row (and per
+    // note, for rows made afresh), and the row's id is read in place.
+    const int row = index.row();
+    const QString& id = static_cast<const NoteListModel*>(index.model())->noteIds().at(row);
+    quint8 shape = row < int(m_rowShapes.size()) ? m_rowShapes[row] : 0;
+    if (shape == 0) {
+        auto it = m_shapes.constFind(id);
+        if (it == m_shapes.cend()) {
+            const NoteCardState full = stateOf(id);
+            it = m_shapes.insert(id, quint8(shapeKnown | (full.snippet ? shapeSnippet : 0) |
+                                            (full.tags.isEmpty() ? 0 : shapeTags) |
+                                            (full.favorite ? shapeFavorite : 0)));
+        }
+        shape = *it;
+        if (row < int(m_rowShapes.size()))
+            m_rowShapes[row] = shape;
+    }
+    // The bottom line holds the tags and the buttons (always shown in the trash, for a favourite, and on a
+    // hovered or selected card).
+    const bool bottomLine = (shape & (shapeTags | shapeFavorite)) || m_context->trashView ||
+                            id == m_context->selectedId || id == m_context->hoveredId;
+    return {width, NoteCardLayout::detailedRowHeight(shape & shapeSnippet, bottomLine)};
+}
+
+NoteCardState NoteCardDelegate::stateOf(const QString& noteId, const Note* known) const {
     NoteCardState state;
     state.compact = m_context->compact;
     state.trashView = m_context->trashView;
     state.hovered = !noteId.isEmpty() && noteId == m_context->hoveredId;
     state.selected = !noteId.isEmpty() && noteId == m_context->selectedId;
-    if (const auto note = m_notes->noteById(noteId)) {
-        state.favorite = note->isFavorite;
-        state.pinned = note->isPinned;
-        if (!state.compact)
-            state.tags = note->tags.mid(0, 3);
+    std::optional<Note> looked;
+    if (!known && (looked = m_notes->noteById(noteId)))
+        known = &*looked;
+    if (known) {
+        state.favorite = known->isFavorite;
+        state.pinned = known->isPinned;
+        if (!state.compact) {
+            state.tags = known->tags.mid(0, 3);
+            state.snippet = noteHasSnippet(known->content);
+        }
     }
     return state;
 }
@@ -221,15 +288,7 @@ void NoteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const TamselPalette& palette = TamselTheme::paletteOf(widget);
     const QColor accent = TamselTheme::accentOf(widget);
 
-    NoteCardState state;
-    state.compact = m_context->compact;
-    state.trashView = m_context->trashView;
-    state.hovered = id == m_context->hoveredId;
-    state.selected = id == m_context->selectedId;
-    state.favorite = note->isFavorite;
-    state.pinned = note->isPinned;
-    if (!state.compact)
-        state.tags = note->tags.mid(0, 3);
+    const NoteCardState state = stateOf(id, &*note);
     const NoteCardLayout layout = NoteCardLayout::compute(option.rect, state);
 
     painter->save();
@@ -296,7 +355,7 @@ void NoteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
     if (!state.compact) {
         const QString& snippet = texts.snippet;
-        if (!snippet.isEmpty()) {
+        if (state.snippet && !snippet.isEmpty()) {
             const int width = layout.snippet.width();
             if (!laidOut.snippet.isFor(snippet, query, width, unsigned(dark))) {
                 const int room = qMax(40, 2 * width / kNarrowestCharWidth);
@@ -366,7 +425,7 @@ void NoteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                 color = state.favorite ? QColor::fromRgba(kFavoriteAmber) : idle;
                 break;
             case NoteCardAction::pin:
-                icon = MaterialIcon::pushPin;
+                icon = state.pinned ? MaterialIcon::pushPin : MaterialIcon::pushPinOutline;
                 color = state.pinned ? accent : idle;
                 break;
             case NoteCardAction::deleteNote:

@@ -10,11 +10,13 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class Note;
+class NoteListModel;
 class NoteProvider;
 class QPainter;
 class QTextLayout;
@@ -73,8 +75,17 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    // The card's state as it is painted, for the list's pointer handling.
-    NoteCardState stateOf(const QString& noteId) const;
+    // Keeps what each row's height is made of in step with the model's rows.
+    void trackRows(NoteListModel* model);
+    // Forgets what the rows' heights were made of (after changes of notes that were not told one by one).
+    void forgetShapes() {
+        m_shapes.clear();
+        std::fill(m_rowShapes.begin(), m_rowShapes.end(), quint8(0));
+    }
+
+    // The card's state as it is painted, for the list's pointer handling (`note`: the card's record when the
+    // caller has it at hand).
+    NoteCardState stateOf(const QString& noteId, const Note* note = nullptr) const;
 
     // A text laid out in up to `maxLines` lines of `width` with the matches of `query` highlighted, cut
     // with an ellipsis (also at its end when `moreFollows`: the caller cut a long text before), ready to be
@@ -155,8 +166,14 @@ private:
     // Centred vertically in `rect`, at its left or its right edge.
     static void drawStaticText(QPainter& painter, const QRect& rect, const StaticText& text, bool alignRight);
 
+    // What a detailed card's height depends on besides the list's state (0: not known yet).
+    enum : quint8 { shapeKnown = 1, shapeSnippet = 2, shapeTags = 4, shapeFavorite = 8 };
+
     NoteProvider* m_notes;
     const NoteCardContext* m_context;
+    mutable QHash<QString, quint8> m_shapes;
+    mutable std::vector<quint8> m_rowShapes;
+    NoteListModel* m_model = nullptr;
     mutable QHash<QString, CachedTexts> m_texts;
     mutable QHash<QString, CardLayouts> m_layouts;
     mutable std::vector<Frame> m_frames;

@@ -15,6 +15,12 @@ constexpr int kTagGap = 4;
 constexpr int kTagPaddingX = 6;
 constexpr int kTagHeight = 17;
 constexpr int kStripPadding = 1;
+constexpr int kDetailedPadding = 10;
+constexpr int kTitleLineHeight = 17;
+constexpr int kSnippetGap = 4;
+// Two lines of 12-pixel text at line height 1.3, with room for the last line's descenders.
+constexpr int kSnippetHeight = 33;
+constexpr int kBottomLineGap = 6;
 
 // The width of a tag's chip text. Cards are laid out for every paint and pointer move, and the same few
 // tags come back on card after card: measured once each (on the user-interface thread).
@@ -42,6 +48,26 @@ QList<NoteCardAction> NoteCardLayout::visibleActions(const NoteCardState& state)
     return {NoteCardAction::duplicate, NoteCardAction::favorite, NoteCardAction::pin, NoteCardAction::deleteNote};
 }
 
+bool NoteCardLayout::hasBottomLine(const NoteCardState& state) {
+    return !state.compact && (!state.tags.isEmpty() || !visibleActions(state).isEmpty());
+}
+
+int NoteCardLayout::cardHeight(const NoteCardState& state) {
+    if (state.compact)
+        return compactHeight;
+    return detailedRowHeight(state.snippet, hasBottomLine(state)) - detailedGap;
+}
+
+int NoteCardLayout::detailedRowHeight(bool snippet, bool bottomLine) {
+    int height = 2 * kDetailedPadding + kTitleLineHeight + detailedGap;
+    if (snippet)
+        height += kSnippetGap + kSnippetHeight;
+    // The line is as tall as its buttons whether they show or not, so showing them never moves the tags.
+    if (bottomLine)
+        height += kBottomLineGap + buttonSize(false) + 2 * kButtonPadding;
+    return height;
+}
+
 QString NoteCardLayout::tooltip(NoteCardAction action, bool compact) {
     switch (action) {
     case NoteCardAction::restore:
@@ -63,7 +89,7 @@ QString NoteCardLayout::tooltip(NoteCardAction action, bool compact) {
 
 NoteCardLayout NoteCardLayout::compute(const QRect& row, const NoteCardState& state) {
     NoteCardLayout layout;
-    const int height = state.compact ? compactHeight : detailedHeight;
+    const int height = cardHeight(state);
     int left = row.left() + listPaddingX;
     const int right = row.right() + 1 - listPaddingX;
     if (!state.trashView) {
@@ -95,23 +121,29 @@ NoteCardLayout NoteCardLayout::compute(const QRect& row, const NoteCardState& st
         }
     } else {
         const QRect& c = layout.content;
-        layout.firstLine = QRect(c.left(), c.top(), c.width(), 17);
-        layout.snippet = QRect(c.left(), layout.firstLine.bottom() + 1 + 4, c.width(), 32);
-        layout.bottomLine = QRect(c.left(), c.bottom() + 1 - side, c.width(), side);
+        layout.firstLine = QRect(c.left(), c.top(), c.width(), kTitleLineHeight);
+        if (state.snippet)
+            layout.snippet =
+                QRect(c.left(), layout.firstLine.bottom() + 1 + kSnippetGap, c.width(), kSnippetHeight);
+        if (hasBottomLine(state))
+            layout.bottomLine = QRect(c.left(), c.bottom() + 1 - side, c.width(), side);
         if (!actions.isEmpty())
-            layout.actionStrip =
-                QRect(c.right() + 1 - stripWidth, layout.bottomLine.top(), stripWidth, side);
+            layout.actionStrip = QRect(c.right() + 1 - stripWidth, layout.bottomLine.top(), stripWidth, side);
 
+        // Badges that do not fit whole beside the buttons give way; only a first badge wider than the whole
+        // room is cut, as there would be nothing to show otherwise.
         int x = c.left();
         const int limit = actions.isEmpty() ? c.right() + 1 : layout.actionStrip.left() - kTagGap;
         const int tagTop = layout.bottomLine.top() + (side - kTagHeight) / 2;
         for (const QString& tag : state.tags) {
             const int width = tagTextWidth(tag) + 2 * kTagPaddingX + 2;
-            const int clipped = qMin(width, limit - x);
-            if (clipped <= 2 * kTagPaddingX)
+            if (x + width > limit) {
+                if (layout.tags.isEmpty() && limit - x > 2 * kTagPaddingX + 2)
+                    layout.tags.append(QRect(x, tagTop, limit - x, kTagHeight));
                 break;
-            layout.tags.append(QRect(x, tagTop, clipped, kTagHeight));
-            x += clipped + kTagGap;
+            }
+            layout.tags.append(QRect(x, tagTop, width, kTagHeight));
+            x += width + kTagGap;
         }
     }
 

@@ -17,6 +17,8 @@ struct NoteCardState final {
     bool selected = false;
     bool favorite = false;
     bool pinned = false;
+    // Detailed style: whether the note has a text preview line.
+    bool snippet = true;
     QStringList tags; // shown tags only (at most three)
 };
 
@@ -42,13 +44,23 @@ struct NoteCardLayout final {
     static constexpr int listPaddingX = 8;
     static constexpr int listPaddingTop = 6;
     static constexpr int compactHeight = 28;
+    // A detailed card with everything: the title line, two lines of preview and the line of tags and buttons.
     static constexpr int detailedHeight = 106;
     static constexpr int compactGap = 2;
     static constexpr int detailedGap = 6;
 
+    // The tallest row of a style (a compact row is the only one).
     static int rowHeight(bool compact) {
         return compact ? compactHeight + compactGap : detailedHeight + detailedGap;
     }
+    // A detailed card is as tall as what it shows: the preview and the bottom line (tags, buttons) take
+    // room only when the card has them.
+    static int cardHeight(const NoteCardState& state);
+    static int rowHeight(const NoteCardState& state) {
+        return cardHeight(state) + (state.compact ? compactGap : detailedGap);
+    }
+    static bool hasBottomLine(const NoteCardState& state);
+    static int detailedRowHeight(bool snippet, bool bottomLine);
     static int buttonSize(bool compact) { return compact ? 13 : 14; }
 
     // Which buttons a card in this state shows, in order (none when it shows no buttons).

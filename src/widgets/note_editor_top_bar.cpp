@@ -54,7 +54,7 @@ NoteEditorTopBar::NoteEditorTopBar(LocaleProvider* locale, QWidget* parent)
       m_duplicate(new TamselIconButton(MaterialIcon::contentCopy, 18, m_actions)),
       m_export(new TamselIconButton(MaterialIcon::uploadFile, 18, m_actions)),
       m_favorite(new TamselIconButton(MaterialIcon::starOutline, 18, m_actions)),
-      m_pin(new TamselIconButton(MaterialIcon::pushPin, 18, m_actions)),
+      m_pin(new TamselIconButton(MaterialIcon::pushPinOutline, 18, m_actions)),
       m_delete(new TamselIconButton(MaterialIcon::deleteOutline, 18, m_actions)) {
     setObjectName(QStringLiteral("editorTopBar"));
     m_folders->setObjectName(QStringLiteral("folderSelector"));
@@ -274,6 +274,7 @@ void NoteEditorTopBar::restyle() {
     m_favorite->setGlyph(m_isFavorite ? MaterialIcon::star : MaterialIcon::starOutline);
     m_favorite->setColor(m_isFavorite ? std::optional<QColor>(QColor::fromRgba(TamselPalette::amber))
                                       : std::nullopt);
+    m_pin->setGlyph(m_isPinned ? MaterialIcon::pushPin : MaterialIcon::pushPinOutline);
     m_pin->setColor(m_isPinned ? std::optional<QColor>(accent) : std::nullopt);
     m_delete->setColor(QColor::fromRgba(TamselPalette::destructiveRed));
 }

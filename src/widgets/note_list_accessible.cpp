@@ -15,8 +15,12 @@ namespace {
 QStringList partKeys(const NoteListView& view, const QString& noteId) {
     NoteCardState state = view.cardDelegate()->stateOf(noteId);
     state.hovered = true;
+    // Only the badges the card shows beside its buttons: one that gives way is no control then.
+    const int row = view.noteModel()->rowOf(noteId);
+    const qsizetype tags =
+        row >= 0 ? NoteCardLayout::compute(view.rowRect(row), state).tags.size() : state.tags.size();
     QStringList keys;
-    for (int i = 0; i < state.tags.size(); ++i)
+    for (int i = 0; i < tags; ++i)
         keys.append(QStringLiteral("tag:%1").arg(i));
     for (NoteCardAction action : NoteCardLayout::visibleActions(state))
         keys.append(QStringLiteral("action:%1").arg(int(action)));

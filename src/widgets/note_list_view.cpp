@@ -38,8 +38,10 @@ NoteListView::NoteListView(NoteProvider* notes, NoteListModel* model, QWidget* p
     registerAccessibleMaker("NoteListView", &makeNoteListAccessible);
     m_context.fader = &m_fader;
     setModel(model);
+    m_delegate->trackRows(model);
     setItemDelegate(m_delegate);
-    setUniformItemSizes(true);
+    // Detailed cards are as tall as what they show; the list asks each row's height from the card painter.
+    setUniformItemSizes(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -57,7 +59,7 @@ NoteListView::NoteListView(NoteProvider* notes, NoteListModel* model, QWidget* p
             updateRowOf(id);
     });
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &NoteListView::rememberPosition);
-    connect(model, &NoteListModel::resetByDiff, this, &NoteListView::restoreAfterReset);
+    connect(model, &NoteListModel::resetByDiff, this, &NoteListView::showAfterNewRows);
     // Rows that come, go or move elsewhere in the list leave the cards in view where they are.
     connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this, &NoteListView::rememberPosition);
     connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, &NoteListView::rememberPosition);
@@ -66,9 +68,11 @@ NoteListView::NoteListView(NoteProvider* notes, NoteListModel* model, QWidget* p
     connect(model, &QAbstractItemModel::rowsInserted, this, &NoteListView::keepPosition);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &NoteListView::keepPosition);
     connect(model, &NoteListModel::refreshed, this, [this] {
+        m_shownView = currentView();
         if (m_lastPointer.x() >= 0)
             updatePointer(m_lastPointer);
     });
+    m_shownView = currentView();
     syncFromStore();
 }
 
@@ -85,6 +89,7 @@ void NoteListView::setCompact(bool compact) {
     // Every row changes height: the view's cached row size goes with a reset; the same card stays on top.
     reset();
     restoreAfterReset();
+    syncFromStore();
 }
 
 void NoteListView::syncFromStore() {
@@ -105,6 +110,8 @@ void NoteListView::syncFromStore() {
     }
     const QString query = m_notes->searchQuery();
     if (query != m_context.query || trash != m_context.trashView) {
+        if (trash != m_context.trashView)
+            scheduleDelayedItemsLayout(); // cards in the trash always show their buttons
         m_context.query = query;
         m_context.trashView = trash;
         repaint = true;
@@ -126,8 +133,34 @@ void NoteListView::updateRowOf(const QString& noteId) {
     if (noteId.isEmpty())
         return;
     const int row = m_model->rowOf(noteId);
-    if (row >= 0)
-        viewport()->update(rowRect(row));
+    if (row < 0)
+        return;
+    if (!m_context.compact && laidOutHeight(row) != NoteCardLayout::rowHeight(m_delegate->stateOf(noteId))) {
+        // The card's buttons came or went with its bottom line: the rows below it move.
+        doItemsLayout();
+        return;
+    }
+    viewport()->update(rowRect(row));
+}
+
+int NoteListView::laidOutHeight(int row) const {
+    // A row's rectangle takes its height from the card as it is now, its top from the last layout.
+    if (row + 1 < m_model->rowCount())
+        return rowRect(row + 1).top() - rowRect(row).top();
+    return contentsSize().height() - (rowRect(row).top() + verticalOffset());
+}
+
+NoteListView::ShownView NoteListView::currentView() const {
+    return {m_notes->selectedFolderId(), m_notes->searchQuery(), int(m_notes->sortOrder())};
+}
+
+int NoteListView::contentTop(int row) const {
+    const int count = m_model->rowCount();
+    if (count == 0)
+        return 0;
+    if (row >= count)
+        return rowRect(count - 1).bottom() + 1 + verticalOffset();
+    return rowRect(row).top() + verticalOffset();
 }
 
 NoteCardLayout NoteListView::cardLayout(int row) const {
@@ -335,9 +368,8 @@ void NoteListView::paintEvent(QPaintEvent* event) {
     if (m_press != Press::grip || m_reorderTarget < 0)
         return;
     // Where the dragged card will land: an accent line in the gap between two cards.
-    const int rowHeight = NoteCardLayout::rowHeight(m_context.compact);
     const int gap = m_context.compact ? NoteCardLayout::compactGap : NoteCardLayout::detailedGap;
-    const int y = m_reorderTarget * rowHeight - verticalOffset() - gap / 2 - 1;
+    const int y = contentTop(m_reorderTarget) - verticalOffset() - gap / 2 - 1;
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -368,15 +400,28 @@ void NoteListView::scrollContentsBy(int dx, int dy) {
 }
 
 void NoteListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
-    // Every row has the same height whatever it holds: a changed note repaints its row, and the list need
-    // not lay out all its rows again (which the list view base does for any change of data).
+    // A changed note repaints its row; the list lays out its rows again (which the list view base does for
+    // any change of data) only when a card's height changed: it gained or lost its preview or its tags.
+    if (!m_context.compact && topLeft.isValid() && bottomRight.isValid()) {
+        bool moved = bottomRight.row() - topLeft.row() >= 8;
+        for (int row = topLeft.row(); !moved && row <= bottomRight.row(); ++row)
+            moved =
+                laidOutHeight(row) != NoteCardLayout::rowHeight(m_delegate->stateOf(m_model->noteIdAt(row)));
+        if (moved)
+            scheduleDelayedItemsLayout();
+    }
     QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
 }
 
 int NoteListView::dropPositionAt(const QPoint& pos) const {
-    const int rowHeight = NoteCardLayout::rowHeight(m_context.compact);
-    const int y = pos.y() + verticalOffset();
-    return qBound(0, (y + rowHeight / 2) / rowHeight, m_model->rowCount());
+    const int count = m_model->rowCount();
+    if (count == 0 || pos.y() < rowRect(0).top())
+        return 0;
+    const QModelIndex index = indexAt(QPoint(viewport()->width() / 2, pos.y()));
+    if (!index.isValid())
+        return count;
+    const QRect rect = visualRect(index);
+    return pos.y() < rect.center().y() ? index.row() : index.row() + 1;
 }
 
 void NoteListView::startNoteDrag(const QString& noteId, const QPoint& pressPos) {
@@ -412,13 +457,26 @@ void NoteListView::startNoteDrag(const QString& noteId, const QPoint& pressPos) 
 
 void NoteListView::rememberPosition() {
     m_anchorId.clear();
+    m_anchorRow = 0;
     m_anchorOffset = 0;
-    const int rowHeight = NoteCardLayout::rowHeight(m_context.compact);
-    const int offset = verticalOffset();
-    const int row = offset / rowHeight;
-    m_anchorId = m_model->noteIdAt(row);
-    m_anchorRow = row;
-    m_anchorOffset = offset - row * rowHeight;
+    m_selectedTop.reset();
+    const QModelIndex top = indexAt(QPoint(viewport()->width() / 2, 0));
+    if (!top.isValid())
+        return;
+    m_anchorRow = top.row();
+    m_anchorId = m_model->noteIdAt(m_anchorRow);
+    m_anchorOffset = -visualRect(top).top();
+    // Where the selected card is, if it is in view (read from the rows shown: the store may already list
+    // the new ones).
+    for (int row = m_anchorRow; row < m_model->rowCount(); ++row) {
+        const QRect rect = rowRect(row);
+        if (rect.top() >= viewport()->height())
+            break;
+        if (m_model->noteIdAt(row) == m_context.selectedId) {
+            m_selectedTop = rect.top();
+            break;
+        }
+    }
 }
 
 void NoteListView::keepPosition() {
@@ -429,15 +487,28 @@ void NoteListView::keepPosition() {
     if (row < 0 || row == m_anchorRow)
         return;
     executeDelayedItemsLayout();
-    verticalScrollBar()->setValue(row * NoteCardLayout::rowHeight(m_context.compact) + m_anchorOffset);
+    verticalScrollBar()->setValue(contentTop(row) + m_anchorOffset);
 }
 
 void NoteListView::restoreAfterReset() {
     executeDelayedItemsLayout();
     const int row = m_anchorId.isEmpty() ? -1 : m_model->rowOf(m_anchorId);
-    if (row >= 0)
-        verticalScrollBar()->setValue(row * NoteCardLayout::rowHeight(m_context.compact) + m_anchorOffset);
-    else
-        verticalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(row >= 0 ? contentTop(row) + m_anchorOffset : 0);
+}
+
+void NoteListView::showAfterNewRows() {
+    // The rows were made afresh. In the same view (notes came or went) the card on top stays there. After
+    // another search, sort order or view that card means nothing in the new order: the selected card stays
+    // where it was if it was in view, and otherwise the list shows its top.
+    if (currentView() == m_shownView) {
+        // Many notes changed at once (an import, a folder deleted): their cards may have changed too.
+        m_delegate->forgetShapes();
+        restoreAfterReset();
+    } else {
+        executeDelayedItemsLayout();
+        const int selectedRow = m_model->rowOf(m_context.selectedId);
+        verticalScrollBar()->setValue(
+            m_selectedTop && selectedRow >= 0 ? contentTop(selectedRow) - *m_selectedTop : 0);
+    }
     syncFromStore();
 }

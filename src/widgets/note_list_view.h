@@ -7,6 +7,7 @@
 #include <QPoint>
 
 #include <functional>
+#include <optional>
 
 class NoteListModel;
 class NoteProvider;
@@ -78,8 +79,14 @@ private:
     void updatePointer(const QPoint& pos);
     void startNoteDrag(const QString& noteId, const QPoint& pressPos);
     int dropPositionAt(const QPoint& pos) const;
+    // After a reset that kept the order (another card style): the card on top stays there.
     void restoreAfterReset();
+    void showAfterNewRows();
     void rememberPosition();
+    // A row's top in the list's whole height (the end of the list for rowCount()).
+    int contentTop(int row) const;
+    // The height the last layout gave a row (its card and the space below it).
+    int laidOutHeight(int row) const;
     // After rows moved, came or went: the card that was on top stays there, as far scrolled.
     void keepPosition();
 
@@ -102,4 +109,15 @@ private:
     QString m_anchorId;
     int m_anchorRow = 0;
     int m_anchorOffset = 0;
+    // What the rows show: the view, the search and the order they were made for.
+    struct ShownView {
+        QString folderId;
+        QString query;
+        int sortOrder = 0;
+        friend bool operator==(const ShownView&, const ShownView&) = default;
+    };
+    ShownView currentView() const;
+    ShownView m_shownView;
+    // The selected card's top in the viewport, when it was in view.
+    std::optional<int> m_selectedTop;
 };

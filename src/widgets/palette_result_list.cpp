@@ -131,16 +131,12 @@ void PaletteResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->setRenderHint(QPainter::Antialiasing);
     const QColor restFill = QColor::fromRgba(m_dark ? 0xFF1B1C22 : 0xFFF7F8FA);
     const QColor restBorder = QColor::fromRgba(m_dark ? 0xFF262831 : 0xFFE2E4EA);
-    QColor accentFill = m_accent;
-    accentFill.setAlphaF(0.15);
-    // The accent tint is drawn over the resting fill, so the fade never shows the panel through.
+    // Highlighted: the accent at 15 % over the panel (not over the resting fill), made opaque so that the
+    // fade runs between two solid colours and never shows the panel through.
+    const QColor panel = QColor::fromRgba(m_dark ? 0xFF15161A : 0xFFFFFFFF);
+    const QColor highlightFill = mix(panel, QColor(m_accent.red(), m_accent.green(), m_accent.blue()), 0.15);
     painter->setPen(QPen(mix(restBorder, m_accent, t), 1.0 + 0.5 * t));
-    painter->setBrush(restFill);
-    painter->drawRoundedRect(box, 8, 8);
-    QColor tint = accentFill;
-    tint.setAlphaF(0.15 * t);
-    painter->setBrush(tint);
-    painter->setPen(Qt::NoPen);
+    painter->setBrush(mix(restFill, highlightFill, t));
     painter->drawRoundedRect(box, 8, 8);
 
     const QRect inner = option.rect.adjusted(12, 0, -12, 0);

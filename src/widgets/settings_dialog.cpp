@@ -57,6 +57,18 @@ private:
     QColor m_line;
 };
 
+// The padded content of a tab. Its cards take their height from their width and the scroll area lays
+// them out at its own width, so the height they would need at their narrowest is no minimum of the tab:
+// the tab scrolls only when its content at the view's width is taller than the view.
+class TabContent final : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize minimumSizeHint() const override {
+        const QSize hint = QWidget::minimumSizeHint();
+        return layout() && layout()->hasHeightForWidth() ? QSize(hint.width(), 0) : hint;
+    }
+};
+
 } // namespace
 
 SettingsDialog::SettingsDialog(SettingsProvider* settings, ThemeProvider* theme, LocaleProvider* locale,
@@ -113,7 +125,7 @@ SettingsDialog::SettingsDialog(SettingsProvider* settings, ThemeProvider* theme,
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->viewport()->setAutoFillBackground(false);
-        auto* holder = new QWidget(scroll);
+        auto* holder = new TabContent(scroll);
         holder->setAutoFillBackground(false);
         auto* padding = new QVBoxLayout(holder);
         padding->setContentsMargins(20, 20, 20, 20);

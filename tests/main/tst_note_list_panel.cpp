@@ -5,6 +5,7 @@
 #include "models/app_data.h"
 #include "providers/locale_provider.h"
 #include "providers/settings_provider.h"
+#include "theme/app_fonts.h"
 #include "widgets/frameless_window.h"
 #include "widgets/modal_dialog.h"
 #include "widgets/note_drag_payload.h"
@@ -12,6 +13,8 @@
 #include "widgets/note_list_model.h"
 #include "widgets/note_list_panel.h"
 #include "widgets/note_list_view.h"
+#include "widgets/settings_dialog.h"
+#include "widgets/zeltrova_command_palette.h"
 #include "widgets/tamsel_ui_components.h"
 #include "widgets/toast_host.h"
 
@@ -88,6 +91,9 @@ private slots:
     void reorderDrag_switchesToCustomOrder();
     void editingSelectedNote_movesOneRow();
     void resetKeepsScrollPositionById();
+    void newOrderOrSearch_showsTopOrKeepsSelectedInView();
+    void detailedCard_heightFollowsItsContent();
+    void tagBadges_giveWayWholeToTheButtons();
     void noteDrag_carriesPayloadAndFadesCard();
     void ctrlF_focusesSearchField();
     void japanese_translatesTableTextsOnly();
@@ -109,6 +115,10 @@ private:
 
     UiSandbox* m_sandbox = nullptr;
     FramelessWindow* m_window = nullptr;
+    // The window again over a database of these notes only (in folder f1), nothing selected.
+    void reopenWith(const QList<Note>& notes);
+    // The row whose card is at the top edge of the list, and how far its top lies above that edge.
+    std::pair<int, int> topRow() const;
     Main3ColumnScreen* m_screen = nullptr;
 };
 
@@ -146,6 +156,30 @@ void NoteListPanelTest::cleanup() {
     NoteListView::setDragRunner(nullptr);
     delete m_window;
     delete m_sandbox;
+}
+
+void NoteListPanelTest::reopenWith(const QList<Note>& notes) {
+    delete m_window;
+    m_window = nullptr;
+    AppData data;
+    data.folders = {folder("f1", "Work", 0)};
+    data.notes = notes;
+    QFile file(m_sandbox->workDir() + "/zeltrova_data.json");
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(data.toJson());
+    file.close();
+    m_sandbox->restart();
+    QVERIFY(m_sandbox->loadStores());
+    QTRY_VERIFY(m_sandbox->scope->settings().isLoaded());
+    std::tie(m_window, m_screen) = showMainWindow(*m_sandbox, QSize(1100, 760));
+    QVERIFY(m_screen);
+    this->notes().selectNote({});
+    settle();
+}
+
+std::pair<int, int> NoteListPanelTest::topRow() const {
+    const QModelIndex index = list()->indexAt(QPoint(list()->viewport()->width() / 2, 0));
+    return {index.row(), index.isValid() ? -list()->visualRect(index).top() : 0};
 }
 
 QStringList NoteListPanelTest::rowTitles() const {
@@ -232,7 +266,8 @@ void NoteListPanelTest::search_fieldChipAndTagBadges() {
     const int alphaRow = panel()->model()->rowOf("a1");
     hover(alphaRow);
     const NoteCardLayout layout = list()->cardLayout(alphaRow);
-    QCOMPARE(layout.tags.size(), 3); // five tags, three badges
+    // Five tags, three badges at most: the ones that fit whole beside the favourite's buttons.
+    QVERIFY(layout.tags.size() >= 2 && layout.tags.size() <= 3);
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, layout.tags[1].center());
     settle();
     QCOMPARE(notes().searchQuery(), QString("#fruit"));
@@ -450,16 +485,15 @@ void NoteListPanelTest::resetKeepsScrollPositionById() {
     settle();
     QScrollBar* bar = list()->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
-    const int rowHeight = list()->rowRect(1).top() - list()->rowRect(0).top();
-    bar->setValue(rowHeight * 20 + 7);
+    bar->setValue(list()->rowRect(20).top() + bar->value() + 7);
     const QString top = panel()->model()->noteIdAt(20);
     const QString selected = notes().selectedNoteId().value_or("");
     const auto sameCardOnTop = [&](int row) {
         QCOMPARE(panel()->model()->rowOf(top), row);
-        QCOMPARE(panel()->model()->noteIdAt(bar->value() / rowHeight), top);
-        QCOMPARE(bar->value() % rowHeight, 7);
+        QCOMPARE(topRow(), std::make_pair(row, 7));
         QCOMPARE(list()->currentIndex().row(), panel()->model()->rowOf(selected));
     };
+    sameCardOnTop(20);
     // Two notes below the top card are pinned in one pass: two rows move to the top; the same card stays on
     // top, scrolled as far, and the selection is kept.
     QSignalSpy moved(panel()->model(), &QAbstractItemModel::rowsMoved);
@@ -477,6 +511,130 @@ void NoteListPanelTest::resetKeepsScrollPositionById() {
     settle();
     QCOMPARE(reset.size(), 1);
     sameCardOnTop(20);
+}
+
+void NoteListPanelTest::newOrderOrSearch_showsTopOrKeepsSelectedInView() {
+    for (int k = 0; k < 40; ++k)
+        notes().createNote();
+    notes().setSortOrder(NoteSortOrder::updatedAtDesc);
+    settle();
+    QScrollBar* bar = list()->verticalScrollBar();
+    NoteListModel* model = panel()->model();
+    // The selected note far below, the list at its top.
+    notes().selectNote(model->noteIdAt(30));
+    settle();
+    bar->setValue(0);
+    settle();
+
+    // Another order puts the old top card at the bottom: the list shows its top, not that card's place.
+    notes().setSortOrder(NoteSortOrder::updatedAtAsc);
+    settle();
+    QCOMPARE(bar->value(), 0);
+
+    // A search, then cleared: the found note that was on top lies far down in the whole list.
+    notes().setSortOrder(NoteSortOrder::updatedAtDesc);
+    settle();
+    QTest::keyClicks(panel()->searchField(), "apple");
+    settle();
+    QCOMPARE(rowTitles(), (QStringList{"Alpha", "Gamma"}));
+    QTest::keyClick(panel()->searchField(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(panel()->searchField(), Qt::Key_Backspace);
+    settle();
+    QCOMPARE(notes().searchQuery(), QString());
+    QVERIFY(model->rowOf("a1") > 30);
+    QCOMPARE(bar->value(), 0);
+
+    // The selected card in view stays where it was on the screen in the new order.
+    const QString selected = model->noteIdAt(25);
+    notes().selectNote(selected);
+    settle();
+    const int before = list()->rowRect(model->rowOf(selected)).top();
+    QVERIFY(before >= 0 && before < list()->viewport()->height());
+    QVERIFY(bar->value() > 0);
+    notes().setSortOrder(NoteSortOrder::updatedAtAsc);
+    settle();
+    QVERIFY(model->rowOf(selected) != 25);
+    QCOMPARE(list()->rowRect(model->rowOf(selected)).top(), before);
+}
+
+void NoteListPanelTest::detailedCard_heightFollowsItsContent() {
+    Note full = note("full", "f1", "Full", 50, "Some text", {"one"});
+    Note noSnippet = note("bare", "f1", "Tags only", 40, "## --- ", {"one"});
+    Note noTags = note("text", "f1", "Text only", 30, "Some text");
+    Note neither = note("none", "f1", "Nothing", 20);
+    Note favorite = note("fav", "f1", "Favourite", 10);
+    favorite.isFavorite = true;
+    reopenWith({full, noSnippet, noTags, neither, favorite});
+    notes().setSortOrder(NoteSortOrder::updatedAtDesc);
+    settle();
+    QCOMPARE(rowTitles(), (QStringList{"Full", "Tags only", "Text only", "Nothing", "Favourite"}));
+    const auto cardHeight = [&](int row) { return int(list()->cardLayout(row).frame.height()); };
+    // Title line 17, preview 4 + 33, bottom line 6 + 26, padding 10 above and below.
+    QCOMPARE(cardHeight(0), 106);
+    QCOMPARE(cardHeight(1), 69);
+    QCOMPARE(cardHeight(2), 74);
+    QCOMPARE(cardHeight(3), 37);
+    QCOMPARE(cardHeight(4), 69); // a favourite shows its buttons at rest
+    for (int row = 0; row < 5; ++row) {
+        QCOMPARE(list()->rowRect(row).height(), cardHeight(row) + 6);
+        if (row > 0)
+            QCOMPARE(list()->rowRect(row).top(), list()->rowRect(row - 1).bottom() + 1);
+    }
+    QVERIFY(list()->cardLayout(3).snippet.isEmpty());
+    QVERIFY(list()->cardLayout(3).bottomLine.isEmpty());
+
+    // The buttons of a hovered or selected card take their line; the cards below move down and back.
+    const int lastTop = list()->rowRect(4).top();
+    hover(3);
+    QCOMPARE(cardHeight(3), 69);
+    QCOMPARE(list()->cardLayout(3).buttons.size(), 4);
+    QVERIFY(list()->cardLayout(3).buttons.first().rect.top() >= list()->cardLayout(3).firstLine.bottom());
+    QCOMPARE(list()->rowRect(4).top(), lastTop + 32);
+    QTest::mouseMove(list()->viewport(),
+                     QPoint(list()->viewport()->width() / 2, list()->viewport()->height() - 2));
+    QTRY_COMPARE(list()->hoveredNoteId(), QString());
+    QCOMPARE(cardHeight(3), 37);
+    notes().selectNote("text");
+    settle();
+    QCOMPARE(cardHeight(2), 106);
+    QCOMPARE(list()->rowRect(4).top(), lastTop + 32);
+
+    // A preview that the note gains or loses changes its card's height where it stands.
+    notes().setSortOrder(NoteSortOrder::titleAsc);
+    settle();
+    const int row = panel()->model()->rowOf("none");
+    const int nextTop = list()->rowRect(row + 1).top();
+    notes().updateNoteContent("none", "Now with text");
+    settle();
+    QCOMPARE(panel()->model()->rowOf("none"), row);
+    QCOMPARE(cardHeight(row), 74);
+    QCOMPARE(list()->rowRect(row + 1).top(), nextTop + 37);
+}
+
+void NoteListPanelTest::tagBadges_giveWayWholeToTheButtons() {
+    const QStringList tags{"alphabet", "bravissimo", "charlie"};
+    reopenWith({note("t1", "f1", "Tagged", 10, "text", tags), note("t2", "f1", "Other", 5, "text")});
+    settle();
+    const int row = panel()->model()->rowOf("t1");
+    const QFontMetrics metrics(AppFonts::inter(10, 600));
+    const auto wholeWidth = [&](int k) { return metrics.horizontalAdvance("#" + tags[k]) + 14; };
+    // At rest the three badges fit whole.
+    NoteCardLayout layout = list()->cardLayout(row);
+    QCOMPARE(layout.tags.size(), 3);
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(layout.tags[k].width(), wholeWidth(k));
+
+    // Hovered, the buttons take the right end: what does not fit whole is left out, not cut.
+    hover(row);
+    layout = list()->cardLayout(row);
+    QCOMPARE(layout.buttons.size(), 4);
+    const int room = layout.actionStrip.left() - 4 - layout.content.left();
+    QVERIFY2(wholeWidth(0) + wholeWidth(1) + wholeWidth(2) + 8 > room, "the third badge must not fit");
+    QVERIFY(!layout.tags.isEmpty() && layout.tags.size() < 3);
+    for (int k = 0; k < layout.tags.size(); ++k) {
+        QCOMPARE(layout.tags[k].width(), wholeWidth(k));
+        QVERIFY(layout.tags[k].right() < layout.actionStrip.left());
+    }
 }
 
 void NoteListPanelTest::noteDrag_carriesPayloadAndFadesCard() {
@@ -594,9 +752,15 @@ void NoteListPanelTest::accessible_cardsOfferBadgesAndButtonsByName() {
     QVERIFY(beta->rect().contains(list()->viewport()->mapToGlobal(list()->rowRect(0).center())));
 
     QAccessibleInterface* alpha = childNamed(listAccess, "Alpha");
-    QCOMPARE(childNames(alpha), (QStringList{"#food", "#fruit", "#sweet", "Duplicate Note (\u8907\u88FD)",
-                                             "Favorite", "Pin to top", "Delete Note"}));
-    QCOMPARE(alpha->indexOfChild(childNamed(alpha, "Favorite")), 4);
+    // The badges that fit whole beside the favourite's buttons (the third may give way), then the buttons.
+    NoteCardState hovered = list()->cardDelegate()->stateOf("a1");
+    hovered.hovered = true;
+    const int shownTags =
+        int(NoteCardLayout::compute(list()->rowRect(panel()->model()->rowOf("a1")), hovered).tags.size());
+    QVERIFY(shownTags >= 2);
+    QCOMPARE(childNames(alpha), (QStringList{"#food", "#fruit", "#sweet"}.mid(0, shownTags) +
+                                 QStringList{"Duplicate Note (\u8907\u88FD)", "Favorite", "Pin to top", "Delete Note"}));
+    QCOMPARE(alpha->indexOfChild(childNamed(alpha, "Favorite")), shownTags + 1);
     QVERIFY(childNamed(alpha, "Favorite")->state().checked);
     QVERIFY(!childNamed(alpha, "Pin to top")->state().checked);
     QVERIFY(!childNamed(alpha, "#fruit")->rect().isEmpty());
@@ -674,6 +838,30 @@ void NoteListPanelTest::render() {
     QDir().mkpath(dir);
     notes().updateNoteFolder("c3", "f1");
     notes().toggleNotePin("c3");
+    notes().createNote(); // no preview, no tags, selected: its buttons and the outlined pin show
+    settle();
+    AppScope& scope = *m_sandbox->scope;
+    const auto grabWith = [&](ModalDialog* dialog, const QString& name) {
+        dialog->open();
+        QTest::qWait(250);
+        QVERIFY(m_window->grab().save(name));
+        dialog->dismiss();
+        QTest::qWait(250);
+    };
+    for (bool dark : {true, false}) {
+        useAppStyle(dark);
+        for (AppLanguage language : {AppLanguage::en, AppLanguage::ja}) {
+            scope.locale().setLanguage(language);
+            settle();
+            const QString suffix =
+                QString("%1_%2.png").arg(dark ? "dark" : "light", language == AppLanguage::ja ? "ja" : "en");
+            QVERIFY(m_window->grab().save(dir + "/cards_" + suffix));
+            grabWith(new ZeltrovaCommandPalette(&scope.notes(), &scope.theme(), &scope.locale(), m_window),
+                     dir + "/palette_" + suffix);
+            grabWith(new SettingsDialog(&scope.settings(), &scope.theme(), &scope.locale(), &scope.notes(), m_window),
+                     dir + "/settings_" + suffix);
+        }
+    }
     QTest::keyClicks(panel()->searchField(), "app");
     for (bool dark : {true, false}) {
         useAppStyle(dark);

@@ -69,12 +69,17 @@ void NoteListTextTest::snippet_data() {
         << "# Title\n> quote *bold* `code` - item" << "Title\n quote bold code  item";
     QTest::newRow("rule of dashes") << "---\n- - -" << "";
     QTest::newRow("brackets without target stay") << "[a] (b)" << "[a] (b)";
+    QTest::newRow("link of marks only") << "  [--](x) # " << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("spaces and marks before a word") << " \n## * > `x`" << "x";
 }
 
 void NoteListTextTest::snippet() {
     QFETCH(QString, content);
     QFETCH(QString, snippet);
     QCOMPARE(noteSnippet(content), snippet);
+    // What decides whether a card has a preview line agrees, without making the snippet.
+    QCOMPARE(noteHasSnippet(content), !snippet.isEmpty());
 }
 
 void NoteListTextTest::snippetStart_data() {

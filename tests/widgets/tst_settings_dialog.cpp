@@ -11,6 +11,8 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -37,6 +39,8 @@ private slots:
     void results_afterCloseShowNoToast();
     void directoryBox_resolvesPathAndOpensFolder();
     void accessible_tabsAndChoicesActByName();
+    void tabs_scrollOnlyWhenContentIsTaller_data();
+    void tabs_scrollOnlyWhenContentIsTaller();
 
 private:
     SettingsDialog* openDialog();
@@ -368,6 +372,49 @@ void SettingsDialogTest::directoryBox_resolvesPathAndOpensFolder() {
 
     click("openFolderLink");
     QTRY_COMPARE(m_sandbox->opener.opened, QStringList{m_sandbox->workDir()});
+}
+
+void SettingsDialogTest::tabs_scrollOnlyWhenContentIsTaller_data() {
+    QTest::addColumn<bool>("japanese");
+    QTest::addColumn<int>("windowHeight");
+    QTest::newRow("English") << false << 760;
+    QTest::newRow("Japanese") << true << 760;
+    // The panel keeps its size while the window has room around it, and shrinks with a short window.
+    QTest::newRow("short window") << false << 420;
+}
+
+void SettingsDialogTest::tabs_scrollOnlyWhenContentIsTaller() {
+    QFETCH(bool, japanese);
+    QFETCH(int, windowHeight);
+    m_sandbox->scope->locale().setLanguage(japanese ? AppLanguage::ja : AppLanguage::en);
+    m_window->resize(1100, windowHeight);
+    openDialog();
+    auto* pages = find<QStackedWidget>("settingsPages");
+    bool someScroll = false;
+    for (int tab = 0; tab < 4; ++tab) {
+        click(qPrintable(QStringLiteral("settingsTab%1").arg(tab)));
+        QTest::qWait(20);
+        auto* scroll = qobject_cast<QScrollArea*>(pages->currentWidget());
+        QVERIFY(scroll);
+        // The tab's content laid out at the view's width, with the padding around it.
+        QWidget* page = m_dialog->tabPage(tab);
+        const int width = scroll->viewport()->width() - 40;
+        const int content =
+            (page->hasHeightForWidth() ? page->heightForWidth(width) : page->sizeHint().height()) + 40;
+        const int view = scroll->viewport()->height();
+        const QString what = QStringLiteral("tab %1: content %2, view %3, scroll range %4")
+                                 .arg(tab)
+                                 .arg(content)
+                                 .arg(view)
+                                 .arg(scroll->verticalScrollBar()->maximum());
+        QVERIFY2(scroll->verticalScrollBar()->maximum() == qMax(0, content - view), qPrintable(what));
+        QVERIFY2(scroll->verticalScrollBar()->isVisible() == (content > view), qPrintable(what));
+        someScroll = someScroll || content > view;
+    }
+    // In the short window at least one tab is taller than its view, and that one scrolls.
+    if (windowHeight < 500)
+        QVERIFY(someScroll);
+    m_sandbox->scope->locale().setLanguage(AppLanguage::en);
 }
 
 QTEST_MAIN(SettingsDialogTest)

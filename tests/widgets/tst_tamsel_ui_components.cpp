@@ -1,5 +1,6 @@
 #include "ui_sandbox.h"
 
+#include "theme/material_icons.h"
 #include "widgets/tamsel_ui_components.h"
 
 #include <QAbstractButton>
@@ -26,6 +27,7 @@ private slots:
     void searchInput_everyEditReportsFullText();
     void kbdBadge_drawsFillBorderAndLabel_data();
     void kbdBadge_drawsFillBorderAndLabel();
+    void outlinedPin_isTheFilledPinsContour();
 };
 
 static void hover(QWidget* widget, bool inside) {
@@ -255,6 +257,32 @@ void TamselUiComponentsTest::kbdBadge_drawsFillBorderAndLabel() {
     const QImage image = badge.grab().toImage();
     QCOMPARE(image.pixelColor(badge.width() / 2, 0).rgba(), border);
     QCOMPARE(image.pixelColor(3, badge.height() / 2).rgba(), fill);
+}
+
+void TamselUiComponentsTest::outlinedPin_isTheFilledPinsContour() {
+    // The icon font has the filled pin only; the unpinned look is drawn as its outline: ink only where the
+    // filled pin has it, and a hole inside (at every size the screens use).
+    for (int size : {14, 18, 48}) {
+        const QImage filled = MaterialIcons::pixmap(MaterialIcon::pushPin, size, Qt::black).toImage();
+        const QImage outline = MaterialIcons::pixmap(MaterialIcon::pushPinOutline, size, Qt::black).toImage();
+        int filledInk = 0, outlineInk = 0, outside = 0, hole = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const int inFilled = qAlpha(filled.pixel(x, y));
+                const int inOutline = qAlpha(outline.pixel(x, y));
+                filledInk += inFilled > 128;
+                outlineInk += inOutline > 128;
+                outside += inOutline > 64 && inFilled == 0; // antialiased edges may differ a little
+                hole += inFilled > 200 && inOutline < 60;
+            }
+        }
+        const QString what =
+            QString("size %1: %2 of %3 pixels, hole %4").arg(size).arg(outlineInk).arg(filledInk).arg(hole);
+        QVERIFY2(outlineInk > 0 && hole > 0, qPrintable(what));
+        QCOMPARE(outside, 0);
+        if (size == 48)
+            QVERIFY2(outlineInk < filledInk * 4 / 5, qPrintable(what));
+    }
 }
 
 int main(int argc, char** argv) {

@@ -43,6 +43,8 @@ private slots:
     void snippet_dropsMarksAndTrims_data();
     void snippet_dropsMarksAndTrims();
     void panel_sitsAtTopCentre();
+    void highlight_isAccentTintOverThePanel_data();
+    void highlight_isAccentTintOverThePanel();
 
 private:
     ZeltrovaCommandPalette* openPalette();
@@ -351,6 +353,38 @@ void CommandPaletteTest::panel_sitsAtTopCentre() {
     QVERIFY(m_palette->panel()->height() < fiveHigh);
     auto* list = m_palette->findChild<QListView*>("paletteResults");
     QVERIFY(list->height() <= ZeltrovaCommandPalette::maxResultsHeight);
+}
+
+void CommandPaletteTest::highlight_isAccentTintOverThePanel_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("dark") << true;
+    QTest::newRow("light") << false;
+}
+
+void CommandPaletteTest::highlight_isAccentTintOverThePanel() {
+    QFETCH(bool, dark);
+    useAppStyle(dark);
+    openPalette();
+    auto* list = m_palette->findChild<QListView*>("paletteResults");
+    QTest::qWait(PaletteResultDelegate::highlightFadeMs + 50);
+    const QImage image = list->viewport()->grab().toImage();
+    // Inside each entry's border, left of its icon.
+    const auto fillOf = [&](int row) {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        return image.pixelColor(rect.left() + 6, rect.center().y());
+    };
+    const QColor accent = QColor::fromRgba(m_sandbox->scope->theme().accentColor());
+    const QColor panel = QColor::fromRgba(dark ? 0xFF15161A : 0xFFFFFFFF);
+    const auto over = [&](int a, int b) { return qRound(a + (b - a) * 0.15); };
+    const QColor expected(over(panel.red(), accent.red()), over(panel.green(), accent.green()),
+                          over(panel.blue(), accent.blue()));
+    const auto near = [](const QColor& a, const QColor& b) {
+        return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 &&
+               qAbs(a.blue() - b.blue()) <= 2;
+    };
+    QVERIFY2(near(fillOf(0), expected), qPrintable(fillOf(0).name() + " instead of " + expected.name()));
+    const QColor rest = QColor::fromRgba(dark ? 0xFF1B1C22 : 0xFFF7F8FA);
+    QVERIFY2(near(fillOf(1), rest), qPrintable(fillOf(1).name() + " instead of " + rest.name()));
 }
 
 QTEST_MAIN(CommandPaletteTest)
