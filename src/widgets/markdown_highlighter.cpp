@@ -44,6 +44,10 @@ MarkdownHighlighter::MarkdownHighlighter(QTextDocument* document) : QSyntaxHighl
     setTheme(true, QColor::fromRgba(0xFF5E6AD2));
 }
 
+bool MarkdownHighlighter::continuesLine(const QTextBlock& block) {
+    return block.isValid() && block.blockFormat().boolProperty(continuationProperty);
+}
+
 bool MarkdownHighlighter::endsInsideFence(const QTextBlock& block) {
     return isInsideFence(block.userState());
 }
@@ -98,6 +102,10 @@ void MarkdownHighlighter::highlightBlock(const QString& text) {
     ++m_highlightedLines;
     const int previous = previousBlockState();
     const int length = int(text.size());
+    if (continuesLine(currentBlock())) {
+        highlightContinuation(text, previous);
+        return;
+    }
 
     if (isInsideFence(previous)) {
         const FenceMark fence = fenceOf(previous);
@@ -132,7 +140,36 @@ void MarkdownHighlighter::highlightBlock(const QString& text) {
     }
 
     setCurrentBlockState(normalState);
+    applySpans(markdownLineSpans(text));
+}
+
+void MarkdownHighlighter::highlightContinuation(const QString& text, int previous) {
+    // The piece carries the state of the piece before it, so a change of that line's state reaches the next
+    // line through it.
+    if (isInsideFence(previous)) {
+        setFormat(0, int(text.size()), m_formats[int(MarkdownStyle::codeBlock)]);
+        setCurrentBlockState(previous);
+        return;
+    }
+    setCurrentBlockState(normalState);
     QList<MarkdownSpan> spans = markdownLineSpans(text);
+    spans.removeIf([](const MarkdownSpan& span) {
+        switch (span.style) {
+        case MarkdownStyle::heading:
+        case MarkdownStyle::quoteMark:
+        case MarkdownStyle::quoteText:
+        case MarkdownStyle::listMark:
+        case MarkdownStyle::taskMark:
+        case MarkdownStyle::rule:
+            return true;
+        default:
+            return false;
+        }
+    });
+    applySpans(std::move(spans));
+}
+
+void MarkdownHighlighter::applySpans(QList<MarkdownSpan> spans) {
     if (spans.isEmpty())
         return;
     // Outer spans first; an inner span gets the formats of the spans around it merged into its own.

@@ -11,6 +11,10 @@
 // Markdown highlighting for the content field. A keystroke re-highlights the line it changed (and the next
 // ones only while their fenced-code state changes).
 //
+// A line too long to lay out at keystroke speed is shown in several display blocks; each block after the
+// first carries continuationProperty in its block format and is highlighted as the rest of that line (code
+// inside a code block, inline spans elsewhere, never a line-start mark).
+//
 // Fenced code blocks are bounded: a fence line opens a block only when its closing fence follows within
 // lookAheadLines lines. So opening or closing a fence re-highlights at most that many lines, never the whole
 // rest of a long note; a longer or unclosed block shows its fence line marked and the lines after it as
@@ -20,6 +24,11 @@ class MarkdownHighlighter final : public QSyntaxHighlighter {
 
 public:
     static constexpr int lookAheadLines = 1000;
+    // The block-format property that marks a display block continuing the line of the block before it.
+    static constexpr int continuationProperty = QTextFormat::UserProperty + 1;
+
+    // Whether `block` continues the line of the block before it rather than starting a line.
+    static bool continuesLine(const QTextBlock& block);
 
     explicit MarkdownHighlighter(QTextDocument* document);
 
@@ -43,6 +52,8 @@ private:
     void queueRehighlight(const QTextBlock& block);
     void flushQueued();
     void findUnmatchedFenceBefore(const QString& text);
+    void highlightContinuation(const QString& text, int previous);
+    void applySpans(QList<MarkdownSpan> spans);
 
     bool m_dark = true;
     QColor m_accent;

@@ -8,11 +8,14 @@
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +25,9 @@ const QString kContentFamily = QStringLiteral("DejaVu Sans Mono");
 // The background layout: how long one slice may take, and how much text it asks for at a time.
 constexpr qint64 kLayoutSliceNs = 6'000'000;
 constexpr int kLayoutStepChars = 1000;
+
+// How far back from a piece's full length a space is looked for to cut after.
+constexpr int kPieceSlack = 256;
 
 } // namespace
 
@@ -55,6 +61,94 @@ void MarkdownTextEdit::applyLineHeight(QTextCursor& cursor) {
     cursor.setBlockFormat(format);
 }
 
+QTextBlockFormat MarkdownTextEdit::lineFormat(bool continuation) const {
+    QTextBlockFormat format;
+    format.setLineHeight(fontPixelSize * lineHeightFactor, QTextBlockFormat::FixedHeight);
+    if (continuation)
+        format.setProperty(MarkdownHighlighter::continuationProperty, true);
+    return format;
+}
+
+std::vector<int> MarkdownTextEdit::pieceBreaks(QStringView text) {
+    std::vector<int> breaks;
+    qsizetype lineStart = 0;
+    while (lineStart <= text.size()) {
+        qsizetype lineEnd = text.indexOf(u'\n', lineStart);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        qsizetype start = lineStart;
+        while (lineEnd - start > displayPieceLength) {
+            qsizetype cut = start + displayPieceLength;
+            qsizetype space = cut;
+            while (space > cut - kPieceSlack && text[space - 1] != u' ')
+                --space;
+            if (space > cut - kPieceSlack)
+                cut = space;
+            else if (text[cut].isLowSurrogate() && text[cut - 1].isHighSurrogate())
+                --cut;
+            breaks.push_back(int(cut));
+            start = cut;
+        }
+        lineStart = lineEnd + 1;
+    }
+    return breaks;
+}
+
+void MarkdownTextEdit::insertPlain(QTextCursor& cursor, QStringView text) {
+    insertPlain(cursor, text, pieceBreaks(text));
+}
+
+void MarkdownTextEdit::insertPlain(QTextCursor& cursor, QStringView text, const std::vector<int>& breaks) {
+    // A new block takes the format of the block it is split from: a line feed typed into a piece that
+    // continues a line would continue it too. The first line feed after such a piece gets a block of its own
+    // format; the blocks after it take that one.
+    bool continuation = MarkdownHighlighter::continuesLine(cursor.block());
+    const auto insertRun = [&](QStringView run) {
+        if (continuation) {
+            const qsizetype newline = run.indexOf(u'\n');
+            if (newline >= 0) {
+                cursor.insertText(run.first(newline).toString());
+                cursor.insertBlock(lineFormat(false));
+                continuation = false;
+                run = run.sliced(newline + 1);
+            }
+        }
+        if (!run.isEmpty())
+            cursor.insertText(run.toString());
+    };
+    qsizetype from = 0;
+    for (const int pieceStart : breaks) {
+        insertRun(text.sliced(from, pieceStart - from));
+        cursor.insertBlock(lineFormat(true));
+        continuation = true;
+        from = pieceStart;
+    }
+    insertRun(text.sliced(from));
+}
+
+size_t MarkdownTextEdit::separatorsBefore(int documentPosition) const {
+    // The i-th separator sits at m_softBreaks[i] + i, an ascending sequence.
+    size_t low = 0, high = m_softBreaks.size();
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (m_softBreaks[mid] + int(mid) < documentPosition)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+int MarkdownTextEdit::toText(int documentPosition) const {
+    return documentPosition - int(separatorsBefore(documentPosition));
+}
+
+int MarkdownTextEdit::toDocument(int textPosition, bool beforeBreak) const {
+    const auto end = beforeBreak ? std::lower_bound(m_softBreaks.begin(), m_softBreaks.end(), textPosition)
+                                 : std::upper_bound(m_softBreaks.begin(), m_softBreaks.end(), textPosition);
+    return textPosition + int(end - m_softBreaks.begin());
+}
+
 void MarkdownTextEdit::loadText(const QString& text) {
     m_loading = true;
     QTextDocument* doc = document();
@@ -65,7 +159,11 @@ void MarkdownTextEdit::loadText(const QString& text) {
     // Setting it on the blocks afterwards would lay out the whole text at once.
     QTextCursor cursor(doc);
     applyLineHeight(cursor);
-    cursor.insertText(text);
+    m_softBreaks = pieceBreaks(text);
+    // One edit block: the highlighter and the layout hear of one insertion, not of one per piece.
+    cursor.beginEditBlock();
+    insertPlain(cursor, text, m_softBreaks);
+    cursor.endEditBlock();
     doc->setUndoRedoEnabled(true);
     m_text = text;
     m_wordCount = countWords(text);
@@ -118,32 +216,60 @@ void MarkdownTextEdit::layOutSomeMore() {
 void MarkdownTextEdit::onContentsChange(int position, int removed, int added) {
     if (m_loading)
         return;
+    QTextDocument* doc = document();
     // The last block's separator is not text; a change reported up to the document's end is clamped.
-    const int docLength = document()->characterCount() - 1;
+    const int docLength = doc->characterCount() - 1;
     added = qBound(0, added, qMax(0, docLength - position));
+    // The piece separators the change took away, by their document positions before it.
+    const size_t firstGone = separatorsBefore(position);
+    size_t endGone = firstGone;
+    while (endGone < m_softBreaks.size() && m_softBreaks[endGone] + int(endGone) < position + removed)
+        ++endGone;
+    const int textPosition = position - int(firstGone);
+    const int textRemoved = removed - int(endGone - firstGone);
+
+    // The inserted text: a separator before a block that continues a line is no text, any other one is a
+    // line feed.
     QString inserted;
+    std::vector<int> newBreaks;
     if (added > 0) {
-        QTextCursor cursor(document());
+        QTextCursor cursor(doc);
         cursor.setPosition(position);
         cursor.setPosition(position + added, QTextCursor::KeepAnchor);
-        inserted = cursor.selectedText();
-        for (QChar& c : inserted) {
-            if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-                c = u'\n';
+        const QString selected = cursor.selectedText();
+        inserted.reserve(selected.size());
+        for (qsizetype i = 0; i < selected.size(); ++i) {
+            const QChar c = selected[i];
+            if (c == QChar::ParagraphSeparator &&
+                MarkdownHighlighter::continuesLine(doc->findBlock(position + int(i) + 1))) {
+                newBreaks.push_back(textPosition + int(inserted.size()));
+                continue;
+            }
+            inserted += (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) ? QChar(u'\n') : c;
         }
     }
-    if (removed == added && QStringView(m_text).mid(position, removed) == inserted)
+    if (textRemoved == inserted.size() && endGone - firstGone == newBreaks.size() &&
+        QStringView(m_text).mid(textPosition, textRemoved) == inserted)
         return; // a change of formats only
+
+    const int shift = int(inserted.size()) - textRemoved;
+    m_softBreaks.erase(m_softBreaks.begin() + qsizetype(firstGone),
+                       m_softBreaks.begin() + qsizetype(endGone));
+    for (size_t i = firstGone; i < m_softBreaks.size(); ++i)
+        m_softBreaks[i] += shift;
+    m_softBreaks.insert(m_softBreaks.begin() + qsizetype(firstGone), newBreaks.begin(), newBreaks.end());
+
     // Only the words starting inside the change, or right after it, can have come or gone: they are counted
     // before and after, each time with the character before the change (which stays) as context.
-    const bool afterWord = position > 0 && !isWordSeparator(m_text.at(position - 1));
+    const bool afterWord = textPosition > 0 && !isWordSeparator(m_text.at(textPosition - 1));
     const auto startsFrom = [&](qsizetype length) {
-        return countWords(QStringView(m_text).sliced(position, qMin(length + 1, m_text.size() - position)),
-                          afterWord);
+        return countWords(
+            QStringView(m_text).sliced(textPosition, qMin(length + 1, m_text.size() - textPosition)),
+            afterWord);
     };
-    const int wordsBefore = startsFrom(removed);
-    m_text.replace(position, removed, inserted);
-    m_wordCount += startsFrom(added) - wordsBefore;
+    const int wordsBefore = startsFrom(textRemoved);
+    m_text.replace(textPosition, textRemoved, inserted);
+    m_wordCount += startsFrom(inserted.size()) - wordsBefore;
     emit textEdited(m_text);
 }
 
@@ -158,31 +284,64 @@ void MarkdownTextEdit::replaceText(const QString& text) {
         ++tail;
     if (head == m_text.size() && head == text.size())
         return;
+    const int from = toDocument(int(head));
     QTextCursor cursor(document());
-    cursor.setPosition(int(head));
-    cursor.setPosition(int(m_text.size() - tail), QTextCursor::KeepAnchor);
-    cursor.insertText(text.mid(head, text.size() - tail - head));
+    cursor.beginEditBlock();
+    cursor.setPosition(from);
+    cursor.setPosition(std::max(from, toDocument(int(m_text.size() - tail), true)), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    insertPlain(cursor, QStringView(text).sliced(head, text.size() - tail - head));
+    cursor.endEditBlock();
     m_hasUserCursor = false;
 }
 
 void MarkdownTextEdit::applyEdit(const TextEdit& edit) {
+    const int from = toDocument(edit.start);
     QTextCursor cursor(document());
     cursor.beginEditBlock();
-    cursor.setPosition(edit.start);
-    cursor.setPosition(edit.start + edit.removed, QTextCursor::KeepAnchor);
-    cursor.insertText(edit.inserted);
+    cursor.setPosition(from);
+    cursor.setPosition(std::max(from, toDocument(edit.start + edit.removed, true)), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    insertPlain(cursor, edit.inserted);
     cursor.endEditBlock();
-    cursor.setPosition(qMin(edit.cursor, int(m_text.size())));
+    cursor.setPosition(toDocument(qMin(edit.cursor, int(m_text.size()))));
     setTextCursor(cursor);
     m_hasUserCursor = true;
 }
 
 int MarkdownTextEdit::selectionStartOrNone() const {
-    return m_hasUserCursor ? textCursor().selectionStart() : -1;
+    return m_hasUserCursor ? toText(textCursor().selectionStart()) : -1;
 }
 
 int MarkdownTextEdit::selectionEndOrNone() const {
-    return m_hasUserCursor ? textCursor().selectionEnd() : -1;
+    return m_hasUserCursor ? toText(textCursor().selectionEnd()) : -1;
+}
+
+QMimeData* MarkdownTextEdit::createMimeDataFromSelection() const {
+    // The text between the selection's ends, without the separators between the pieces of a long line.
+    const QTextCursor cursor = textCursor();
+    const int from = toText(cursor.selectionStart());
+    auto* data = new QMimeData;
+    data->setText(m_text.mid(from, toText(cursor.selectionEnd()) - from));
+    return data;
+}
+
+void MarkdownTextEdit::insertFromMimeData(const QMimeData* source) {
+    if (!source || !source->hasText()) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    // Pasted or dropped text goes in as lines (a long one in pieces), as one undo step.
+    QString text = source->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    insertPlain(cursor, text);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 void MarkdownTextEdit::focusInEvent(QFocusEvent* event) {
@@ -213,13 +372,33 @@ void MarkdownTextEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     m_hasUserCursor = true;
-    // Shift+Enter would insert a line separator inside a paragraph; Markdown text knows only line feeds.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        (event->modifiers() & Qt::ShiftModifier)) {
-        QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier, event->text(),
-                        event->isAutoRepeat(), ushort(event->count()));
-        QTextEdit::keyPressEvent(&plain);
-        return;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    QTextCursor cursor = textCursor();
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // A line feed starts a line: its block never inherits the mark of a piece continuing one (and
+        // Shift+Enter, a line separator inside a paragraph elsewhere, is a line feed too).
+        if (!(modifiers & ~Qt::ShiftModifier)) {
+            cursor.beginEditBlock();
+            cursor.removeSelectedText();
+            cursor.insertBlock(lineFormat(false));
+            cursor.endEditBlock();
+            setTextCursor(cursor);
+            ensureCursorVisible();
+            return;
+        }
+    }
+    // Backspace at the start of a piece, or Delete at the end of one, removes the character beyond the
+    // separator, which is no text of its own.
+    if (!cursor.hasSelection() && modifiers == Qt::NoModifier) {
+        if (event->key() == Qt::Key_Backspace && cursor.atBlockStart() &&
+            MarkdownHighlighter::continuesLine(cursor.block())) {
+            cursor.movePosition(QTextCursor::PreviousCharacter);
+            setTextCursor(cursor);
+        } else if (event->key() == Qt::Key_Delete && cursor.atBlockEnd() &&
+                   MarkdownHighlighter::continuesLine(cursor.block().next())) {
+            cursor.movePosition(QTextCursor::NextCharacter);
+            setTextCursor(cursor);
+        }
     }
     QTextEdit::keyPressEvent(event);
 }

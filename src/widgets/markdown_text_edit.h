@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTextEdit>
 
+#include <vector>
+
 struct TextEdit;
 class MarkdownHighlighter;
 class QTimer;
@@ -13,6 +15,11 @@ class QTimer;
 // few code units a keystroke, never a scan of the whole text), and reports user edits through textEdited().
 // Loading a text is not reported. The field also knows whether it has a cursor the user placed: until it is
 // first focused, and after its whole text was replaced from outside, it has none.
+//
+// A line longer than displayPieceLength is shown in several display blocks (pieces of at most that length,
+// cut after a space where one is near), so a keystroke lays out and highlights one piece, never the whole
+// line. The text itself does not change: the separators between pieces are not part of it, and every
+// position this class takes or gives counts in the text, not in the document.
 //
 // A loaded text is laid out from the top in slices of a few milliseconds while the application is idle, so
 // a long note never freezes the window (the text layout's own background steps grow to hundreds of
@@ -25,6 +32,8 @@ public:
     static constexpr qreal lineHeightFactor = 1.6;
     // Free room at the left and right of the text.
     static constexpr int sideMargin = 24;
+    // The longest piece of a line shown as one display block.
+    static constexpr int displayPieceLength = 2048;
 
     explicit MarkdownTextEdit(QWidget* parent = nullptr);
 
@@ -57,6 +66,9 @@ public:
     // Whether the whole text has been laid out (a long one is laid out in the background after loading).
     bool isLaidOut() const { return m_layoutPosition < 0; }
 
+    // The offsets in `text` where one of its lines goes on in a new piece.
+    static std::vector<int> pieceBreaks(QStringView text);
+
 signals:
     void textEdited(const QString& text);
 
@@ -64,16 +76,32 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData* source) override;
     void mousePressEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void onContentsChange(int position, int removed, int added);
     void applyLineHeight(QTextCursor& cursor);
+    QTextBlockFormat lineFormat(bool continuation) const;
+    // Inserts `text` at the cursor: its line feeds become blocks that start lines, and its lines longer than
+    // a piece are cut into blocks that continue them (at the offsets pieceBreaks() gives).
+    void insertPlain(QTextCursor& cursor, QStringView text, const std::vector<int>& breaks);
+    void insertPlain(QTextCursor& cursor, QStringView text);
+    // The text position of a document position, and back; a text position where a line continues in a
+    // new piece maps to the piece's start, or with `beforeBreak` to the end of the piece before.
+    int toText(int documentPosition) const;
+    // How many piece separators lie before a document position.
+    size_t separatorsBefore(int documentPosition) const;
+    int toDocument(int textPosition, bool beforeBreak = false) const;
     void restyle();
     void layOutSomeMore();
 
     QString m_text;
+    // The text positions where a line goes on in the next display block, ascending. The separator of the
+    // i-th one sits at document position m_softBreaks[i] + i.
+    std::vector<int> m_softBreaks;
     int m_wordCount = 0;
     bool m_loading = false;
     bool m_hasUserCursor = false;

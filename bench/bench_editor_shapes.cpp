@@ -1,0 +1,188 @@
+// The content field alone with texts of extreme shapes: one very long line, a million short lines, a large
+// note of ordinary Markdown. For each: opening (loading the text until the first screen is painted), the
+// event-loop passes after it (the longest one, and how long until the whole text is laid out), and a
+// keystroke at the end, in the middle and at the start of the text (the interface thread's CPU time from the
+// key event to the end of the pass that repaints). Prints medians in milliseconds beside the targets: a
+// keystroke at most 16 ms of interface work, the first screen within 300 ms, no pass longer than 50 ms.
+//
+//   bench_editor_shapes [shape names...]   (default: all; names: line400k line5m lines1m lines100k
+//   markdown10m)
+
+#include "bench_support.h"
+#include "theme/app_fonts.h"
+#include "theme/tamsel_theme.h"
+#include "widgets/markdown_text_edit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct Sample {
+    double wall = 0;
+    double cpu = 0;
+};
+
+Sample timedMs(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    const double cpuStart = threadCpuMs();
+    timer.start();
+    work();
+    return {double(timer.nsecsElapsed()) / 1e6, threadCpuMs() - cpuStart};
+}
+
+void settle() {
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+void typeKey(QWidget* target, char c) {
+    const QString text(QChar::fromLatin1(c));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+// Words of ordinary prose with a space now and then; no line feed.
+QString longLine(qsizetype chars) {
+    static const QString words =
+        QStringLiteral("lorem ipsum dolor sit amet consectetur adipiscing elit sed do ");
+    QString text;
+    text.reserve(chars);
+    while (text.size() < chars)
+        text += words;
+    text.truncate(chars);
+    return text;
+}
+
+QString shortLines(int lines) {
+    QString text;
+    text.reserve(qsizetype(lines) * 12);
+    for (int i = 0; i < lines; ++i) {
+        text += QStringLiteral("- ");
+        text += QString::number(i);
+        text += u'\n';
+    }
+    return text;
+}
+
+QString markdown(qsizetype chars) {
+    static const QString part = QStringLiteral(
+        "## A heading\n\nSome **bold** text, `code`, a [link](https://example.com) and #tag words.\n\n"
+        "- [ ] a task\n- [x] done task\n\n```cpp\nint main() { return 0; }\n```\n\n> a quote line\n\n");
+    QString text;
+    text.reserve(chars);
+    while (text.size() < chars)
+        text += part;
+    return text;
+}
+
+struct Shape {
+    const char* name;
+    const char* description;
+    std::function<QString()> make;
+};
+
+void measure(const Shape& shape) {
+    const QString text = shape.make();
+    std::printf("%s: %s, %lld chars (%.1f MB as UTF-8)\n", shape.name, shape.description,
+                qlonglong(text.size()), text.toUtf8().size() / 1e6);
+    std::fflush(stdout);
+
+    MarkdownTextEdit field;
+    field.resize(900, 800);
+    field.show();
+    settle();
+
+    // Opening: the text loaded and the first screen painted.
+    const Sample load = timedMs([&] { field.loadText(text); });
+    std::printf("  %-40s %9.1f ms  (cpu %9.1f ms)\n", "loadText alone", load.wall, load.cpu);
+    const Sample open = timedMs([&] {
+        field.viewport()->repaint();
+        QCoreApplication::processEvents();
+    });
+    std::printf("  %-40s %9.1f ms  (cpu %9.1f ms)   target 300 ms\n", "open, first screen painted", open.wall,
+                open.cpu);
+    std::fflush(stdout);
+
+    // The passes after it, until the whole text is laid out (or 120 s).
+    QTimer tick;
+    tick.start(10);
+    QElapsedTimer timer;
+    timer.start();
+    double longest = 0, cpu = 0;
+    while (!field.isLaidOut() && timer.elapsed() < 120'000) {
+        const Sample pass = timedMs([] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); });
+        longest = std::max(longest, pass.wall);
+        cpu += pass.cpu;
+    }
+    std::printf("  %-40s %9.1f ms  (cpu %9.1f ms)%s\n", "then laid out to the end in",
+                double(timer.elapsed()), cpu, field.isLaidOut() ? "" : "  NOT finished");
+    std::printf("  %-40s %9.1f ms                   target 50 ms\n", "longest event-loop pass meanwhile",
+                longest);
+    std::fflush(stdout);
+
+    field.setFocus();
+    const auto keys = [&](const char* where, int position) {
+        QTextCursor cursor = field.textCursor();
+        cursor.setPosition(position);
+        field.setTextCursor(cursor);
+        settle();
+        std::vector<double> wall, cpuTimes;
+        for (int i = 0; i < 9; ++i) {
+            const Sample s = timedMs([&] {
+                typeKey(&field, char('a' + i));
+                field.viewport()->repaint();
+                settle();
+            });
+            wall.push_back(s.wall);
+            cpuTimes.push_back(s.cpu);
+        }
+        std::printf("  keystroke %-30s %9.2f ms  (cpu %9.2f ms)   target 16 ms\n", where, medianOf(wall),
+                    medianOf(cpuTimes));
+        std::fflush(stdout);
+    };
+    keys("at the end", int(field.document()->characterCount() - 1));
+    keys("in the middle", int(field.document()->characterCount() / 2));
+    keys("at the start", 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppFonts::ensureLoaded();
+    TamselTheme::apply(TamselTheme::getDarkTheme(TamselTheme::defaultAccent));
+    const std::vector<Shape> shapes = {
+        {"line400k", "one line of 400,000 characters", [] { return longLine(400'000); }},
+        {"line5m", "one line of 5,000,000 characters", [] { return longLine(5'000'000); }},
+        {"lines1m", "1,000,000 short lines", [] { return shortLines(1'000'000); }},
+        {"lines100k", "100,000 short lines", [] { return shortLines(100'000); }},
+        {"markdown10m", "ordinary Markdown, 10 MB", [] { return markdown(10'000'000); }},
+    };
+    QStringList wanted;
+    for (int i = 1; i < argc; ++i)
+        wanted << QString::fromLocal8Bit(argv[i]);
+    for (const Shape& shape : shapes) {
+        if (wanted.isEmpty() || wanted.contains(QLatin1String(shape.name)))
+            measure(shape);
+    }
+    return 0;
+}
