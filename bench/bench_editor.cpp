@@ -45,6 +45,9 @@ namespace {
 void settle() {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
+    // Without a running event loop objects handed to deleteLater() stay (a closed note's editor body would
+    // go on following the store); the application's loop deletes them at once.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void typeKey(QWidget* target, char c) {
@@ -172,6 +175,16 @@ void benchmark(int noteCount) {
     data.notes.append(makeNote("bench-small", folderId, "Small note", small));
     data.notes.append(makeNote("bench-big", folderId, "Big note", big));
     data.notes.append(makeNote("bench-other", folderId, "Other note", "other"));
+    // Long lines: a pasted blob of minified data or an inline image.
+    const auto longLine = [](qsizetype length) {
+        QString line;
+        while (line.size() < length)
+            line += QStringLiteral("{\"key\":\"value\",\"list\":[1,2,3]},");
+        line.truncate(length);
+        return line;
+    };
+    data.notes.append(makeNote("bench-line400k", folderId, "Long line", longLine(400'000)));
+    data.notes.append(makeNote("bench-line5m", folderId, "Very long line", longLine(5'000'000)));
     if (!installation.writeDataFile(data.toJson()))
         return;
 
@@ -222,6 +235,13 @@ void benchmark(int noteCount) {
     for (int i = 0; i < 5; ++i)
         openBig.add(open(QStringLiteral("bench-big")));
 
+    Samples openLine, openLine5m;
+    for (int i = 0; i < 3; ++i)
+        openLine.add(open(QStringLiteral("bench-line400k")));
+    for (int i = 0; i < 3; ++i)
+        openLine5m.add(open(QStringLiteral("bench-line5m")));
+    const Samples lineKey = keystrokes(panel->body()->contentField(), 60);
+
     notes.selectNote(QStringLiteral("bench-small"));
     settle();
     const Samples smallKey = keystrokes(panel->body()->contentField(), 60);
@@ -248,8 +268,11 @@ void benchmark(int noteCount) {
     printRow("keystroke, 2 KB note", smallKey);
     printRow("keystroke, 1 MB note", bigKey);
     printRow("keystroke, bare QTextEdit 1 MB", bareTimes, " baseline");
+    printRow("keystroke, one 5 MB line", lineKey, "  target 16 ms");
     printRow("open 2 KB note", openSmall);
     std::printf("    %-32s cpu %8.3f ms, longest pass %8.3f ms\n", "then, in 1.5 s:", smallTailCpu, smallTailLongest);
+    printRow("open one 400,000-character line", openLine, "  target 300 ms");
+    printRow("open one 5 MB line", openLine5m, "  target 300 ms");
     printRow("open 1 MB note", openBig);
     std::printf("    %-32s cpu %8.3f ms, longest pass %8.3f ms\n", "then, in 1.5 s:", medianOf(tailCpu),
                 medianOf(tailLongest));

@@ -83,10 +83,25 @@ QString noteSnippet(const QString& content) {
 
 QString noteSnippetStart(const QString& content, qsizetype enough) {
     for (qsizetype head = qMax<qsizetype>(4 * enough, 1024); head < content.size(); head *= 4) {
-        const qsizetype lineEnd = content.indexOf(u'\n', head);
-        if (lineEnd < 0)
-            break;
-        QString start = noteSnippet(content.left(lineEnd));
+        qsizetype cut = content.indexOf(u'\n', head);
+        if (cut < 0) {
+            // One long line to the end (a pasted blob, an inline image): cut it after a space or a closing
+            // parenthesis near the head; with none near, at the head itself unless a link's target is open
+            // there (an inline image's data runs on), which only a longer head can close.
+            const qsizetype near = qMin(content.size(), 4 * head);
+            cut = -1;
+            for (qsizetype i = head; i < near && cut < 0; ++i) {
+                if (content[i] == u' ' || content[i] == u')')
+                    cut = i + 1;
+            }
+            if (cut < 0) {
+                const QStringView prefix = QStringView(content).first(head);
+                if (prefix.lastIndexOf(u"](") > prefix.lastIndexOf(u')'))
+                    continue;
+                cut = head;
+            }
+        }
+        QString start = noteSnippet(content.left(cut));
         if (start.size() > enough)
             return start;
     }

@@ -28,8 +28,9 @@ bool isSearchActive(const QString& query);
 // # * ` > - removed, then trimmed.
 QString noteSnippet(const QString& content);
 // The start of noteSnippet(content) without working through all of a long text: its first `enough`
-// characters and more (all of it when shorter), made from a head of the text cut at a line end. Only a link
-// whose text runs on past that cut keeps its bracket.
+// characters and more (all of it when shorter), made from a head of the text cut at a line end (in a long
+// last line, after a space or a parenthesis near the head). Only a link whose text runs on past that cut
+// keeps its bracket.
 QString noteSnippetStart(const QString& content, qsizetype enough);
 // Whether noteSnippet(content) is not empty, looking no further into the text than its first character
 // that is not removed (unless that is a bracket).

@@ -89,6 +89,11 @@ void NoteListTextTest::snippetStart_data() {
     QTest::newRow("long text") << line.repeated(5000);
     QTest::newRow("long run of marks before the text") << QStringLiteral("---\n").repeated(3000) + line.repeated(100);
     QTest::newRow("one long line") << QStringLiteral("word ").repeated(20000);
+    QTest::newRow("one long line of links") << QStringLiteral("[a link](https://x.y)").repeated(20000);
+    QTest::newRow("one long line without spaces") << QStringLiteral("{\"list\":[1,2,3]},").repeated(50000);
+    QTest::newRow("an inline image's data on one long line")
+        << QStringLiteral("Text before ![pic](data:image/png;base64,") + QString(200000, u'A') +
+               QStringLiteral(") and after");
 }
 
 void NoteListTextTest::snippetStart() {
