@@ -1,10 +1,13 @@
 // The note store's operations on notes.
 
 #include "models/record_id.h"
+#include "providers/note_history.h"
 #include "providers/note_provider.h"
 #include "providers/note_table.h"
 #include "providers/note_view.h"
 #include "providers/stored_note.h"
+
+#include <QtConcurrent/QtConcurrentRun>
 
 Note NoteProvider::createNote() {
     Note note;
@@ -40,7 +43,9 @@ void NoteProvider::updateNoteTitle(const QString& noteId, const QString& title) 
     const int index = noteIndex(noteId);
     if (index < 0)
         return;
-    replaceNote(index, m_table->note(index).copyWith({.title = title}));
+    const Note before = m_table->note(index);
+    replaceNote(index, before.copyWith({.title = title}));
+    m_history->noteEdited(before, m_table->note(index));
     scheduleDebouncedSave();
     notify(touchedNote | touchedView, noteId);
 }
@@ -54,7 +59,9 @@ void NoteProvider::updateNoteContent(const QString& noteId, const QString& conte
     const int index = noteIndex(noteId);
     if (index < 0)
         return;
-    replaceNote(index, m_table->note(index).copyWith({.content = content}));
+    const Note before = m_table->note(index);
+    replaceNote(index, before.copyWith({.content = content}));
+    m_history->noteEdited(before, m_table->note(index));
     scheduleDebouncedSave();
     notify(touchedNote | touchedView, noteId);
 }
@@ -128,6 +135,12 @@ QFuture<bool> NoteProvider::restoreNote(const QString& noteId) {
 QFuture<bool> NoteProvider::permanentlyDeleteNote(const QString& noteId) {
     if (!m_loadApplied)
         return deferredFuture([=, this] { return permanentlyDeleteNote(noteId); });
+    QList<Note> lost;
+    for (qsizetype index = 0; index < m_table->size(); ++index) {
+        if (m_table->note(index).id == noteId)
+            lost.append(m_table->note(index));
+    }
+    m_history->notesDeletedPermanently(lost);
     m_table->removeIf([&](qsizetype index) { return m_table->note(index).id == noteId; });
     invalidateView();
     if (m_selectedNoteId == noteId)
@@ -140,6 +153,12 @@ QFuture<bool> NoteProvider::emptyTrash() {
     if (!m_loadApplied)
         return deferredFuture([=, this] { return emptyTrash(); });
     const noteview::FolderStates states = noteview::folderStates(*m_table, m_folders, m_unlockedFolderIds);
+    QList<Note> lost;
+    for (qsizetype index = 0; index < m_table->size(); ++index) {
+        if (states.inTrash(m_table->row(index)))
+            lost.append(m_table->note(index));
+    }
+    m_history->notesDeletedPermanently(lost);
     m_table->removeIf([&](qsizetype index) { return states.inTrash(m_table->row(index)); });
     m_folders.removeIf([](const Folder& folder) { return folder.isDeleted; });
     invalidateView();
@@ -200,5 +219,55 @@ QFuture<bool> NoteProvider::updateNoteFolder(const QString& noteId, const QStrin
         return nothingToSave();
     replaceNote(index, m_table->note(index).copyWith({.folderId = folderId}));
     notify(touchedNote | touchedView | touchedFolders, noteId);
+    return saveCurrentState();
+}
+
+// --- Note history ------------------------------------------------------------------------------------------
+
+QFuture<QList<NoteRevision>> NoteProvider::noteRevisions(const QString& noteId) {
+    return m_history->revisionsOf(noteId);
+}
+
+QFuture<QList<NoteRevision>> NoteProvider::permanentlyDeletedNotes() {
+    const qint64 days = deletedNotesDays;
+    const Timestamp since =
+        Timestamp::fromLocalMicros(Timestamp::now().localMicros() - days * 86400 * 1000000);
+    return m_history->deletedSince(since).then(this, [this](QList<NoteRevision> deleted) {
+        deleted.removeIf([this](const NoteRevision& revision) { return noteIndex(revision.note.id) >= 0; });
+        return deleted;
+    });
+}
+
+QFuture<QList<NoteCopy>> NoteProvider::noteCopies(const QString& noteId) {
+    return QtConcurrent::run([storage = m_storage, noteId]() mutable {
+        const std::optional<QString> dir = storage.getWorkingDir();
+        return dir ? NoteCopy::find(*dir, noteId) : QList<NoteCopy>();
+    });
+}
+
+void NoteProvider::keepNoteVersion(const QString& noteId) {
+    if (const std::optional<Note> note = noteById(noteId))
+        m_history->keepNow(*note);
+}
+
+QFuture<bool> NoteProvider::restoreDeletedNote(const Note& deleted) {
+    if (!m_loadApplied)
+        return deferredFuture([=, this] { return restoreDeletedNote(deleted); });
+    if (deleted.id.isEmpty() || noteIndex(deleted.id) >= 0)
+        return nothingToSave();
+    Note note = deleted;
+    note.isDeleted = false;
+    note.deletedAt.reset();
+    const int folder = folderIndex(note.folderId);
+    if (folder >= 0) {
+        // A folder in the trash comes back with it, as with a restore from the trash.
+        m_folders[folder].isDeleted = false;
+    } else {
+        const QList<int> live = liveFolderIndexes();
+        note.folderId = live.isEmpty() ? defaultFolderId : m_folders[live.first()].id;
+    }
+    insertNote(0, std::move(note));
+    m_selectedNoteId = deleted.id;
+    notify(touchedNote | touchedView | touchedFolders | touchedSelection, deleted.id);
     return saveCurrentState();
 }

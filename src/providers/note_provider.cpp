@@ -1,5 +1,6 @@
 #include "providers/note_provider.h"
 
+#include "providers/note_history.h"
 #include "providers/note_table.h"
 #include "providers/note_view.h"
 #include "providers/save_queue.h"
@@ -72,6 +73,9 @@ NoteProvider::NoteProvider(StorageService storage, Seams seams, QObject* parent)
       m_view(std::make_unique<ViewCache>()),
       m_saves(std::make_unique<SaveQueue>([this] { return makeWrite(); })) {
     static_assert(saveDebounceMs == SaveQueue::debounceMs && saveRetryMs == SaveQueue::retryMs);
+    m_history = std::make_unique<NoteHistory>(m_storage, m_saves.get(), seams.historyPauseMs,
+                                              std::move(seams.historyOptions),
+                                              [this](const QString& id) { return noteById(id); });
     connect(m_saves.get(), &SaveQueue::writesPendingChanged, this,
             [this](bool pending) { m_table->holdRetired(pending); });
     connect(m_saves.get(), &SaveQueue::written, this, [this](bool ok) {
@@ -287,8 +291,10 @@ bool NoteProvider::flush() {
     if (!m_loadApplied && m_deferred.empty())
         return m_saves->lastWriteOk();
     // Once the list is applied, what the load still does (search texts, the daily backup) is left undone.
-    if (m_loadApplied)
+    if (m_loadApplied) {
         m_abandonLoad->store(true);
+        m_history->keepWaitingNow();
+    }
     return m_saves->flush();
 }
 

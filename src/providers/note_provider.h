@@ -5,6 +5,9 @@
 #include "models/note.h"
 #include "providers/auto_save_status.h"
 #include "providers/note_sort_order.h"
+#include "services/note_copies.h"
+#include "services/note_revision.h"
+#include "services/revision_log.h"
 #include "services/storage_service.h"
 
 #include <QFuture>
@@ -20,6 +23,7 @@
 #include <optional>
 #include <vector>
 
+class NoteHistory;
 class NoteTable;
 class SaveQueue;
 struct StoredNote;
@@ -60,6 +64,9 @@ public:
     // at most every `largeSaveIntervalMs` while the user types (see updateNoteContent()).
     static constexpr qint64 largeDatabaseBytes = qint64(16) << 20;
     static constexpr int largeSaveIntervalMs = 5000;
+    static constexpr int historyPauseMs = 3 * 60 * 1000;
+    // How far back the Trash Bin offers notes deleted permanently.
+    static constexpr int deletedNotesDays = RevisionLog::defaultKeptDays;
 
     // How the store starts, and test seams.
     struct Seams final {
@@ -73,6 +80,10 @@ public:
         // From which size of the data file the database counts as large, and how often it is written then.
         qint64 largeDatabaseBytes = NoteProvider::largeDatabaseBytes;
         int largeSaveIntervalMs = NoteProvider::largeSaveIntervalMs;
+        // How long an edited note is left alone before its version goes into the history, and the
+        // history's bounds.
+        int historyPauseMs = NoteProvider::historyPauseMs;
+        RevisionLog::Options historyOptions = {};
     };
 
     // Starts loading the data file (or seeding the default database) in the background at once.
@@ -186,6 +197,24 @@ public:
     // Indexes into filteredNotes(); the new index counts positions before the note is taken out.
     QFuture<bool> reorderNotes(int oldIndex, int newIndex);
     QFuture<bool> updateNoteFolder(const QString& noteId, const QString& folderId);
+
+    // --- Note history ----------------------------------------------------------------------------------
+    // Earlier versions of a note are kept in the history (see NoteHistory for when). These read it after the
+    // appends asked for so far, off this thread; the futures finish on this thread.
+    // The note's versions in the history, newest first.
+    QFuture<QList<NoteRevision>> noteRevisions(const QString& noteId);
+    // The notes deleted permanently in the last deletedNotesDays that the store does not hold again,
+    // newest first.
+    QFuture<QList<NoteRevision>> permanentlyDeletedNotes();
+    // The note's versions in the copies of the data file (previous save, daily backups, conflict copies),
+    // read on a worker thread.
+    QFuture<QList<NoteCopy>> noteCopies(const QString& noteId);
+    // Keeps the note as it stands now in the history (before a restore replaces it).
+    void keepNoteVersion(const QString& noteId);
+    // Brings a note deleted permanently back, with its folder (or the first folder when that one is gone,
+    // or into no folder when none is left), at the front of the list, and selects it. False when the store
+    // holds a note with its id.
+    QFuture<bool> restoreDeletedNote(const Note& note);
 
     // --- Folder operations ---------------------------------------------------------------------------
     QFuture<bool> createFolder(const QString& name, const QString& iconName, qint64 colorValue,
@@ -341,6 +370,7 @@ private:
     std::unique_ptr<ViewCache> m_view;
     mutable std::optional<NoteCounts> m_counts;
 
+    std::unique_ptr<NoteHistory> m_history;
     // Declared last, so it goes first: its writer may read the records of the table.
     std::unique_ptr<SaveQueue> m_saves;
 };
