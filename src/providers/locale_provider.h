@@ -127,6 +127,30 @@ public:
     // Import: the chosen file `fileName` could not be read as a database.
     QString importFailedToast(const QString& fileName) const;
 
+    // Note history: the editor's action, its dialog, and the Trash Bin's notes deleted permanently.
+    QString historyTooltip() const;
+    QString historyTitle() const;
+    QString historyLoading() const;
+    QString historyEmpty() const;
+    QString historySelectedVersion() const;
+    QString historyCurrentText() const;
+    QString historyRestore() const;
+    QString historyCopy() const;
+    QString historyClose() const;
+    QString historyRestoredToast() const;
+    QString historyCopiedToast() const;
+    QString historySourceHistory() const;
+    QString historySourceDeleted() const;
+    QString historySourcePreviousSave() const;
+    QString historySourceDailyBackup() const;
+    QString historySourceConflictCopy() const;
+    QString deletedNotesButton() const;
+    QString deletedNotesTitle() const;
+    QString deletedNotesEmpty() const;
+    QString deletedNotesRestore() const;
+    // When a note was deleted permanently, as "Deleted <time>".
+    QString deletedNotesDeletedAt(const QString& time) const;
+
 private:
     QString pick(const QString& english, const QString& japanese) const {
         return m_language == AppLanguage::ja ? japanese : english;

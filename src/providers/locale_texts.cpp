@@ -267,3 +267,71 @@ QString LocaleProvider::importFailedToast(const QString& fileName) const {
                                "現在のデータは変更されていません。"))
         .arg(fileName);
 }
+QString LocaleProvider::historyTooltip() const {
+    return pick(QStringLiteral("Note History"), QStringLiteral("メモの履歴"));
+}
+QString LocaleProvider::historyTitle() const {
+    return pick(QStringLiteral("Note History"), QStringLiteral("メモの履歴"));
+}
+QString LocaleProvider::historyLoading() const {
+    return pick(QStringLiteral("Loading versions..."), QStringLiteral("バージョンを読み込み中..."));
+}
+QString LocaleProvider::historyEmpty() const {
+    return pick(QStringLiteral("No earlier versions of this note yet."),
+                QStringLiteral("このメモの以前のバージョンはまだありません。"));
+}
+QString LocaleProvider::historySelectedVersion() const {
+    return pick(QStringLiteral("Selected version"), QStringLiteral("選択したバージョン"));
+}
+QString LocaleProvider::historyCurrentText() const {
+    return pick(QStringLiteral("Current text"), QStringLiteral("現在のテキスト"));
+}
+QString LocaleProvider::historyRestore() const {
+    return pick(QStringLiteral("Restore this version"), QStringLiteral("このバージョンに戻す"));
+}
+QString LocaleProvider::historyCopy() const {
+    return pick(QStringLiteral("Copy"), QStringLiteral("コピー"));
+}
+QString LocaleProvider::historyClose() const {
+    return pick(QStringLiteral("Close"), QStringLiteral("閉じる"));
+}
+QString LocaleProvider::historyRestoredToast() const {
+    return pick(QStringLiteral("Version restored. Undo with Ctrl+Z."),
+                QStringLiteral("バージョンを戻しました。Ctrl+Z で取り消せます。"));
+}
+QString LocaleProvider::historyCopiedToast() const {
+    return pick(QStringLiteral("Version copied to clipboard!"),
+                QStringLiteral("バージョンをクリップボードにコピーしました"));
+}
+QString LocaleProvider::historySourceHistory() const {
+    return pick(QStringLiteral("Kept in history"), QStringLiteral("履歴に保存"));
+}
+QString LocaleProvider::historySourceDeleted() const {
+    return pick(QStringLiteral("Before permanent deletion"), QStringLiteral("完全削除の直前"));
+}
+QString LocaleProvider::historySourcePreviousSave() const {
+    return pick(QStringLiteral("Previous save (.bak)"), QStringLiteral("前回の保存 (.bak)"));
+}
+QString LocaleProvider::historySourceDailyBackup() const {
+    return pick(QStringLiteral("Daily backup"), QStringLiteral("日次バックアップ"));
+}
+QString LocaleProvider::historySourceConflictCopy() const {
+    return pick(QStringLiteral("Kept conflict copy"), QStringLiteral("競合時に保存したコピー"));
+}
+QString LocaleProvider::deletedNotesButton() const {
+    return pick(QStringLiteral("Deleted permanently"), QStringLiteral("完全に削除したメモ"));
+}
+QString LocaleProvider::deletedNotesTitle() const {
+    return pick(QStringLiteral("Deleted Permanently (Last 90 Days)"),
+                QStringLiteral("完全に削除したメモ (過去90日間)"));
+}
+QString LocaleProvider::deletedNotesEmpty() const {
+    return pick(QStringLiteral("No notes were deleted permanently in the last 90 days."),
+                QStringLiteral("過去90日間に完全に削除したメモはありません。"));
+}
+QString LocaleProvider::deletedNotesRestore() const {
+    return pick(QStringLiteral("Restore"), QStringLiteral("復元"));
+}
+QString LocaleProvider::deletedNotesDeletedAt(const QString& time) const {
+    return pick(QStringLiteral("Deleted %1"), QStringLiteral("%1 に削除")).arg(time);
+}

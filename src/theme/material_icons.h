@@ -83,6 +83,7 @@ enum class MaterialIcon : char16_t {
     image = 0xE3F4,
     addPhotoAlternate = 0xE43E,
     uploadFile = 0xE9FC,
+    history = 0xE889,
     fileUpload = 0xE2C6,
     share = 0xE80D,
     html = 0xEB7E,

@@ -5,6 +5,8 @@
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/app_scope.h"
+#include "widgets/note_editor_top_bar.h"
+#include "widgets/note_history_dialog.h"
 #include "widgets/tamsel_ui_components.h"
 
 #include <QEvent>
@@ -89,6 +91,7 @@ void NoteEditorPanel::buildSpareBody() {
     if (m_spare)
         return;
     auto* spare = new NoteEditorBody(m_scope, m_hooks, this);
+    wireHistory(spare);
     spare->hide();
     // Styled and laid out at the size it will be shown at, so showing it later only fills in the note.
     spare->ensurePolished();
@@ -109,6 +112,8 @@ void NoteEditorPanel::updateForSelection() {
     }
     if (selected) {
         NoteEditorBody* body = m_spare ? m_spare.data() : new NoteEditorBody(m_scope, m_hooks, this);
+        if (!m_spare)
+            wireHistory(body);
         m_spare = nullptr;
         body->open(*selected);
         m_body = body;
@@ -119,6 +124,13 @@ void NoteEditorPanel::updateForSelection() {
     m_prompt->setVisible(!m_body);
     emit bodyChanged(m_body);
     takeTitleFocus();
+}
+
+void NoteEditorPanel::wireHistory(NoteEditorBody* body) {
+    connect(body->topBar(), &NoteEditorTopBar::historyRequested, body, [this, body] {
+        if (!ModalDialog::isOpenIn(body))
+            (new NoteHistoryDialog(m_scope, body))->open();
+    });
 }
 
 void NoteEditorPanel::focusNewNoteTitle(const QString& noteId) {

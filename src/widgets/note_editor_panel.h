@@ -51,6 +51,8 @@ private:
     void setHooks(const NoteEditorHooks& hooks);
     void buildSpareBody();
     void takeTitleFocus();
+    // Opens the history of the note in the body that asked (its top bar's History action).
+    void wireHistory(NoteEditorBody* body);
 
     AppScope* m_scope;
     NoteEditorHooks m_hooks;

@@ -53,6 +53,7 @@ NoteEditorTopBar::NoteEditorTopBar(LocaleProvider* locale, QWidget* parent)
       m_actions(new QWidget(this)), m_copy(new TamselIconButton(MaterialIcon::copyAll, 18, m_actions)),
       m_duplicate(new TamselIconButton(MaterialIcon::contentCopy, 18, m_actions)),
       m_export(new TamselIconButton(MaterialIcon::uploadFile, 18, m_actions)),
+      m_history(new TamselIconButton(MaterialIcon::history, 18, m_actions)),
       m_favorite(new TamselIconButton(MaterialIcon::starOutline, 18, m_actions)),
       m_pin(new TamselIconButton(MaterialIcon::pushPinOutline, 18, m_actions)),
       m_delete(new TamselIconButton(MaterialIcon::deleteOutline, 18, m_actions)) {
@@ -90,6 +91,7 @@ NoteEditorTopBar::NoteEditorTopBar(LocaleProvider* locale, QWidget* parent)
         {m_copy, "copyContentButton", QStringLiteral("Copy Note Content (📋 本文をコピー)")},
         {m_duplicate, "duplicateButton", QStringLiteral("Duplicate Note (メモを複製)")},
         {m_export, "exportButton", QStringLiteral("Export Note (.md / .txt / .html)")},
+        {m_history, "historyButton", m_locale->historyTooltip()},
         {m_favorite, "favoriteButton", QStringLiteral("Favorite")},
         {m_pin, "pinButton", QStringLiteral("Pin")},
         {m_delete, "deleteButton", QStringLiteral("Delete Note")},
@@ -126,6 +128,7 @@ NoteEditorTopBar::NoteEditorTopBar(LocaleProvider* locale, QWidget* parent)
     connect(m_copy, &QAbstractButton::clicked, this, &NoteEditorTopBar::copyContentRequested);
     connect(m_duplicate, &QAbstractButton::clicked, this, &NoteEditorTopBar::duplicateRequested);
     connect(m_export, &QAbstractButton::clicked, this, &NoteEditorTopBar::exportRequested);
+    connect(m_history, &QAbstractButton::clicked, this, &NoteEditorTopBar::historyRequested);
     connect(m_favorite, &QAbstractButton::clicked, this, &NoteEditorTopBar::favoriteRequested);
     connect(m_pin, &QAbstractButton::clicked, this, &NoteEditorTopBar::pinRequested);
     connect(m_delete, &QAbstractButton::clicked, this, &NoteEditorTopBar::deleteRequested);
@@ -270,6 +273,7 @@ void NoteEditorTopBar::restyle() {
 
     m_copy->setColor(accent);
     m_duplicate->setColor(std::nullopt);
+    m_history->setTooltipText(m_locale->historyTooltip());
     m_export->setColor(m_export->isEnabled() ? std::optional<QColor>() : dimmed(idle));
     m_favorite->setGlyph(m_isFavorite ? MaterialIcon::star : MaterialIcon::starOutline);
     m_favorite->setColor(m_isFavorite ? std::optional<QColor>(QColor::fromRgba(TamselPalette::amber))

@@ -41,6 +41,7 @@ signals:
     void copyContentRequested();
     void duplicateRequested();
     void exportRequested();
+    void historyRequested();
     void favoriteRequested();
     void pinRequested();
     void deleteRequested();
@@ -74,6 +75,7 @@ private:
     TamselIconButton* m_copy;
     TamselIconButton* m_duplicate;
     TamselIconButton* m_export;
+    TamselIconButton* m_history;
     TamselIconButton* m_favorite;
     TamselIconButton* m_pin;
     TamselIconButton* m_delete;
