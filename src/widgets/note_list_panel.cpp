@@ -7,6 +7,7 @@
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/app_scope.h"
+#include "widgets/deleted_notes_dialog.h"
 #include "widgets/note_list_controls.h"
 #include "widgets/note_list_model.h"
 #include "widgets/note_list_view.h"
@@ -40,6 +41,7 @@ NoteListPanel::NoteListPanel(AppScope* scope, QWidget* parent)
       m_newNote(new PanelActionButton(PanelActionButton::Look::filledAccent, MaterialIcon::add, m_header)),
       m_emptyTrash(
           new PanelActionButton(PanelActionButton::Look::outlinedRed, MaterialIcon::deleteForever, m_header)),
+      m_deletedNotes(new TamselIconButton(MaterialIcon::history, 16, m_header)),
       m_stack(new QStackedWidget(this)), m_list(new NoteListView(m_notes, m_model, m_stack)),
       m_empty(new QWidget(m_stack)), m_emptyIcon(new QLabel(m_empty)), m_emptyText(new QLabel(m_empty)),
       m_footer(new QWidget(this)), m_footerText(new QLabel(m_footer)),
@@ -53,6 +55,7 @@ NoteListPanel::NoteListPanel(AppScope* scope, QWidget* parent)
     m_sortButton->setObjectName(QStringLiteral("sortButton"));
     m_newNote->setObjectName(QStringLiteral("newNoteButton"));
     m_emptyTrash->setObjectName(QStringLiteral("emptyTrashButton"));
+    m_deletedNotes->setObjectName(QStringLiteral("deletedNotesButton"));
     m_list->setObjectName(QStringLiteral("noteList"));
     m_empty->setObjectName(QStringLiteral("noteListEmptyState"));
     m_emptyText->setObjectName(QStringLiteral("emptyStateText"));
@@ -87,6 +90,8 @@ NoteListPanel::NoteListPanel(AppScope* scope, QWidget* parent)
     titleRow->addWidget(m_sortButton);
     titleRow->addSpacing(4);
     titleRow->addWidget(m_newNote);
+    titleRow->addWidget(m_deletedNotes);
+    titleRow->addSpacing(4);
     titleRow->addWidget(m_emptyTrash);
     header->addLayout(titleRow);
 
@@ -123,6 +128,10 @@ NoteListPanel::NoteListPanel(AppScope* scope, QWidget* parent)
     connect(m_newNote, &QAbstractButton::clicked, this,
             [this] { emit noteCreated(m_notes->createNote().id); });
     connect(m_emptyTrash, &QAbstractButton::clicked, this, &NoteListPanel::confirmEmptyTrash);
+    connect(m_deletedNotes, &QAbstractButton::clicked, this, [this] {
+        if (!ModalDialog::isOpenIn(this))
+            (new DeletedNotesDialog(m_scope, this))->open();
+    });
 
     connect(m_list, &NoteListView::noteTapped, m_notes, &NoteProvider::selectNote);
     connect(m_list, &NoteListView::actionTriggered, this, &NoteListPanel::runCardAction);
@@ -200,6 +209,7 @@ void NoteListPanel::refresh() {
     const int count = m_model->rowCount();
     m_newNote->setVisible(!trash);
     m_emptyTrash->setVisible(trash);
+    m_deletedNotes->setVisible(trash);
     m_emptyTrash->setEnabled(count > 0);
 
     m_stack->setCurrentWidget(count > 0 ? static_cast<QWidget*>(m_list) : m_empty);
@@ -225,6 +235,7 @@ void NoteListPanel::retranslate() {
     m_sortButton->setTooltipText(locale.sortByUpdated());
     m_newNote->setLabel(locale.newNoteBtn());
     m_emptyTrash->setLabel(locale.trashBin());
+    m_deletedNotes->setTooltipText(locale.deletedNotesButton());
     if (m_sortMenu->isVisible())
         m_sortMenu->refresh(m_notes->sortOrder());
     refresh();
@@ -233,6 +244,7 @@ void NoteListPanel::retranslate() {
 void NoteListPanel::restyle() {
     const TamselPalette& palette = TamselTheme::paletteOf(this);
     m_sortButton->setColor(TamselTheme::accentOf(this));
+    m_deletedNotes->setColor(TamselTheme::accentOf(this));
     const auto setText = [](QWidget* widget, QRgb color) {
         QPalette p = widget->palette();
         p.setColor(QPalette::WindowText, QColor::fromRgba(color));

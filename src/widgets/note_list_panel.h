@@ -73,6 +73,7 @@ private:
     SortMenu* m_sortMenu;
     PanelActionButton* m_newNote;
     PanelActionButton* m_emptyTrash;
+    TamselIconButton* m_deletedNotes;
     QStackedWidget* m_stack;
     NoteListView* m_list;
     QWidget* m_empty;

@@ -7,9 +7,11 @@
 #include "models/line_diff.h"
 #include "providers/settings_provider.h"
 #include "services/revision_log.h"
+#include "widgets/deleted_notes_dialog.h"
 #include "widgets/markdown_text_edit.h"
 #include "widgets/note_editor_panel.h"
 #include "widgets/note_history_dialog.h"
+#include "widgets/note_list_panel.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -193,6 +195,49 @@ private slots:
         dialog->dismiss();
     }
 
+    void trashBin_restoresANoteDeletedPermanently() {
+        start();
+        QVERIFY(resultOf(notes().permanentlyDeleteNote("a")));
+        auto* list = new NoteListPanel(m_sandbox->scope.get(), m_window);
+        m_window->layout()->addWidget(list);
+        auto* offer = list->findChild<QAbstractButton*>("deletedNotesButton");
+        QVERIFY(offer);
+        QVERIFY(!offer->isVisible());
+        notes().selectFolder(NoteProvider::trashViewId);
+        QTRY_VERIFY(offer->isVisible());
+        if (const QString shots = qEnvironmentVariable("ZELTROVA_SHOTS"); !shots.isEmpty())
+            QVERIFY(list->grab().save(shots + "/trash_list_dark_en.png"));
+        QTest::mouseClick(offer, Qt::LeftButton);
+        auto* dialog = qobject_cast<DeletedNotesDialog*>(ModalDialog::openIn(m_window));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isLoaded());
+        QCOMPARE(dialog->noteList()->count(), 1);
+        QVERIFY(dialog->noteList()->item(0)->text().startsWith("Plan\nDeleted "));
+        QCOMPARE(dialog->contentView()->toPlainText(), kCurrent);
+
+        QTest::mouseClick(dialog->restoreButton(), Qt::LeftButton);
+        QTRY_VERIFY(!ModalDialog::isOpenIn(m_window));
+        const std::optional<Note> back = notes().noteById("a");
+        QVERIFY(back);
+        QCOMPARE(back->content, kCurrent);
+        QCOMPARE(back->folderId, QString("f1"));
+        QCOMPARE(notes().selectedFolderId(), NoteProvider::allViewId);
+        QCOMPARE(notes().selectedNoteId(), std::optional<QString>("a"));
+        QVERIFY(resultOf(notes().whenWritten()));
+
+        // Nothing left to offer.
+        notes().selectFolder(NoteProvider::trashViewId);
+        QTest::mouseClick(offer, Qt::LeftButton);
+        dialog = qobject_cast<DeletedNotesDialog*>(ModalDialog::openIn(m_window));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isLoaded());
+        QCOMPARE(dialog->noteList()->count(), 0);
+        QVERIFY(!dialog->restoreButton()->isEnabled());
+        QCOMPARE(dialog->statusLabel()->text(),
+                 QString("No notes were deleted permanently in the last 90 days."));
+        dialog->dismiss();
+    }
+
     void lineDiff_data() {
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QStringList>("after");
@@ -224,6 +269,11 @@ private slots:
             QSKIP("set ZELTROVA_SHOTS to write the pictures");
         QDir().mkpath(dir);
         start();
+        const std::optional<Note> copy = notes().duplicateNote("a");
+        QVERIFY(copy);
+        notes().updateNoteContent(copy->id, "# Groceries\n- milk\n- 卵 🥚\n");
+        QVERIFY(resultOf(notes().permanentlyDeleteNote(copy->id)));
+        notes().selectNote("a");
         for (bool dark : {true, false}) {
             useAppStyle(dark);
             for (AppLanguage language : {AppLanguage::en, AppLanguage::ja}) {
@@ -237,6 +287,13 @@ private slots:
                         .arg(dark ? "dark" : "light", language == AppLanguage::ja ? "ja" : "en");
                 QVERIFY(m_window->grab().save(dir + "/history_" + suffix));
                 dialog->dismiss();
+                QTest::qWait(250);
+                auto* deleted = new DeletedNotesDialog(m_sandbox->scope.get(), m_window);
+                deleted->open();
+                QTRY_VERIFY(deleted->isLoaded());
+                QTest::qWait(250);
+                QVERIFY(m_window->grab().save(dir + "/deleted_" + suffix));
+                deleted->dismiss();
                 QTest::qWait(250);
             }
         }
