@@ -236,25 +236,36 @@ bool RevisionLog::scanFrom(qint64 from, qint64 logSize) {
     qint64 at = std::max(from, kFileHeaderBytes);
     if (damaged)
         at = 0;
-    QByteArray payload;
+    // The file is read ahead in large pieces: a scan of a whole history makes few calls.
+    QByteArray window;
+    qint64 windowStart = 0;
+    const auto bytesAt = [&](qint64 pos, qint64 length) -> const char* {
+        if (pos < windowStart || pos + length > windowStart + window.size()) {
+            const qint64 size = std::min(logSize - pos, std::max<qint64>(length, qint64(4) << 20));
+            windowStart = pos;
+            window.resize(qsizetype(std::max<qint64>(size, 0)));
+            if (size < length || !preadAll(m_logFd, window.data(), size, pos)) {
+                window.clear();
+                return nullptr;
+            }
+        }
+        return window.constData() + (pos - windowStart);
+    };
     // Tries to read one whole entry at `at`: its length, or 0 when none is there, or -1 for one cut off by
     // the end of the file.
     const auto entryAt = [&](qint64 pos) -> qint64 {
-        char header[headerBytes];
         if (logSize - pos < headerBytes)
             return -1;
-        if (!preadAll(m_logFd, header, headerBytes, pos))
-            return 0;
-        const std::optional<Header> h = readHeader(header);
+        const char* header = bytesAt(pos, headerBytes);
+        const std::optional<Header> h = header ? readHeader(header) : std::nullopt;
         if (!h)
             return 0;
         if (pos + headerBytes + h->payloadBytes > logSize)
             return -1;
-        payload.resize(h->payloadBytes);
-        if (!preadAll(m_logFd, payload.data(), payload.size(), pos + headerBytes) ||
-            crc32(payload.constData(), payload.size()) != h->crc)
+        const char* payload = bytesAt(pos + headerBytes, h->payloadBytes);
+        if (!payload || crc32(payload, h->payloadBytes) != h->crc)
             return 0;
-        const std::optional<Summary> summary = summarize(payload.constData(), payload.size());
+        const std::optional<Summary> summary = summarize(payload, h->payloadBytes);
         if (!summary)
             return 0;
         addRecord({pos, quint32(headerBytes + h->payloadBytes), summary->kind, summary->keptAtMicros,

@@ -281,6 +281,13 @@ private slots:
         QVERIFY(corruptedCopies(dir.path()).isEmpty());
     }
 
+    void checksum_isTheStandardCrc32() {
+        // The check value of CRC-32, and lengths that end inside and outside the eight-byte steps.
+        QCOMPARE(revision_entry::crc32("123456789", 9), 0xCBF43926u);
+        QCOMPARE(revision_entry::crc32("", 0), 0u);
+        QCOMPARE(revision_entry::crc32("The quick brown fox jumps over the lazy dog", 43), 0x414FA339u);
+    }
+
     void unwritableDirectory_failsWithoutHarm() {
         QTemporaryDir dir;
         const QString notADir = dir.filePath("file");
