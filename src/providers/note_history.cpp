@@ -81,12 +81,13 @@ void NoteHistory::keepNow(const Note& note) {
     append({revision}, false);
 }
 
-void NoteHistory::notesDeletedPermanently(const QList<Note>& notes) {
+void NoteHistory::notesDeletedPermanently(const QList<Note>& notes, const QSet<QString>& protectedFolders) {
     QList<NoteRevision> revisions;
     for (const Note& note : notes) {
         NoteRevision revision;
         revision.kind = NoteRevision::Kind::deletedPermanently;
         revision.note = note;
+        revision.fromProtectedFolder = protectedFolders.contains(note.folderId);
         revisions.append(revision);
         m_waiting.remove(note.id);
         m_lastKept.remove(note.id);

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -42,8 +43,9 @@ public:
     void noteEdited(const Note& before, const Note& after);
     // Keeps the note as it stands now (unless it was the last version kept for it).
     void keepNow(const Note& note);
-    // The notes as they stood right before they are deleted permanently.
-    void notesDeletedPermanently(const QList<Note>& notes);
+    // The notes as they stood right before they are deleted permanently; those in `protectedFolders` are
+    // marked as such.
+    void notesDeletedPermanently(const QList<Note>& notes, const QSet<QString>& protectedFolders);
     // Keeps every note whose pause has not ended yet (the program quits).
     void keepWaitingNow();
 

@@ -140,7 +140,7 @@ QFuture<bool> NoteProvider::permanentlyDeleteNote(const QString& noteId) {
         if (m_table->note(index).id == noteId)
             lost.append(m_table->note(index));
     }
-    m_history->notesDeletedPermanently(lost);
+    m_history->notesDeletedPermanently(lost, protectedFolderIds());
     m_table->removeIf([&](qsizetype index) { return m_table->note(index).id == noteId; });
     invalidateView();
     if (m_selectedNoteId == noteId)
@@ -158,7 +158,7 @@ QFuture<bool> NoteProvider::emptyTrash() {
         if (states.inTrash(m_table->row(index)))
             lost.append(m_table->note(index));
     }
-    m_history->notesDeletedPermanently(lost);
+    m_history->notesDeletedPermanently(lost, protectedFolderIds());
     m_table->removeIf([&](qsizetype index) { return states.inTrash(m_table->row(index)); });
     m_folders.removeIf([](const Folder& folder) { return folder.isDeleted; });
     invalidateView();
@@ -233,9 +233,23 @@ QFuture<QList<NoteRevision>> NoteProvider::permanentlyDeletedNotes() {
     const Timestamp since =
         Timestamp::fromLocalMicros(Timestamp::now().localMicros() - days * 86400 * 1000000);
     return m_history->deletedSince(since).then(this, [this](QList<NoteRevision> deleted) {
-        deleted.removeIf([this](const NoteRevision& revision) { return noteIndex(revision.note.id) >= 0; });
+        // A note of a protected folder only where that folder is unlocked: its password went with the folder.
+        deleted.removeIf([this](const NoteRevision& revision) {
+            return noteIndex(revision.note.id) >= 0 ||
+                   (revision.fromProtectedFolder &&
+                    (folderIndex(revision.note.folderId) < 0 || isFolderLocked(revision.note.folderId)));
+        });
         return deleted;
     });
+}
+
+QSet<QString> NoteProvider::protectedFolderIds() const {
+    QSet<QString> ids;
+    for (const Folder& folder : m_folders) {
+        if (folder.isProtected)
+            ids.insert(folder.id);
+    }
+    return ids;
 }
 
 QFuture<QList<NoteCopy>> NoteProvider::noteCopies(const QString& noteId) {

@@ -329,6 +329,7 @@ private:
     QList<int> liveFolderIndexes() const;
     std::optional<QString> firstFilteredNoteId() const;
     bool isInTrash(const Note& note) const;
+    QSet<QString> protectedFolderIds() const;
 
     // The current view, cached: the listed notes' positions in the table, in list order.
     const std::vector<int>& viewIndexes() const;

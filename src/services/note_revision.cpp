@@ -33,6 +33,7 @@ enum Flag : quint8 {
     flagCreatedUtc = 16,
     flagUpdatedUtc = 32,
     flagDeletedUtc = 64,
+    flagFromProtectedFolder = 128,
 };
 
 void putU32(QByteArray& out, quint32 value) {
@@ -151,6 +152,7 @@ QByteArray encode(const NoteRevision& revision) {
     flags |= note.createdAt.isUtc() ? flagCreatedUtc : 0;
     flags |= note.updatedAt.isUtc() ? flagUpdatedUtc : 0;
     flags |= (note.deletedAt && note.deletedAt->isUtc()) ? flagDeletedUtc : 0;
+    flags |= revision.fromProtectedFolder ? flagFromProtectedFolder : 0;
     payload.append(char(flags));
     putI64(payload, note.createdAt.micros());
     putI64(payload, note.updatedAt.micros());
@@ -204,6 +206,7 @@ std::optional<NoteRevision> decodePayload(const char* data, qsizetype size) {
     note.isFavorite = flags & flagFavorite;
     note.isPinned = flags & flagPinned;
     note.isDeleted = flags & flagDeleted;
+    revision.fromProtectedFolder = flags & flagFromProtectedFolder;
     note.createdAt = stamp(created, flags & flagCreatedUtc);
     note.updatedAt = stamp(updated, flags & flagUpdatedUtc);
     if (flags & flagHasDeletedAt)

@@ -23,6 +23,8 @@ struct NoteRevision final {
     // When the version was kept, local wall-clock time like the notes' own stamps.
     Timestamp keptAt = Timestamp::now();
     Note note;
+    // The note lay in a password-protected folder: it is offered back only where that folder is unlocked.
+    bool fromProtectedFolder = false;
 
     friend bool operator==(const NoteRevision&, const NoteRevision&) = default;
 };
@@ -34,8 +36,8 @@ struct NoteRevision final {
 //
 // The payload, little-endian: u8 kind, i64 kept-at (local microseconds), the note id, folder id, title and
 // content as u32 length + UTF-8, u32 tag count + tags the same way, u8 flags (favourite, pinned, deleted,
-// has deletedAt, and whether createdAt, updatedAt, deletedAt are UTC), i64 createdAt, updatedAt, deletedAt
-// (microseconds), i64 orderIndex.
+// has deletedAt, whether createdAt, updatedAt, deletedAt are UTC, from a protected folder), i64 createdAt,
+// updatedAt, deletedAt (microseconds), i64 orderIndex.
 namespace revision_entry {
 
 constexpr quint32 magic = 0x3156525Au; // "ZRV1" read as bytes

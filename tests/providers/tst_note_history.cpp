@@ -59,8 +59,12 @@ private slots:
             << QStringList{"replace:Sweet desserts!"} << QStringList{} << QStringList{};
         QTest::newRow("deleted permanently: the note as it was")
             << QStringList{"type:!", "delete"} << QStringList{"†Sweet dessert!"} << QStringList{"n1"};
-        QTest::newRow("emptying the trash: every note in it")
-            << QStringList{"trash"} << QStringList{"†Sweet dessert"} << QStringList{"n1", "n4", "n5", "n7"};
+        // n7 lies in the trash of the locked folder f2.
+        QTest::newRow("emptying the trash: every note in it but the locked folder's")
+            << QStringList{"trash"} << QStringList{"†Sweet dessert"} << QStringList{"n1", "n4", "n5"};
+        QTest::newRow("emptying the trash, then unlocking")
+            << QStringList{"trash", "unlock"} << QStringList{"†Sweet dessert"}
+            << QStringList{"n1", "n4", "n5", "n7"};
         QTest::newRow("quitting ends the pause")
             << QStringList{"type:!", "flush"} << QStringList{"Sweet dessert!"} << QStringList{};
         QTest::newRow("a version equal to the last kept is kept once")
@@ -93,6 +97,8 @@ private slots:
                 QVERIFY(resultOf(store->softDeleteNote("n1")) && resultOf(store->emptyTrash()));
             else if (step == "flush")
                 QVERIFY(store->flush());
+            else if (step == "unlock")
+                QVERIFY(store->unlockFolder("f2", "secret"));
             else if (step == "keep")
                 store->keepNoteVersion("n1");
         }

@@ -31,6 +31,7 @@ NoteRevision revision(const QString& id, int n, qint64 ageDays = 0,
     r.note.updatedAt = Timestamp::fromUtcMicros(1000 + n);
     r.note.deletedAt = Timestamp::fromLocalMicros(77);
     r.note.isPinned = n % 2;
+    r.fromProtectedFolder = n % 2 == 0;
     return r;
 }
 
