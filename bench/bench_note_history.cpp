@@ -9,10 +9,12 @@
 #include "synthetic_db.h"
 
 #include "providers/note_history.h"
+#include "services/note_copies.h"
 #include "services/revision_log.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -133,6 +135,18 @@ int main(int argc, char* argv[]) {
                     elapsedMs([&] { log.revisionsOf(probe); }));
     }
 
+    // --- A rewrite to the bound: one append past it.
+    {
+        RevisionLog::Options options;
+        options.maxBytes = QFileInfo(dir.filePath(RevisionLog::fileName)).size();
+        RevisionLog log(dir.path(), options);
+        log.revisionsOf(probe);
+        const NoteRevision revision = revisionOf(data.notes[0], -1);
+        const double rewriteMs = elapsedMs([&] { log.append({revision}); });
+        std::printf("append that rewrites the history down to 3/4 of its bound: %.0f ms (to %.1f MB)\n",
+                    rewriteMs, double(log.sizeBytes()) / 1e6);
+    }
+
     // --- The store's start.
     BenchInstallation installation;
     if (!installation.writeDataFile(data.toJson()))
@@ -144,5 +158,16 @@ int main(int argc, char* argv[]) {
         return 1;
     std::printf("note store loaded %d notes: history files open %d (start-up reads nothing of it)\n",
                 int(store.allNotes().size()), openFilesNamed(QStringLiteral("zeltrova_history")));
+
+    // --- The copies of the data file the dialog also reads (off the user-interface thread).
+    const QString dataPath = workDir + QLatin1Char('/') + StorageService::dataFileName;
+    QDir().mkpath(workDir + QStringLiteral("/backups"));
+    QFile::copy(dataPath, dataPath + QStringLiteral(".bak"));
+    QFile::copy(dataPath, workDir + QStringLiteral("/backups/zeltrova_data_2026-01-01.json"));
+    int copies = 0;
+    const double copiesMs = elapsedMs([&] { copies = int(NoteCopy::find(workDir, probe).size()); });
+    std::printf(
+        "versions of one note in the previous save and the daily backups (%.0f MB each): %d in %.0f ms\n",
+        double(QFileInfo(dataPath).size()) / 1e6, copies, copiesMs);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <QPromise>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 // The history of the working directory in use, shared by the writer (appends) and the readers; made again
@@ -50,14 +51,24 @@ NoteHistory::NoteHistory(StorageService storage, SaveQueue* saves, int pauseMs, 
 NoteHistory::~NoteHistory() = default;
 
 bool NoteHistory::replacesMostOf(const QString& before, const QString& after) {
+    // Runs on every keystroke: whole blocks are compared with memcmp (vectorised), the last one unit by unit.
+    constexpr qsizetype block = 256;
     const qsizetype shorter = std::min(before.size(), after.size());
     const QChar* a = before.constData();
     const QChar* b = after.constData();
     qsizetype start = 0;
+    while (start + block <= shorter && std::memcmp(a + start, b + start, block * sizeof(QChar)) == 0)
+        start += block;
     while (start < shorter && a[start] == b[start])
         ++start;
+    const QChar* aEnd = a + before.size();
+    const QChar* bEnd = b + after.size();
+    const qsizetype room = shorter - start;
     qsizetype end = 0;
-    while (end < shorter - start && a[before.size() - 1 - end] == b[after.size() - 1 - end])
+    while (end + block <= room &&
+           std::memcmp(aEnd - end - block, bEnd - end - block, block * sizeof(QChar)) == 0)
+        end += block;
+    while (end < room && aEnd[-1 - end] == bEnd[-1 - end])
         ++end;
     const qsizetype replaced = before.size() - start - end;
     return replaced * 2 > before.size();

@@ -3,6 +3,8 @@
 
 #include "tst_note_fixture.h"
 
+#include "providers/note_history.h"
+
 #include <QTest>
 
 #include <algorithm>
@@ -104,6 +106,29 @@ private slots:
         }
         QCOMPARE(contentsOf(resultOf(store->noteRevisions("n1"))), expected);
         QCOMPARE(sortedIds(resultOf(store->permanentlyDeletedNotes())), deleted);
+    }
+
+    void replacesMostOf_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("most");
+        const QString long1 = QString("abcdefgh").repeated(100); // longer than the blocks compared at once
+        QTest::newRow("typing in the middle") << long1 << QString(long1).insert(400, "xyz") << false;
+        QTest::newRow("deleting a little") << long1 << QString(long1).remove(10, 300) << false;
+        QTest::newRow("deleting most") << long1 << QString(long1).remove(10, 500) << true;
+        QTest::newRow("replacing the middle")
+            << long1 << long1.left(100) + QString(600, 'z') + long1.right(100) << true;
+        QTest::newRow("all of a short text") << "abc"
+                                             << "xyz" << true;
+        QTest::newRow("appending to a short text") << "abc"
+                                                   << "abcdefghij" << false;
+        QTest::newRow("a repeated text grown") << "aaaa"
+                                               << "aaaaaaaa" << false;
+    }
+    void replacesMostOf() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QTEST(NoteHistory::replacesMostOf(before, after), "most");
     }
 
     void restoreDeletedNote_bringsItBackWithItsFolder_data() {
