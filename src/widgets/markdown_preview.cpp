@@ -8,12 +8,14 @@
 #include "theme/tamsel_theme.h"
 #include "widgets/image_processor_dialog.h"
 #include "widgets/markdown_preview_accessible.h"
+#include "widgets/markdown_preview_images.h"
 #include "widgets/painted_part_accessible.h"
 #include "widgets/toast_host.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -71,7 +73,7 @@ QString leadingPart(const QString& content, qsizetype size) {
 MarkdownPreview::MarkdownPreview(LocaleProvider* locale, SystemOpener* opener, QWidget* parent)
     : QTextBrowser(parent), m_locale(locale), m_opener(opener),
       m_watcher(new QFutureWatcher<std::shared_ptr<MarkdownPreviewDocument>>(this)),
-      m_pacer(new DocumentLayoutPacer(this)) {
+      m_pacer(new DocumentLayoutPacer(this)), m_pictures(new MarkdownPreviewImages(this)) {
     registerAccessibleMaker("QWidget", &makeMarkdownPreviewPartsAccessible);
     setObjectName(QStringLiteral("markdownPreview"));
     setAccessibleName(QStringLiteral("Preview"));
@@ -85,6 +87,7 @@ MarkdownPreview::MarkdownPreview(LocaleProvider* locale, SystemOpener* opener, Q
     setCursorWidth(0);
     m_style = currentStyle();
     connect(this, &QTextBrowser::anchorClicked, this, &MarkdownPreview::onAnchorClicked);
+    connect(m_pictures, &MarkdownPreviewImages::pictureReady, viewport(), qOverload<>(&QWidget::update));
     if (m_locale) {
         connect(m_locale, &LocaleProvider::changed, this, [this] {
             viewport()->update(); // the copy control's text
@@ -201,6 +204,9 @@ void MarkdownPreview::present(MarkdownPreviewDocument built) {
     m_hoveredCopy = m_pressedCopy = -1;
     std::unique_ptr<QTextDocument> old = std::move(m_shown.document);
     m_shown = std::move(built);
+    // The document's pictures are drawn (and decoded when near the screen) by this view.
+    m_shown.document->documentLayout()->registerHandler(MarkdownPreviewDocument::pictureObjectType,
+                                                        m_pictures);
     setDocument(m_shown.document.get());
     setCursorWidth(0); // each document's layout has its own
     if (scroll > 0) {
@@ -234,6 +240,32 @@ void MarkdownPreview::present(MarkdownPreviewDocument built) {
 QVariant MarkdownPreview::loadResource(int, const QUrl&) {
     // Everything the preview shows is in the document already; nothing is ever read or fetched.
     return {};
+}
+
+QMimeData* MarkdownPreview::createMimeDataFromSelection() const {
+    QMimeData* data = QTextBrowser::createMimeDataFromSelection();
+    const QTextCursor cursor = textCursor();
+    if (!data || !document() || !cursor.hasSelection() || cursor.hasComplexSelection())
+        return data;
+    // The plain text has a character for each position of the selection; the line break before a block that
+    // continues the one before it is not part of the note.
+    QString text = data->text();
+    const int start = cursor.selectionStart();
+    if (text.size() != cursor.selectionEnd() - start)
+        return data;
+    bool joined = false;
+    for (QTextBlock block = document()->findBlock(start).next();
+         block.isValid() && block.position() <= cursor.selectionEnd(); block = block.next()) {
+        if (block.blockFormat().boolProperty(MarkdownPreviewDocument::continuationProperty)) {
+            text[block.position() - 1 - start] = QChar(QChar::Null);
+            joined = true;
+        }
+    }
+    if (joined) {
+        text.remove(QChar(QChar::Null));
+        data->setText(text);
+    }
+    return data;
 }
 
 QPoint MarkdownPreview::scrollOffset() const {
@@ -361,8 +393,45 @@ void MarkdownPreview::paintEvent(QPaintEvent* event) {
             const QRectF bar = spanRect(quote.firstPosition, quote.lastPosition, quote.left, 0);
             painter.fillRect(QRectF(bar.left(), bar.top(), 3, bar.height()), accent);
         }
+        askForPictures(visible);
     }
     QTextBrowser::paintEvent(event);
+}
+
+void MarkdownPreview::askForPictures(std::pair<int, int> visible) {
+    QList<MarkdownPreviewImages::Want> near;
+    qsizetype onScreen = 0;
+    if (document() && !m_shown.images.isEmpty()) {
+        // A screen above and below what is shown, so that a picture scrolled to is usually there already.
+        QAbstractTextDocumentLayout* layout = document()->documentLayout();
+        const int top = verticalScrollBar()->value();
+        const int height = viewport()->height();
+        const int from = qMax(0, layout->hitTest(QPointF(0, top - height), Qt::FuzzyHit));
+        int to = layout->hitTest(QPointF(viewport()->width(), top + 2 * height), Qt::FuzzyHit);
+        if (to < 0)
+            to = document()->characterCount();
+        const qreal ratio = viewport()->devicePixelRatioF();
+        QList<std::pair<int, qsizetype>> further; // distance from the screen in positions, image
+        const auto first = std::lower_bound(
+            m_shown.images.cbegin(), m_shown.images.cend(), from,
+            [](const PreviewImage& image, int position) { return image.position < position; });
+        for (auto it = first; it != m_shown.images.cend() && it->position <= to; ++it) {
+            if (!it->loaded)
+                continue;
+            if (it->position >= visible.first && it->position <= visible.second) {
+                near.append({it->path, it->shownSize, ratio});
+                ++onScreen;
+            } else {
+                const int distance = it->position < visible.first ? visible.first - it->position
+                                                                  : it->position - visible.second;
+                further.append({distance, it - m_shown.images.cbegin()});
+            }
+        }
+        std::sort(further.begin(), further.end());
+        for (const auto& [distance, index] : std::as_const(further))
+            near.append({m_shown.images[index].path, m_shown.images[index].shownSize, ratio});
+    }
+    m_pictures->want(near, onScreen);
 }
 
 void MarkdownPreview::paintCodeBlock(QPainter& painter, const PreviewCodeBlock& block, int index) {
