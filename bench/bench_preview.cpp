@@ -14,14 +14,16 @@
 //  - long text shapes (a line of 5 MB with spaces, one without, a million short lines), each in a new
 //    preview: first paint, whole document painted and laid out, the longest stall, beside their targets;
 //  - a note of 400 large photos (a 12-megapixel JPEG and a 6-megapixel PNG drawn here, linked under 400 names
-//    in a temporary folder): first paint, the longest stall, then a scroll through the whole note a screen at
-//    a time, with the process's peak memory against the budget for decoded pictures.
+//    in a temporary folder): first paint, the first screen's pictures painted, the longest stall, then a scroll
+//    through the whole note a screen at a time (each painted until its pictures arrived), with the process's
+//    peak memory and the bytes of decoded pictures held against their budget.
 //
 //   bench_preview [runs] [all|notes|hostile|shapes|images]   (defaults 15, all)
 
 #include "bench_support.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/markdown_preview.h"
+#include "widgets/markdown_preview_images.h"
 
 #include <QApplication>
 #include <QDir>
@@ -308,12 +310,21 @@ void fourHundredPhotos() {
     const double whole = double(timer.nsecsElapsed()) / 1e6;
     waitUntil([&] { return view.isLaidOut(); });
     const double laidOut = double(timer.nsecsElapsed()) / 1e6;
+    // The pictures of the first screen arrive from the decoding threads and are painted.
+    waitUntil([&] { return view.pictures().pendingCount() == 0; });
+    paint(view);
+    const double pictures = double(timer.nsecsElapsed()) / 1e6;
     const double openStall = stall->longestMs();
     const double openPeak = peakMiB() - baseline;
+    constexpr double budgetMiB = MarkdownPreviewImages::budgetBytes / 1048576.0;
     std::printf("photos: open: first paint %.1f ms (target <= %.0f: %s), whole note painted %.1f ms, laid out %.1f ms,"
-                " longest interface stall %.1f ms (target <= %.0f: %s), peak memory +%.0f MiB\n",
-                firstPaint, kFirstPaintTargetMs, verdict(firstPaint, kFirstPaintTargetMs), whole, laidOut, openStall,
-                kStallTargetMs, verdict(openStall, kStallTargetMs), openPeak);
+                " first screen's pictures painted %.1f ms, longest interface stall %.1f ms (%.1f ms of its CPU; target"
+                " <= %.0f: %s), peak"
+                " memory +%.0f MiB, pictures held %.1f MiB (budget %.0f MiB: %s)\n",
+                firstPaint, kFirstPaintTargetMs, verdict(firstPaint, kFirstPaintTargetMs), whole, laidOut, pictures,
+                openStall, stall->longestCpuMs(), kStallTargetMs, verdict(openStall, kStallTargetMs), openPeak,
+                double(view.pictures().heldBytes()) / 1048576.0, budgetMiB,
+                verdict(double(view.pictures().heldBytes()) / 1048576.0, budgetMiB));
     std::fflush(stdout);
 
     // Through the whole note a screen at a time, each screen painted as it arrives.
@@ -321,19 +332,31 @@ void fourHundredPhotos() {
     stall = std::make_unique<StallMeter>();
     timer.restart();
     int screens = 0;
+    qint64 mostHeld = 0;
+    std::vector<double> arrivals; // from a screen's first paint to its pictures painted
     for (int value = 0;; value += bar->pageStep()) {
         bar->setValue(value);
+        QElapsedTimer screen;
+        screen.start();
         paint(view);
         QCoreApplication::processEvents();
+        waitUntil([&] { return view.pictures().pendingCount() == 0; });
+        paint(view);
+        arrivals.push_back(double(screen.nsecsElapsed()) / 1e6);
+        mostHeld = std::max(mostHeld, view.pictures().heldBytes());
         ++screens;
         if (value >= bar->maximum())
             break;
     }
     const double scrolled = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("photos: scroll through %d screens: %.1f ms, longest interface stall %.1f ms (target <= %.0f: %s),"
-                " peak memory +%.0f MiB, resident at the end +%.0f MiB\n",
-                screens, scrolled, stall->longestMs(), kStallTargetMs, verdict(stall->longestMs(), kStallTargetMs),
-                peakMiB() - baseline, residentMiB() - baseline);
+    std::printf("photos: scroll through %d screens, each painted until its pictures arrived: %.1f ms (a screen's"
+                " pictures: median %.1f ms, slowest %.1f ms), %d pictures decoded, longest interface stall %.1f ms"
+                " (%.1f ms of its CPU; target <= %.0f: %s), peak memory +%.0f MiB, resident at the end +%.0f MiB, pictures held at most"
+                " %.1f MiB (budget %.0f MiB: %s)\n",
+                screens, scrolled, medianOf(arrivals), *std::max_element(arrivals.begin(), arrivals.end()),
+                view.pictures().decodeCount(), stall->longestMs(), stall->longestCpuMs(), kStallTargetMs,
+                verdict(stall->longestMs(), kStallTargetMs), peakMiB() - baseline, residentMiB() - baseline,
+                double(mostHeld) / 1048576.0, budgetMiB, verdict(double(mostHeld) / 1048576.0, budgetMiB));
     std::fflush(stdout);
 }
 

@@ -47,14 +47,18 @@ QRect copyControlIn(const QRectF& box, const LocaleProvider* locale) {
     return QRect(right - width, top, width, height);
 }
 
-// The beginning of a long note up to the first blank line outside code fences after `size` units, or an
-// empty text when there is no such line before 4 * `size` (the part is built on the interface thread).
-// Shown while the whole note is built, it looks like the top of the whole note (a reference or footnote
-// defined further down shows as written until then).
+// The beginning of a long note, of `size` to 4 * `size` units (it is built on the interface thread): up to the
+// first blank line outside code fences, or else up to the end of a line, or else (one very long line) up to
+// a space or anywhere but inside a surrogate pair. Shown while the whole note is built, it looks like the top
+// of the whole note (a reference or footnote defined further down shows as written until then; a paragraph
+// cut short ends early). Empty for a note not longer than that.
 QString leadingPart(const QString& content, qsizetype size) {
+    if (content.size() <= 4 * size)
+        return {};
     bool fenced = false;
     qsizetype start = 0;
-    while (start < content.size() && start <= 4 * size) {
+    qsizetype lineEnd = -1; // the first after `size`
+    while (start <= 4 * size) {
         qsizetype end = content.indexOf(u'\n', start);
         if (end < 0)
             end = content.size();
@@ -63,9 +67,16 @@ QString leadingPart(const QString& content, qsizetype size) {
             fenced = !fenced;
         else if (!fenced && line.isEmpty() && start >= size)
             return content.left(start);
+        if (lineEnd < 0 && end >= size)
+            lineEnd = end + 1;
         start = end + 1;
     }
-    return {};
+    if (lineEnd > 0 && lineEnd <= 4 * size)
+        return content.left(lineEnd);
+    const qsizetype space = content.indexOf(u' ', size);
+    if (space >= 0 && space < 4 * size)
+        return content.left(space + 1);
+    return content.left(content[size - 1].isHighSurrogate() ? size + 1 : size);
 }
 
 } // namespace
@@ -180,7 +191,7 @@ void MarkdownPreview::rebuild() {
         m_buildQueued = true;
         return;
     }
-    if (m_wanted.size() < backgroundBuildThreshold) {
+    if (m_wanted.size() < backgroundBuildThreshold && m_wanted.count(QLatin1String("![")) <= backgroundBuildPictures) {
         present(buildMarkdownPreview(m_wanted, m_style));
         return;
     }

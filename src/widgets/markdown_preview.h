@@ -29,6 +29,9 @@ class MarkdownPreview final : public QTextBrowser {
 public:
     // Notes at least this long (UTF-16 units) are built off the user-interface thread.
     static constexpr qsizetype backgroundBuildThreshold = 48 * 1024;
+    // So are notes with more pictures than this: building reads each local picture's file header (a fraction
+    // of a millisecond each, but a note may show hundreds).
+    static constexpr qsizetype backgroundBuildPictures = 16;
     // While a large note is built, a preview that shows nothing yet shows the note's first part of about
     // this many UTF-16 units (cut at a blank line outside code).
     static constexpr qsizetype leadingPartSize = 6 * 1024;

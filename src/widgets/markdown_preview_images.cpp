@@ -13,7 +13,30 @@
 #include <cmath>
 #include <mutex>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace Res = MarkdownPreviewResources;
+
+namespace {
+
+// The threads that decode pictures, for every preview. They run at a lower scheduling priority than the
+// interface thread: on a machine with few cores, decoding two photos at once would otherwise take the
+// processor from the window for a good part of a second whenever it has work (measured on two cores: the
+// interface thread's longest wait for a processor went from 324 ms to 11 ms while scrolling through photos).
+class DecodePool final : public QThreadPool {
+public:
+    DecodePool() { setMaxThreadCount(MarkdownPreviewImages::parallelDecodes); }
+};
+Q_GLOBAL_STATIC(DecodePool, decodePool)
+
+void yieldToTheInterface() {
+    thread_local bool lowered = false;
+    if (!std::exchange(lowered, true))
+        setpriority(PRIO_PROCESS, id_t(gettid()), 10);
+}
+
+} // namespace
 
 // A decode still running when its owner goes finds no owner here and drops its picture.
 struct MarkdownPreviewImages::Link {
@@ -87,7 +110,8 @@ void MarkdownPreviewImages::startDecodes() {
     while (m_running.size() < parallelDecodes && !m_queue.isEmpty()) {
         Queued next = m_queue.takeFirst();
         m_running.insert(next.key);
-        handoff::start(*QThreadPool::globalInstance(), [link = m_link, next = std::move(next)] {
+        handoff::start(*decodePool(), [link = m_link, next = std::move(next)] {
+            yieldToTheInterface();
             link->deliver(next.key, Res::roundedPicture(next.key.path, next.shown, next.key.pixels));
         });
     }

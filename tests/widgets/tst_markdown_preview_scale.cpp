@@ -61,9 +61,11 @@ class TestMarkdownPreviewScale : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<MarkdownPreview> open(const QString& content, QSize size) {
+    std::unique_ptr<MarkdownPreview> open(const QString& content, QSize size,
+                                          Qt::ScrollBarPolicy scrollBar = Qt::ScrollBarAsNeeded) {
         useAppStyle();
         auto preview = std::make_unique<MarkdownPreview>(nullptr, nullptr);
+        preview->setVerticalScrollBarPolicy(scrollBar);
         preview->resize(size);
         preview->show();
         if (!QTest::qWaitForWindowExposed(preview.get()))
@@ -145,43 +147,59 @@ private slots:
     void pictures_areDecodedOnlyNearTheScreen() {
         QTemporaryDir dir;
         QStringList paths;
-        for (int i = 0; i < 30; ++i)
+        for (int i = 0; i < 40; ++i)
             paths << writePicture(dir, i, QSize(1200, 900), colourOf(i));
-        const auto preview = open(noteOf(paths), QSize(700, 600));
+        // (With the scroll bar always there, the width pictures are scaled to never changes: no picture is
+        // asked for at two sizes.)
+        const auto preview = open(noteOf(paths), QSize(700, 600), Qt::ScrollBarAlwaysOn);
         QVERIFY(preview);
         QScrollBar* bar = preview->verticalScrollBar();
         const int range = bar->maximum();
         QVERIFY(range > 10 * 600);
         const int height = preview->viewport()->height();
+        const qreal ratio = preview->devicePixelRatioF();
+        const auto checkNear = [&] {
+            int held = 0;
+            for (int i = 0; i < paths.size(); ++i) {
+                const PreviewImage& image = preview->shown().images[i];
+                const QRect rect = preview->imageRect(i);
+                const bool holds = preview->pictures().holds(image.path, image.shownSize, ratio);
+                if (rect.intersects(preview->viewport()->rect()) && !holds)
+                    return QStringLiteral("%1 on screen, not held").arg(i);
+                if (holds && !isNear(rect, height))
+                    return QStringLiteral("%1 held, not near").arg(i);
+                held += holds ? 1 : 0;
+            }
+            return held >= 2 && held < 8 ? QString() : QStringLiteral("%1 held").arg(held);
+        };
+        QVERIFY(settle(*preview));
+        QCOMPARE(checkNear(), QString());
+        QCOMPARE(preview->pictures().decodeCount(), preview->pictures().heldCount());
+        QCOMPARE(bar->maximum(), range);
 
+        // Painting a screen of pictures not held yet decodes nothing on the spot: they arrive later.
+        bar->setValue(range / 2);
         preview->grab();
-        QCOMPARE(preview->pictures().heldCount(), 0); // nothing was decoded while painting
+        const int middle = int(std::find_if(preview->shown().images.cbegin(), preview->shown().images.cend(),
+                                            [&](const PreviewImage& image) {
+                                                return preview->imageRect(int(&image - &preview->shown().images[0]))
+                                                    .intersects(preview->viewport()->rect());
+                                            }) -
+                               preview->shown().images.cbegin());
+        QVERIFY(middle > 5 && middle < paths.size() - 5);
+        const PreviewImage& shownNow = preview->shown().images[middle];
+        QVERIFY(!preview->pictures().holds(shownNow.path, shownNow.shownSize, ratio));
         QVERIFY(preview->pictures().pendingCount() > 0);
         QVERIFY(settle(*preview));
-        const qreal ratio = preview->devicePixelRatioF();
-        int held = 0;
-        for (int i = 0; i < paths.size(); ++i) {
-            const PreviewImage& image = preview->shown().images[i];
-            const QRect rect = preview->imageRect(i);
-            const bool holds = preview->pictures().holds(image.path, image.shownSize, ratio);
-            if (rect.intersects(preview->viewport()->rect()))
-                QVERIFY2(holds, qPrintable(QString::number(i)));
-            if (holds)
-                QVERIFY2(isNear(rect, height), qPrintable(QString::number(i)));
-            held += holds ? 1 : 0;
-        }
-        QVERIFY(held >= 2 && held < 8);
-        QCOMPARE(preview->pictures().decodeCount(), held);
-        QCOMPARE(bar->maximum(), range);
+        QVERIFY(preview->pictures().holds(shownNow.path, shownNow.shownSize, ratio));
 
         bar->setValue(bar->maximum());
         QVERIFY(settle(*preview));
         QCOMPARE(bar->maximum(), range);
-        const PreviewImage& last = preview->shown().images.last();
-        QVERIFY(preview->pictures().holds(last.path, last.shownSize, ratio));
+        // Pictures seen before stay held while they fit the budget; those never near the screen were never read.
+        QVERIFY(preview->pictures().decodeCount() < paths.size() / 2);
         const QImage screen = preview->viewport()->grab().toImage();
-        QCOMPARE(screen.pixel(preview->imageRect(int(paths.size()) - 1).center()),
-                 colourOf(int(paths.size()) - 1));
+        QCOMPARE(screen.pixel(preview->imageRect(int(paths.size()) - 1).center()), colourOf(int(paths.size()) - 1));
     }
 
     // Scrolled through pictures that take several times the budget, the preview holds no more than the
@@ -220,6 +238,39 @@ private slots:
         QVERIFY(preview->pictures().holds(first.path, first.shownSize, ratio));
         QVERIFY(preview->pictures().decodeCount() > decodes);
         QVERIFY(preview->pictures().heldBytes() <= MarkdownPreviewImages::budgetBytes);
+    }
+
+    // A large note without a blank line near its top (one long line, a long run of short lines) still shows its
+    // beginning at once, cut at a line end, a space or (a line without spaces) anywhere but inside a pair of
+    // surrogates, until the whole note is built.
+    void largeNoteWithoutBlankLines_showsItsBeginningAtOnce_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("cutAfter"); // what the beginning ends with; empty: anything
+        QString lines;
+        for (int i = 0; lines.size() < 200000; ++i)
+            lines += QString::number(i) + QStringLiteral(" ok\n");
+        QTest::newRow("short lines") << lines << "ok\n";
+        QTest::newRow("one line of words") << QStringLiteral("word ").repeated(60000) << " ";
+        QTest::newRow("one line without spaces") << QStringLiteral("abc").repeated(100000) << "";
+        QTest::newRow("pairs of surrogates") << QStringLiteral("\U00020000").repeated(100000) << "";
+    }
+    void largeNoteWithoutBlankLines_showsItsBeginningAtOnce() {
+        QFETCH(QString, content);
+        QFETCH(QString, cutAfter);
+        useAppStyle();
+        MarkdownPreview preview(nullptr, nullptr);
+        preview.resize(700, 600);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        preview.setContent(content);
+        QVERIFY(preview.isBuilding());
+        const QString head = preview.shown().content;
+        QVERIFY(head.size() >= MarkdownPreview::leadingPartSize && head.size() <= 4 * MarkdownPreview::leadingPartSize);
+        QVERIFY(content.startsWith(head));
+        QVERIFY(head.endsWith(cutAfter));
+        QVERIFY(!head.back().isHighSurrogate());
+        QTRY_VERIFY_WITH_TIMEOUT(!preview.isBuilding(), 30000);
+        QCOMPARE(preview.shown().content, content);
     }
 
     // A paragraph shown in several blocks is copied as the note has it: one line, not one line per block.
