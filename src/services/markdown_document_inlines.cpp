@@ -104,7 +104,11 @@ void Builder::insertBoundedText(const QString& text, const QTextCharFormat& form
         if (from + take < text.size()) {
             // Break after a space near the end when there is one, and never inside a surrogate pair; with
             // little room left and no space in it, the text starts the next block instead.
-            const qsizetype space = text.lastIndexOf(u' ', from + take - 1);
+            // (Only the last 256 characters are searched: a long text without spaces is not scanned back to
+            // its start for every block.)
+            const qsizetype window = qMin<qsizetype>(take, 256);
+            const qsizetype found = QStringView(text).mid(from + take - window, window).lastIndexOf(u' ');
+            const qsizetype space = found < 0 ? -1 : from + take - window + found;
             if (space >= from && space >= from + take - 256) {
                 take = space + 1 - from;
             } else if (room < 256 && used > 0) {
