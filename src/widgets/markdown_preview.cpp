@@ -204,7 +204,17 @@ void MarkdownPreview::rebuild() {
     }));
     if (m_shown.content.isEmpty()) {
         // Nothing of the note is on screen yet: its first part is, at once, until the whole note is built.
-        const QString head = leadingPart(m_wanted, leadingPartSize);
+        QString head = leadingPart(m_wanted, leadingPartSize);
+        // Building it reads its pictures' headers here: of a note of many pictures, the part before the first
+        // line that would show one too many.
+        qsizetype picture = -1;
+        for (qsizetype seen = 0; seen <= backgroundBuildPictures && !head.isEmpty(); ++seen) {
+            picture = head.indexOf(QLatin1String("!["), picture + 1);
+            if (picture < 0)
+                break;
+        }
+        if (picture >= 0)
+            head.truncate(head.lastIndexOf(u'\n', picture) + 1);
         if (!head.isEmpty())
             present(buildMarkdownPreview(head, m_style));
     }
