@@ -14,9 +14,9 @@
 //  - long text shapes (a line of 5 MB with spaces, one without, a million short lines), each in a new
 //    preview: first paint, whole document painted and laid out, the longest stall, beside their targets;
 //  - a note of 400 large photos (a 12-megapixel JPEG and a 6-megapixel PNG drawn here, linked under 400 names
-//    in a temporary folder): first paint, the first screen's pictures painted, the longest stall, then a scroll
-//    through the whole note a screen at a time (each painted until its pictures arrived), with the process's
-//    peak memory and the bytes of decoded pictures held against their budget.
+//    in a temporary folder): first paint, the first screen's pictures painted, the longest stall, then a
+//    scroll through the whole note a screen at a time (each painted until its pictures arrived), with the
+//    process's peak memory and the bytes of decoded pictures held against their budget.
 //
 //   bench_preview [runs] [all|notes|hostile|shapes|images]   (defaults 15, all)
 
@@ -34,8 +34,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -137,7 +137,6 @@ private:
     double m_longestCpu = 0;
 };
 
-
 // The process's resident memory now and at its peak (since the last resetPeakMemory), in MiB.
 double memoryMiB(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -188,14 +187,15 @@ QImage photoLike(QSize size, quint32 seed) {
         for (int x = 0; x < size.width(); ++x) {
             const int n = int(random.bounded(17)) - 8;
             const QRgb c = line[x];
-            line[x] = qRgb(qBound(0, qRed(c) + n, 255), qBound(0, qGreen(c) + n, 255), qBound(0, qBlue(c) + n, 255));
+            line[x] = qRgb(qBound(0, qRed(c) + n, 255), qBound(0, qGreen(c) + n, 255),
+                           qBound(0, qBlue(c) + n, 255));
         }
     }
     return image;
 }
 
-// Opens `content` in a new preview as the editor does and reports first paint, whole document painted, laid out
-// and the longest stall of the interface thread meanwhile.
+// Opens `content` in a new preview as the editor does and reports first paint, whole document painted, laid
+// out and the longest stall of the interface thread meanwhile.
 struct OpenFigures {
     double firstPaint = 0, whole = 0, laidOut = 0, stall = 0, stallCpu = 0;
 };
@@ -221,8 +221,8 @@ OpenFigures openInNewPreview(const QString& content) {
     return figures;
 }
 
-// The figures a note of any shape is held to: its first screen painted within 300 ms of opening, and the window
-// answering input meanwhile (no stall of the interface thread longer than a few frames).
+// The figures a note of any shape is held to: its first screen painted within 300 ms of opening, and the
+// window answering input meanwhile (no stall of the interface thread longer than a few frames).
 constexpr double kFirstPaintTargetMs = 300;
 constexpr double kStallTargetMs = 50;
 
@@ -253,13 +253,14 @@ void longTextShapes(int runs) {
             stalls.push_back(figures.stall);
             cpuStalls.push_back(figures.stallCpu);
         }
-        std::printf("shape %-28s (%5.1f MB): first paint %7.1f ms (target <= %.0f: %s), whole document painted"
-                    " %7.1f ms, laid out %8.1f ms, longest interface stall %6.1f ms (%5.1f ms of its CPU; target"
-                    " <= %.0f: %s) (medians of %d)\n",
-                    name, double(content.toUtf8().size()) / 1e6, medianOf(first), kFirstPaintTargetMs,
-                    verdict(medianOf(first), kFirstPaintTargetMs), medianOf(whole), medianOf(laidOut),
-                    medianOf(stalls), medianOf(cpuStalls), kStallTargetMs, verdict(medianOf(stalls), kStallTargetMs),
-                    shapeRuns);
+        std::printf(
+            "shape %-28s (%5.1f MB): first paint %7.1f ms (target <= %.0f: %s), whole document painted"
+            " %7.1f ms, laid out %8.1f ms, longest interface stall %6.1f ms (%5.1f ms of its CPU; target"
+            " <= %.0f: %s) (medians of %d)\n",
+            name, double(content.toUtf8().size()) / 1e6, medianOf(first), kFirstPaintTargetMs,
+            verdict(medianOf(first), kFirstPaintTargetMs), medianOf(whole), medianOf(laidOut),
+            medianOf(stalls), medianOf(cpuStalls), kStallTargetMs, verdict(medianOf(stalls), kStallTargetMs),
+            shapeRuns);
         std::fflush(stdout);
     }
 }
@@ -270,15 +271,18 @@ void fourHundredPhotos() {
     made.start();
     const QString jpeg = dir.filePath(QStringLiteral("source.jpg"));
     const QString png = dir.filePath(QStringLiteral("source.png"));
-    if (!photoLike(QSize(4000, 3000), 1).save(jpeg, "JPEG", 90) || !photoLike(QSize(3000, 2000), 2).save(png)) {
+    if (!photoLike(QSize(4000, 3000), 1).save(jpeg, "JPEG", 90) ||
+        !photoLike(QSize(3000, 2000), 2).save(png)) {
         std::printf("cannot write the photos\n");
         return;
     }
     QString note = QStringLiteral("# Holiday photos\n\n");
     for (int i = 0; i < 400; ++i) {
         const bool isPng = i % 8 == 7;
-        const QString path = dir.filePath(QStringLiteral("photo%1.%2").arg(i, 3, 10, QLatin1Char('0')).arg(isPng ? "png" : "jpg"));
-        if (::link(QFile::encodeName(isPng ? png : jpeg).constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString path = dir.filePath(
+            QStringLiteral("photo%1.%2").arg(i, 3, 10, QLatin1Char('0')).arg(isPng ? "png" : "jpg"));
+        if (::link(QFile::encodeName(isPng ? png : jpeg).constData(), QFile::encodeName(path).constData()) !=
+            0) {
             std::printf("cannot link the photos\n");
             return;
         }
@@ -286,10 +290,11 @@ void fourHundredPhotos() {
                     .arg(i)
                     .arg(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
     }
-    std::printf("400 photos (350 JPEG 4000 x 3000 of %.1f MB, 50 PNG 3000 x 2000 of %.1f MB) made in %.1f s; note of"
-                " %lld bytes\n",
-                double(QFileInfo(jpeg).size()) / 1e6, double(QFileInfo(png).size()) / 1e6,
-                double(made.elapsed()) / 1e3, qlonglong(note.toUtf8().size()));
+    std::printf(
+        "400 photos (350 JPEG 4000 x 3000 of %.1f MB, 50 PNG 3000 x 2000 of %.1f MB) made in %.1f s; note of"
+        " %lld bytes\n",
+        double(QFileInfo(jpeg).size()) / 1e6, double(QFileInfo(png).size()) / 1e6,
+        double(made.elapsed()) / 1e3, qlonglong(note.toUtf8().size()));
     std::fflush(stdout);
 
     const double baseline = residentMiB();
@@ -317,14 +322,16 @@ void fourHundredPhotos() {
     const double openStall = stall->longestMs();
     const double openPeak = peakMiB() - baseline;
     constexpr double budgetMiB = MarkdownPreviewImages::budgetBytes / 1048576.0;
-    std::printf("photos: open: first paint %.1f ms (target <= %.0f: %s), whole note painted %.1f ms, laid out %.1f ms,"
-                " first screen's pictures painted %.1f ms, longest interface stall %.1f ms (%.1f ms of its CPU; target"
+    std::printf("photos: open: first paint %.1f ms (target <= %.0f: %s), whole note painted %.1f ms, laid "
+                "out %.1f ms,"
+                " first screen's pictures painted %.1f ms, longest interface stall %.1f ms (%.1f ms of its "
+                "CPU; target"
                 " <= %.0f: %s), peak"
                 " memory +%.0f MiB, pictures held %.1f MiB (budget %.0f MiB: %s)\n",
-                firstPaint, kFirstPaintTargetMs, verdict(firstPaint, kFirstPaintTargetMs), whole, laidOut, pictures,
-                openStall, stall->longestCpuMs(), kStallTargetMs, verdict(openStall, kStallTargetMs), openPeak,
-                double(view.pictures().heldBytes()) / 1048576.0, budgetMiB,
-                verdict(double(view.pictures().heldBytes()) / 1048576.0, budgetMiB));
+                firstPaint, kFirstPaintTargetMs, verdict(firstPaint, kFirstPaintTargetMs), whole, laidOut,
+                pictures, openStall, stall->longestCpuMs(), kStallTargetMs,
+                verdict(openStall, kStallTargetMs), openPeak, double(view.pictures().heldBytes()) / 1048576.0,
+                budgetMiB, verdict(double(view.pictures().heldBytes()) / 1048576.0, budgetMiB));
     std::fflush(stdout);
 
     // Through the whole note a screen at a time, each screen painted as it arrives.
@@ -349,14 +356,16 @@ void fourHundredPhotos() {
             break;
     }
     const double scrolled = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("photos: scroll through %d screens, each painted until its pictures arrived: %.1f ms (a screen's"
-                " pictures: median %.1f ms, slowest %.1f ms), %d pictures decoded, longest interface stall %.1f ms"
-                " (%.1f ms of its CPU; target <= %.0f: %s), peak memory +%.0f MiB, resident at the end +%.0f MiB, pictures held at most"
-                " %.1f MiB (budget %.0f MiB: %s)\n",
-                screens, scrolled, medianOf(arrivals), *std::max_element(arrivals.begin(), arrivals.end()),
-                view.pictures().decodeCount(), stall->longestMs(), stall->longestCpuMs(), kStallTargetMs,
-                verdict(stall->longestMs(), kStallTargetMs), peakMiB() - baseline, residentMiB() - baseline,
-                double(mostHeld) / 1048576.0, budgetMiB, verdict(double(mostHeld) / 1048576.0, budgetMiB));
+    std::printf(
+        "photos: scroll through %d screens, each painted until its pictures arrived: %.1f ms (a screen's"
+        " pictures: median %.1f ms, slowest %.1f ms), %d pictures decoded, longest interface stall %.1f ms"
+        " (%.1f ms of its CPU; target <= %.0f: %s), peak memory +%.0f MiB, resident at the end +%.0f MiB, "
+        "pictures held at most"
+        " %.1f MiB (budget %.0f MiB: %s)\n",
+        screens, scrolled, medianOf(arrivals), *std::max_element(arrivals.begin(), arrivals.end()),
+        view.pictures().decodeCount(), stall->longestMs(), stall->longestCpuMs(), kStallTargetMs,
+        verdict(stall->longestMs(), kStallTargetMs), peakMiB() - baseline, residentMiB() - baseline,
+        double(mostHeld) / 1048576.0, budgetMiB, verdict(double(mostHeld) / 1048576.0, budgetMiB));
     std::fflush(stdout);
 }
 

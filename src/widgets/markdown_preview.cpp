@@ -47,11 +47,11 @@ QRect copyControlIn(const QRectF& box, const LocaleProvider* locale) {
     return QRect(right - width, top, width, height);
 }
 
-// The beginning of a long note, of `size` to 4 * `size` units (it is built on the interface thread): up to the
-// first blank line outside code fences, or else up to the end of a line, or else (one very long line) up to
-// a space or anywhere but inside a surrogate pair. Shown while the whole note is built, it looks like the top
-// of the whole note (a reference or footnote defined further down shows as written until then; a paragraph
-// cut short ends early). Empty for a note not longer than that.
+// The beginning of a long note, of `size` to 4 * `size` units (it is built on the interface thread): up to
+// the first blank line outside code fences, or else up to the end of a line, or else (one very long line) up
+// to a space or anywhere but inside a surrogate pair. Shown while the whole note is built, it looks like the
+// top of the whole note (a reference or footnote defined further down shows as written until then; a
+// paragraph cut short ends early). Empty for a note not longer than that.
 QString leadingPart(const QString& content, qsizetype size) {
     if (content.size() <= 4 * size)
         return {};
@@ -191,7 +191,8 @@ void MarkdownPreview::rebuild() {
         m_buildQueued = true;
         return;
     }
-    if (m_wanted.size() < backgroundBuildThreshold && m_wanted.count(QLatin1String("![")) <= backgroundBuildPictures) {
+    if (m_wanted.size() < backgroundBuildThreshold &&
+        m_wanted.count(QLatin1String("![")) <= backgroundBuildPictures) {
         present(buildMarkdownPreview(m_wanted, m_style));
         return;
     }

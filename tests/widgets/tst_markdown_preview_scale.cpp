@@ -180,12 +180,13 @@ private slots:
         // Painting a screen of pictures not held yet decodes nothing on the spot: they arrive later.
         bar->setValue(range / 2);
         preview->grab();
-        const int middle = int(std::find_if(preview->shown().images.cbegin(), preview->shown().images.cend(),
-                                            [&](const PreviewImage& image) {
-                                                return preview->imageRect(int(&image - &preview->shown().images[0]))
-                                                    .intersects(preview->viewport()->rect());
-                                            }) -
-                               preview->shown().images.cbegin());
+        const int middle =
+            int(std::find_if(preview->shown().images.cbegin(), preview->shown().images.cend(),
+                             [&](const PreviewImage& image) {
+                                 return preview->imageRect(int(&image - &preview->shown().images[0]))
+                                     .intersects(preview->viewport()->rect());
+                             }) -
+                preview->shown().images.cbegin());
         QVERIFY(middle > 5 && middle < paths.size() - 5);
         const PreviewImage& shownNow = preview->shown().images[middle];
         QVERIFY(!preview->pictures().holds(shownNow.path, shownNow.shownSize, ratio));
@@ -196,10 +197,12 @@ private slots:
         bar->setValue(bar->maximum());
         QVERIFY(settle(*preview));
         QCOMPARE(bar->maximum(), range);
-        // Pictures seen before stay held while they fit the budget; those never near the screen were never read.
+        // Pictures seen before stay held while they fit the budget; those never near the screen were never
+        // read.
         QVERIFY(preview->pictures().decodeCount() < paths.size() / 2);
         const QImage screen = preview->viewport()->grab().toImage();
-        QCOMPARE(screen.pixel(preview->imageRect(int(paths.size()) - 1).center()), colourOf(int(paths.size()) - 1));
+        QCOMPARE(screen.pixel(preview->imageRect(int(paths.size()) - 1).center()),
+                 colourOf(int(paths.size()) - 1));
     }
 
     // Scrolled through pictures that take several times the budget, the preview holds no more than the
@@ -240,9 +243,9 @@ private slots:
         QVERIFY(preview->pictures().heldBytes() <= MarkdownPreviewImages::budgetBytes);
     }
 
-    // A large note without a blank line near its top (one long line, a long run of short lines) still shows its
-    // beginning at once, cut at a line end, a space or (a line without spaces) anywhere but inside a pair of
-    // surrogates, until the whole note is built.
+    // A large note without a blank line near its top (one long line, a long run of short lines) still shows
+    // its beginning at once, cut at a line end, a space or (a line without spaces) anywhere but inside a pair
+    // of surrogates, until the whole note is built.
     void largeNoteWithoutBlankLines_showsItsBeginningAtOnce_data() {
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("cutAfter"); // what the beginning ends with; empty: anything
@@ -265,7 +268,8 @@ private slots:
         preview.setContent(content);
         QVERIFY(preview.isBuilding());
         const QString head = preview.shown().content;
-        QVERIFY(head.size() >= MarkdownPreview::leadingPartSize && head.size() <= 4 * MarkdownPreview::leadingPartSize);
+        QVERIFY(head.size() >= MarkdownPreview::leadingPartSize &&
+                head.size() <= 4 * MarkdownPreview::leadingPartSize);
         QVERIFY(content.startsWith(head));
         QVERIFY(head.endsWith(cutAfter));
         QVERIFY(!head.back().isHighSurrogate());
