@@ -115,9 +115,21 @@ struct MarkdownPreviewDocument final {
 
     // Shows a task box ticked or not without rebuilding the document.
     void setTaskChecked(int number, bool checked);
+
+    // The plain text of a selection from `start` to `end` as the document's copy gives it (a character for
+    // each position), without the line breaks before blocks that continue the block before them.
+    QString joinContinuations(const QString& copied, int start, int end) const;
 };
 
 // Parses `content` as GitHub-flavoured Markdown (tables, strikethrough, autolinks, task lists, footnotes)
 // after the preview's line-break processing and renders it into one document. Raw HTML is shown as its
 // text; only local image files are read; nothing else is ever loaded.
 MarkdownPreviewDocument buildMarkdownPreview(const QString& content, const MarkdownPreviewStyle& style);
+
+// The beginning of a long note, of `size` to 4 * `size` units, to show at once while the whole note is built
+// (it is built on the interface thread): up to the first blank line outside code fences, or else up to the
+// end of a line, or else (one very long line) up to a space or anywhere but inside a surrogate pair; and up
+// to the line before its picture number `maxPictures` + 1 (building reads each picture's file header). It
+// looks like the top of the whole note (a reference or footnote defined further down shows as written until
+// then; a paragraph cut short ends early). Empty for a note not longer than 4 * `size`.
+QString leadingPartOf(const QString& content, qsizetype size, qsizetype maxPictures);

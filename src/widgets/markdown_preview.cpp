@@ -47,38 +47,6 @@ QRect copyControlIn(const QRectF& box, const LocaleProvider* locale) {
     return QRect(right - width, top, width, height);
 }
 
-// The beginning of a long note, of `size` to 4 * `size` units (it is built on the interface thread): up to
-// the first blank line outside code fences, or else up to the end of a line, or else (one very long line) up
-// to a space or anywhere but inside a surrogate pair. Shown while the whole note is built, it looks like the
-// top of the whole note (a reference or footnote defined further down shows as written until then; a
-// paragraph cut short ends early). Empty for a note not longer than that.
-QString leadingPart(const QString& content, qsizetype size) {
-    if (content.size() <= 4 * size)
-        return {};
-    bool fenced = false;
-    qsizetype start = 0;
-    qsizetype lineEnd = -1; // the first after `size`
-    while (start <= 4 * size) {
-        qsizetype end = content.indexOf(u'\n', start);
-        if (end < 0)
-            end = content.size();
-        const QStringView line = QStringView(content).mid(start, end - start).trimmed();
-        if (line.startsWith(QLatin1String("```")) || line.startsWith(QLatin1String("~~~")))
-            fenced = !fenced;
-        else if (!fenced && line.isEmpty() && start >= size)
-            return content.left(start);
-        if (lineEnd < 0 && end >= size)
-            lineEnd = end + 1;
-        start = end + 1;
-    }
-    if (lineEnd > 0 && lineEnd <= 4 * size)
-        return content.left(lineEnd);
-    const qsizetype space = content.indexOf(u' ', size);
-    if (space >= 0 && space < 4 * size)
-        return content.left(space + 1);
-    return content.left(content[size - 1].isHighSurrogate() ? size + 1 : size);
-}
-
 } // namespace
 
 MarkdownPreview::MarkdownPreview(LocaleProvider* locale, SystemOpener* opener, QWidget* parent)
@@ -205,17 +173,7 @@ void MarkdownPreview::rebuild() {
     }));
     if (m_shown.content.isEmpty()) {
         // Nothing of the note is on screen yet: its first part is, at once, until the whole note is built.
-        QString head = leadingPart(m_wanted, leadingPartSize);
-        // Building it reads its pictures' headers here: of a note of many pictures, the part before the first
-        // line that would show one too many.
-        qsizetype picture = -1;
-        for (qsizetype seen = 0; seen <= backgroundBuildPictures && !head.isEmpty(); ++seen) {
-            picture = head.indexOf(QLatin1String("!["), picture + 1);
-            if (picture < 0)
-                break;
-        }
-        if (picture >= 0)
-            head.truncate(head.lastIndexOf(u'\n', picture) + 1);
+        const QString head = leadingPartOf(m_wanted, leadingPartSize, backgroundBuildPictures);
         if (!head.isEmpty())
             present(buildMarkdownPreview(head, m_style));
     }
@@ -267,26 +225,8 @@ QVariant MarkdownPreview::loadResource(int, const QUrl&) {
 QMimeData* MarkdownPreview::createMimeDataFromSelection() const {
     QMimeData* data = QTextBrowser::createMimeDataFromSelection();
     const QTextCursor cursor = textCursor();
-    if (!data || !document() || !cursor.hasSelection() || cursor.hasComplexSelection())
-        return data;
-    // The plain text has a character for each position of the selection; the line break before a block that
-    // continues the one before it is not part of the note.
-    QString text = data->text();
-    const int start = cursor.selectionStart();
-    if (text.size() != cursor.selectionEnd() - start)
-        return data;
-    bool joined = false;
-    for (QTextBlock block = document()->findBlock(start).next();
-         block.isValid() && block.position() <= cursor.selectionEnd(); block = block.next()) {
-        if (block.blockFormat().boolProperty(MarkdownPreviewDocument::continuationProperty)) {
-            text[block.position() - 1 - start] = QChar(QChar::Null);
-            joined = true;
-        }
-    }
-    if (joined) {
-        text.remove(QChar(QChar::Null));
-        data->setText(text);
-    }
+    if (data && cursor.hasSelection() && !cursor.hasComplexSelection() && m_shown.document.get() == document())
+        data->setText(m_shown.joinContinuations(data->text(), cursor.selectionStart(), cursor.selectionEnd()));
     return data;
 }
 
@@ -421,39 +361,18 @@ void MarkdownPreview::paintEvent(QPaintEvent* event) {
 }
 
 void MarkdownPreview::askForPictures(std::pair<int, int> visible) {
-    QList<MarkdownPreviewImages::Want> near;
-    qsizetype onScreen = 0;
+    std::pair<int, int> near{0, -1};
     if (document() && !m_shown.images.isEmpty()) {
         // A screen above and below what is shown, so that a picture scrolled to is usually there already.
         QAbstractTextDocumentLayout* layout = document()->documentLayout();
         const int top = verticalScrollBar()->value();
         const int height = viewport()->height();
-        const int from = qMax(0, layout->hitTest(QPointF(0, top - height), Qt::FuzzyHit));
-        int to = layout->hitTest(QPointF(viewport()->width(), top + 2 * height), Qt::FuzzyHit);
-        if (to < 0)
-            to = document()->characterCount();
-        const qreal ratio = viewport()->devicePixelRatioF();
-        QList<std::pair<int, qsizetype>> further; // distance from the screen in positions, image
-        const auto first = std::lower_bound(
-            m_shown.images.cbegin(), m_shown.images.cend(), from,
-            [](const PreviewImage& image, int position) { return image.position < position; });
-        for (auto it = first; it != m_shown.images.cend() && it->position <= to; ++it) {
-            if (!it->loaded)
-                continue;
-            if (it->position >= visible.first && it->position <= visible.second) {
-                near.append({it->path, it->shownSize, ratio});
-                ++onScreen;
-            } else {
-                const int distance = it->position < visible.first ? visible.first - it->position
-                                                                  : it->position - visible.second;
-                further.append({distance, it - m_shown.images.cbegin()});
-            }
-        }
-        std::sort(further.begin(), further.end());
-        for (const auto& [distance, index] : std::as_const(further))
-            near.append({m_shown.images[index].path, m_shown.images[index].shownSize, ratio});
+        near.first = qMax(0, layout->hitTest(QPointF(0, top - height), Qt::FuzzyHit));
+        near.second = layout->hitTest(QPointF(viewport()->width(), top + 2 * height), Qt::FuzzyHit);
+        if (near.second < 0)
+            near.second = document()->characterCount();
     }
-    m_pictures->want(near, onScreen);
+    m_pictures->wantAround(m_shown.images, visible, near, viewport()->devicePixelRatioF());
 }
 
 void MarkdownPreview::paintCodeBlock(QPainter& painter, const PreviewCodeBlock& block, int index) {

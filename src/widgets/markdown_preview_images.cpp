@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -96,6 +97,31 @@ void MarkdownPreviewImages::want(const QList<Want>& near, qsizetype onScreen) {
     m_queue = std::move(queue);
     shrinkToBudget();
     startDecodes();
+}
+
+void MarkdownPreviewImages::wantAround(const QList<PreviewImage>& images, std::pair<int, int> visible,
+                                       std::pair<int, int> near, qreal devicePixelRatio) {
+    QList<Want> wanted;
+    qsizetype onScreen = 0;
+    QList<std::pair<int, qsizetype>> further; // distance from the screen in positions, image
+    const auto first = std::lower_bound(images.cbegin(), images.cend(), near.first,
+                                        [](const PreviewImage& image, int position) { return image.position < position; });
+    for (auto it = first; it != images.cend() && it->position <= near.second; ++it) {
+        if (!it->loaded)
+            continue;
+        if (it->position >= visible.first && it->position <= visible.second) {
+            wanted.append({it->path, it->shownSize, devicePixelRatio});
+            ++onScreen;
+        } else {
+            const int distance =
+                it->position < visible.first ? visible.first - it->position : it->position - visible.second;
+            further.append({distance, it - images.cbegin()});
+        }
+    }
+    std::sort(further.begin(), further.end());
+    for (const auto& [distance, index] : std::as_const(further))
+        wanted.append({images[index].path, images[index].shownSize, devicePixelRatio});
+    want(wanted, onScreen);
 }
 
 bool MarkdownPreviewImages::holds(const QString& path, QSizeF shown, qreal devicePixelRatio) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "providers/result_mailbox.h"
+#include "services/markdown_document_builder.h"
 
 #include <QHash>
 #include <QImage>
@@ -50,6 +51,10 @@ public:
     // The pictures on screen (the first `onScreen` of `near`) and near it, nearest first. Those not held are
     // decoded in that order; a picture asked for before and no longer wanted is not decoded.
     void want(const QList<Want>& near, qsizetype onScreen);
+    // Asks for the pictures of a document (`images`, in document order) at positions from `near.first` to
+    // `near.second`: those from `visible.first` to `visible.second` first, the others by their distance.
+    void wantAround(const QList<PreviewImage>& images, std::pair<int, int> visible, std::pair<int, int> near,
+                    qreal devicePixelRatio);
 
     qint64 heldBytes() const { return m_heldBytes; }
     qsizetype heldCount() const { return m_held.size(); }
