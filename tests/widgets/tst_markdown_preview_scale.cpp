@@ -243,6 +243,24 @@ private slots:
         QVERIFY(preview->pictures().heldBytes() <= MarkdownPreviewImages::budgetBytes);
     }
 
+    // A preview closed while its pictures are decoded goes at once; the pictures arriving later are dropped.
+    void closedWhileDecoding_doesNotWait() {
+        QTemporaryDir dir;
+        QStringList paths;
+        for (int i = 0; i < 6; ++i)
+            paths << writePicture(dir, i, QSize(3000, 2000), colourOf(i));
+        auto preview = open(noteOf(paths), QSize(700, 900));
+        QVERIFY(preview);
+        preview->grab();
+        QVERIFY(preview->pictures().pendingCount() > 0);
+        preview.reset();
+        // Another preview decodes and shows the same pictures meanwhile.
+        const auto next = open(noteOf(paths), QSize(700, 900));
+        QVERIFY(next);
+        QVERIFY(settle(*next));
+        QVERIFY(next->pictures().heldCount() > 0);
+    }
+
     // A large note without a blank line near its top (one long line, a long run of short lines) still shows
     // its beginning at once, cut at a line end, a space or (a line without spaces) anywhere but inside a pair
     // of surrogates, until the whole note is built.
