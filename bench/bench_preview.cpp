@@ -10,24 +10,41 @@
 //  - hostile notes (nesting thousands deep, a 10 MB line, a table of 5,000 columns, a million task boxes),
 //    each in a new preview: until the whole bounded document is painted and laid out, with the longest stall;
 //  - task toggle: a click on a task box in the middle of a scrolled 100 KB note until repainted, with the
-//    scroll position checked.
+//    scroll position checked;
+//  - long text shapes (a line of 5 MB with spaces, one without, a million short lines), each in a new
+//    preview: first paint, whole document painted and laid out, the longest stall, beside their targets;
+//  - a note of 400 large photos (a 12-megapixel JPEG and a 6-megapixel PNG drawn here, linked under 400 names
+//    in a temporary folder): first paint, the first screen's pictures painted, the longest stall, then a
+//    scroll through the whole note a screen at a time (each painted until its pictures arrived), with the
+//    process's peak memory and the bytes of decoded pictures held against their budget.
 //
-//   bench_preview [runs]   (default 15)
+//   bench_preview [runs] [all|notes|hostile|shapes|images]   (defaults 15, all)
 
 #include "bench_support.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/markdown_preview.h"
+#include "widgets/markdown_preview_images.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QRandomGenerator>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -120,6 +137,238 @@ private:
     double m_longestCpu = 0;
 };
 
+// The process's resident memory now and at its peak (since the last resetPeakMemory), in MiB.
+double memoryMiB(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+double residentMiB() {
+    return memoryMiB("VmRSS:");
+}
+double peakMiB() {
+    return memoryMiB("VmHWM:");
+}
+void resetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+const char* verdict(double value, double target) {
+    return value <= target ? "ok" : "OVER";
+}
+
+// A picture with detail everywhere, as a photo has (flat colours would decode unrealistically fast).
+QImage photoLike(QSize size, quint32 seed) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, size.width(), size.height());
+    sky.setColorAt(0, QColor(0x2E5E8C));
+    sky.setColorAt(1, QColor(0xD9A441));
+    painter.fillRect(image.rect(), sky);
+    QRandomGenerator random(seed);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 3000; ++i) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgb(random.generate()));
+        const int w = random.bounded(8, size.width() / 12);
+        painter.drawEllipse(random.bounded(size.width()), random.bounded(size.height()), w, w * 2 / 3);
+    }
+    painter.end();
+    // Noise over it, as a camera's sensor adds.
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int n = int(random.bounded(17)) - 8;
+            const QRgb c = line[x];
+            line[x] = qRgb(qBound(0, qRed(c) + n, 255), qBound(0, qGreen(c) + n, 255),
+                           qBound(0, qBlue(c) + n, 255));
+        }
+    }
+    return image;
+}
+
+// Opens `content` in a new preview as the editor does and reports first paint, whole document painted, laid
+// out and the longest stall of the interface thread meanwhile.
+struct OpenFigures {
+    double firstPaint = 0, whole = 0, laidOut = 0, stall = 0, stallCpu = 0;
+};
+OpenFigures openInNewPreview(const QString& content) {
+    OpenFigures figures;
+    MarkdownPreview view(nullptr, nullptr);
+    view.resize(700, 800);
+    QElapsedTimer timer;
+    timer.start();
+    const StallMeter stall;
+    view.setContent(content);
+    view.show();
+    waitUntil([&] { return !view.shown().content.isNull(); });
+    paint(view);
+    figures.firstPaint = double(timer.nsecsElapsed()) / 1e6;
+    waitUntil([&] { return !view.isBuilding(); });
+    paint(view);
+    figures.whole = double(timer.nsecsElapsed()) / 1e6;
+    waitUntil([&] { return view.isLaidOut(); });
+    figures.laidOut = double(timer.nsecsElapsed()) / 1e6;
+    figures.stall = stall.longestMs();
+    figures.stallCpu = stall.longestCpuMs();
+    return figures;
+}
+
+// The figures a note of any shape is held to: its first screen painted within 300 ms of opening, and the
+// window answering input meanwhile (no stall of the interface thread longer than a few frames).
+constexpr double kFirstPaintTargetMs = 300;
+constexpr double kStallTargetMs = 50;
+
+void longTextShapes(int runs) {
+    QString words;
+    for (int i = 0; words.size() < 5 * 1024 * 1024; ++i)
+        words += QStringLiteral("word%1 and more text ").arg(i % 1000);
+    QString solid;
+    solid.reserve(5 * 1024 * 1024);
+    for (int i = 0; solid.size() < 5 * 1024 * 1024; ++i)
+        solid += QChar(u'a' + i % 26);
+    QString lines;
+    for (int i = 0; i < 1000000; ++i)
+        lines += QString::number(i) + QStringLiteral(" ok\n");
+    const std::pair<const char*, QString> shapes[] = {
+        {"a line of 5 MB (words)", words},
+        {"a line of 5 MB (no spaces)", solid},
+        {"a million short lines", lines},
+    };
+    const int shapeRuns = std::min(runs, 3);
+    for (const auto& [name, content] : shapes) {
+        std::vector<double> first, whole, laidOut, stalls, cpuStalls;
+        for (int run = 0; run < shapeRuns; ++run) {
+            const OpenFigures figures = openInNewPreview(content);
+            first.push_back(figures.firstPaint);
+            whole.push_back(figures.whole);
+            laidOut.push_back(figures.laidOut);
+            stalls.push_back(figures.stall);
+            cpuStalls.push_back(figures.stallCpu);
+        }
+        std::printf(
+            "shape %-28s (%5.1f MB): first paint %7.1f ms (target <= %.0f: %s), whole document painted"
+            " %7.1f ms, laid out %8.1f ms, longest interface stall %6.1f ms (%5.1f ms of its CPU; target"
+            " <= %.0f: %s) (medians of %d)\n",
+            name, double(content.toUtf8().size()) / 1e6, medianOf(first), kFirstPaintTargetMs,
+            verdict(medianOf(first), kFirstPaintTargetMs), medianOf(whole), medianOf(laidOut),
+            medianOf(stalls), medianOf(cpuStalls), kStallTargetMs, verdict(medianOf(stalls), kStallTargetMs),
+            shapeRuns);
+        std::fflush(stdout);
+    }
+}
+
+void fourHundredPhotos() {
+    QTemporaryDir dir;
+    QElapsedTimer made;
+    made.start();
+    const QString jpeg = dir.filePath(QStringLiteral("source.jpg"));
+    const QString png = dir.filePath(QStringLiteral("source.png"));
+    if (!photoLike(QSize(4000, 3000), 1).save(jpeg, "JPEG", 90) ||
+        !photoLike(QSize(3000, 2000), 2).save(png)) {
+        std::printf("cannot write the photos\n");
+        return;
+    }
+    QString note = QStringLiteral("# Holiday photos\n\n");
+    for (int i = 0; i < 400; ++i) {
+        const bool isPng = i % 8 == 7;
+        const QString path = dir.filePath(
+            QStringLiteral("photo%1.%2").arg(i, 3, 10, QLatin1Char('0')).arg(isPng ? "png" : "jpg"));
+        if (::link(QFile::encodeName(isPng ? png : jpeg).constData(), QFile::encodeName(path).constData()) !=
+            0) {
+            std::printf("cannot link the photos\n");
+            return;
+        }
+        note += QStringLiteral("![Photo %1](%2)\n\nDay %1: a short caption under the picture.\n\n")
+                    .arg(i)
+                    .arg(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+    }
+    std::printf(
+        "400 photos (350 JPEG 4000 x 3000 of %.1f MB, 50 PNG 3000 x 2000 of %.1f MB) made in %.1f s; note of"
+        " %lld bytes\n",
+        double(QFileInfo(jpeg).size()) / 1e6, double(QFileInfo(png).size()) / 1e6,
+        double(made.elapsed()) / 1e3, qlonglong(note.toUtf8().size()));
+    std::fflush(stdout);
+
+    const double baseline = residentMiB();
+    resetPeakMemory();
+    MarkdownPreview view(nullptr, nullptr);
+    view.resize(700, 800);
+    view.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<StallMeter> stall = std::make_unique<StallMeter>();
+    view.setContent(note);
+    waitUntil([&] { return !view.shown().content.isNull(); });
+    paint(view);
+    const double firstPaint = double(timer.nsecsElapsed()) / 1e6;
+    waitUntil([&] { return !view.isBuilding(); });
+    paint(view);
+    const double whole = double(timer.nsecsElapsed()) / 1e6;
+    waitUntil([&] { return view.isLaidOut(); });
+    const double laidOut = double(timer.nsecsElapsed()) / 1e6;
+    // The pictures of the first screen arrive from the decoding threads and are painted.
+    waitUntil([&] { return view.pictures().pendingCount() == 0; });
+    paint(view);
+    const double pictures = double(timer.nsecsElapsed()) / 1e6;
+    const double openStall = stall->longestMs();
+    const double openPeak = peakMiB() - baseline;
+    constexpr double budgetMiB = MarkdownPreviewImages::budgetBytes / 1048576.0;
+    std::printf("photos: open: first paint %.1f ms (target <= %.0f: %s), whole note painted %.1f ms, laid "
+                "out %.1f ms,"
+                " first screen's pictures painted %.1f ms, longest interface stall %.1f ms (%.1f ms of its "
+                "CPU; target"
+                " <= %.0f: %s), peak"
+                " memory +%.0f MiB, pictures held %.1f MiB (budget %.0f MiB: %s)\n",
+                firstPaint, kFirstPaintTargetMs, verdict(firstPaint, kFirstPaintTargetMs), whole, laidOut,
+                pictures, openStall, stall->longestCpuMs(), kStallTargetMs,
+                verdict(openStall, kStallTargetMs), openPeak, double(view.pictures().heldBytes()) / 1048576.0,
+                budgetMiB, verdict(double(view.pictures().heldBytes()) / 1048576.0, budgetMiB));
+    std::fflush(stdout);
+
+    // Through the whole note a screen at a time, each screen painted as it arrives.
+    QScrollBar* bar = view.verticalScrollBar();
+    stall = std::make_unique<StallMeter>();
+    timer.restart();
+    int screens = 0;
+    qint64 mostHeld = 0;
+    std::vector<double> arrivals; // from a screen's first paint to its pictures painted
+    for (int value = 0;; value += bar->pageStep()) {
+        bar->setValue(value);
+        QElapsedTimer screen;
+        screen.start();
+        paint(view);
+        QCoreApplication::processEvents();
+        waitUntil([&] { return view.pictures().pendingCount() == 0; });
+        paint(view);
+        arrivals.push_back(double(screen.nsecsElapsed()) / 1e6);
+        mostHeld = std::max(mostHeld, view.pictures().heldBytes());
+        ++screens;
+        if (value >= bar->maximum())
+            break;
+    }
+    const double scrolled = double(timer.nsecsElapsed()) / 1e6;
+    std::printf(
+        "photos: scroll through %d screens, each painted until its pictures arrived: %.1f ms (a screen's"
+        " pictures: median %.1f ms, slowest %.1f ms), %d pictures decoded, longest interface stall %.1f ms"
+        " (%.1f ms of its CPU; target <= %.0f: %s), peak memory +%.0f MiB, resident at the end +%.0f MiB, "
+        "pictures held at most"
+        " %.1f MiB (budget %.0f MiB: %s)\n",
+        screens, scrolled, medianOf(arrivals), *std::max_element(arrivals.begin(), arrivals.end()),
+        view.pictures().decodeCount(), stall->longestMs(), stall->longestCpuMs(), kStallTargetMs,
+        verdict(stall->longestMs(), kStallTargetMs), peakMiB() - baseline, residentMiB() - baseline,
+        double(mostHeld) / 1048576.0, budgetMiB, verdict(double(mostHeld) / 1048576.0, budgetMiB));
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -127,12 +376,16 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     TamselTheme::apply(TamselTheme::getDarkTheme(TamselTheme::defaultAccent));
     const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 15;
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("all");
+    const auto wanted = [&only](const char* part) { return only == u"all" || only == QLatin1String(part); };
 
     MarkdownPreview preview(nullptr, nullptr);
     preview.resize(700, 800);
     preview.show();
 
     for (qsizetype size : {qsizetype(2 * 1024), qsizetype(100 * 1024), qsizetype(1024 * 1024)}) {
+        if (!wanted("notes"))
+            break;
         const QString a = noteOf(size, 1);
         const QString b = noteOf(size, 2);
         // Opening a note: the editor makes a new preview for it, as here. Rebuilding: the same preview gets
@@ -179,7 +432,7 @@ int main(int argc, char** argv) {
 
     // Notes written to hurt the preview, each opened in a new preview: time until the whole (bounded) document
     // is on screen and until it is laid out, and the longest stall of the interface thread meanwhile.
-    {
+    if (wanted("hostile")) {
         QString wide;
         for (int c = 0; c < 5000; ++c)
             wide += QStringLiteral("|c%1").arg(c);
@@ -218,6 +471,13 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
+
+    if (wanted("shapes"))
+        longTextShapes(runs);
+    if (wanted("images"))
+        fourHundredPhotos();
+    if (!wanted("notes"))
+        return 0;
 
     // Toggling a task in a 100 KB note scrolled to its middle.
     const QString note = noteOf(100 * 1024, 3);

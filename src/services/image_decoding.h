@@ -17,10 +17,20 @@ struct Decoded {
     QString error;
 };
 
+// The size of the image file at `path` turned upright, read from its header alone (nothing is decoded, so it
+// costs about the same for a thumbnail and for a photo of 50 megapixels); invalid when the file is no
+// readable image.
+QSize uprightSize(const QString& path);
+
 // Decodes the image file at `path` upright, scaled down to fit `bound` (in device pixels) with its
 // proportions kept; an image that fits keeps its natural size. Decoding at the size shown is what lets a
 // picture of many megapixels through at all: the image reader refuses to allocate more than its limit
-// (128 MB) for one image, and a 7000 x 7000 picture decoded whole needs 196 MB.
+// (128 MB) for one image, and a 7000 x 7000 picture decoded whole needs 196 MB. A JPEG is decoded at the
+// reduced size directly; other formats are decoded whole, one at a time per thread, and scaled.
 Decoded decodeWithin(const QString& path, QSizeF bound);
+
+// Decodes the image file at `path` upright at exactly `pixels` when it is larger than that (a size of its
+// proportions, rounded to whole pixels), at its natural size otherwise.
+Decoded decodeAt(const QString& path, QSize pixels);
 
 } // namespace ImageDecoding

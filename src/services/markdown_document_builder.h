@@ -2,9 +2,11 @@
 
 #include <QList>
 #include <QRgb>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QTextDocument>
+#include <QTextFormat>
 #include <QUrl>
 
 #include <memory>
@@ -63,8 +65,11 @@ struct PreviewQuote final {
 
 struct PreviewImage final {
     QString path;
+    // Shown as a picture: a local file whose header tells its size. (Decoding it may still fail later.)
     bool loaded = false;
     QString description; // what the picture reads as: its alternative text or title, as shown
+    QSizeF shownSize;    // in logical pixels, when loaded
+    int position = -1;   // of the picture, or of its fallback text, in the document
 };
 
 // The document a note's preview shows, with what its interactive parts need. Built on any thread; the
@@ -85,6 +90,17 @@ struct MarkdownPreviewDocument final {
     // Of a longer note, only this many UTF-16 units (up to the end of a line) are read.
     static constexpr qsizetype maxSourceLength = 2 * 1024 * 1024;
 
+    // A local picture is an object of this type in the document, as large as it is shown and drawn by the
+    // view that shows the document (which decodes it when it comes near the screen). Its format holds the
+    // file's path, the colour of its frame and the colour shown until it is decoded.
+    static constexpr int pictureObjectType = QTextFormat::UserObject + 1;
+    static constexpr int picturePathProperty = QTextFormat::UserProperty + 1;
+    static constexpr int pictureBorderProperty = QTextFormat::UserProperty + 2;
+    static constexpr int pictureFillProperty = QTextFormat::UserProperty + 3;
+    // Set on a block that goes on with the text of the block before it: a paragraph or line too long to lay
+    // out in one piece is shown in several blocks, and copied as the one text it is.
+    static constexpr int continuationProperty = QTextFormat::UserProperty + 4;
+
     // Header strip height of a code block; the code starts 12 pixels below it. Code blocks and quotes are
     // listed in document order.
     static constexpr int codeHeaderHeight = 28;
@@ -99,9 +115,21 @@ struct MarkdownPreviewDocument final {
 
     // Shows a task box ticked or not without rebuilding the document.
     void setTaskChecked(int number, bool checked);
+
+    // The plain text of a selection from `start` to `end` as the document's copy gives it (a character for
+    // each position), without the line breaks before blocks that continue the block before them.
+    QString joinContinuations(const QString& copied, int start, int end) const;
 };
 
 // Parses `content` as GitHub-flavoured Markdown (tables, strikethrough, autolinks, task lists, footnotes)
 // after the preview's line-break processing and renders it into one document. Raw HTML is shown as its
 // text; only local image files are read; nothing else is ever loaded.
 MarkdownPreviewDocument buildMarkdownPreview(const QString& content, const MarkdownPreviewStyle& style);
+
+// The beginning of a long note, of `size` to 4 * `size` units, to show at once while the whole note is built
+// (it is built on the interface thread): up to the first blank line outside code fences, or else up to the
+// end of a line, or else (one very long line) up to a space or anywhere but inside a surrogate pair; and up
+// to the line before its picture number `maxPictures` + 1 (building reads each picture's file header). It
+// looks like the top of the whole note (a reference or footnote defined further down shows as written until
+// then; a paragraph cut short ends early). Empty for a note not longer than 4 * `size`.
+QString leadingPartOf(const QString& content, qsizetype size, qsizetype maxPictures);

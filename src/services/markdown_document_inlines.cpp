@@ -1,6 +1,9 @@
 #include "services/markdown_document_builder_p.h"
 
+#include "services/image_decoding.h"
 #include "services/markdown_preview_resources.h"
+
+#include <QFileInfo>
 
 #include <QFontMetricsF>
 #include <QScopeGuard>
@@ -82,11 +85,16 @@ void Builder::insertBoundedText(const QString& text, const QTextCharFormat& form
     while (from < text.size()) {
         const int used = m_cursor.position() - m_cursor.block().position();
         if (full || used >= kMaxBlockChars) {
-            // The rest goes on in a block of its own, without the list marker or first-line indent.
+            // The rest goes on in a block of its own, without the list marker or first-line indent, and with
+            // no space between the two: the space below the text moves to its last block.
             QTextBlockFormat more = m_cursor.blockFormat();
+            QTextBlockFormat ending = more;
+            ending.setBottomMargin(0);
+            m_cursor.setBlockFormat(ending);
             more.clearProperty(QTextFormat::ObjectIndex);
             more.setTextIndent(0);
             more.setTopMargin(0);
+            more.setProperty(MarkdownPreviewDocument::continuationProperty, true);
             m_cursor.insertBlock(more, format);
             full = false;
             continue;
@@ -96,7 +104,11 @@ void Builder::insertBoundedText(const QString& text, const QTextCharFormat& form
         if (from + take < text.size()) {
             // Break after a space near the end when there is one, and never inside a surrogate pair; with
             // little room left and no space in it, the text starts the next block instead.
-            const qsizetype space = text.lastIndexOf(u' ', from + take - 1);
+            // (Only the last 256 characters are searched: a long text without spaces is not scanned back to
+            // its start for every block.)
+            const qsizetype window = qMin<qsizetype>(take, 256);
+            const qsizetype found = QStringView(text).mid(from + take - window, window).lastIndexOf(u' ');
+            const qsizetype space = found < 0 ? -1 : from + take - window + found;
             if (space >= from && space >= from + take - 256) {
                 take = space + 1 - from;
             } else if (room < 256 && used > 0) {
@@ -212,24 +224,35 @@ bool Builder::image(cmark_node* node, const QTextCharFormat& format) {
             path = local;
     }
     const int index = int(m_result.images.size());
-    const QImage framed = url.scheme().size() > 1 && url.scheme() != u"file"
-                              ? QImage()
-                              : Res::framedImage(path, m_result.style.maxImageWidth, m_colors.imageBorder,
-                                                 m_result.style.devicePixelRatio);
-    m_result.images.append({path, !framed.isNull(), !alternative.isEmpty() ? alternative : title});
-    if (!framed.isNull()) {
-        const QString name = QStringLiteral("zv-image:") + QString::number(index);
-        m_doc->addResource(QTextDocument::ImageResource, QUrl(name), framed);
+    // Only the file's header is read here: the picture is decoded by the view when it comes near the screen,
+    // at the size it is shown. (A path that names no regular file, a pipe or a device, is never opened.)
+    const bool local = url.scheme().size() <= 1 || url.scheme() == u"file";
+    const QSize natural = local && QFileInfo(path).isFile() ? ImageDecoding::uprightSize(path) : QSize();
+    const QSizeF shown = Res::shownImageSize(natural, m_result.style.maxImageWidth);
+    PreviewImage entry;
+    entry.path = path;
+    entry.loaded = !shown.isEmpty();
+    entry.description = !alternative.isEmpty() ? alternative : title;
+    entry.shownSize = shown;
+    entry.position = m_cursor.position();
+    m_result.images.append(entry);
+    if (entry.loaded) {
         QTextImageFormat picture;
-        picture.setName(name);
-        picture.setWidth(framed.width() / framed.devicePixelRatio());
-        picture.setHeight(framed.height() / framed.devicePixelRatio());
+        picture.setObjectType(MarkdownPreviewDocument::pictureObjectType);
+        picture.setName(QStringLiteral("zv-image:") + QString::number(index));
+        picture.setWidth(shown.width());
+        picture.setHeight(shown.height());
+        picture.setProperty(MarkdownPreviewDocument::picturePathProperty, path);
+        picture.setProperty(MarkdownPreviewDocument::pictureBorderProperty,
+                            QColor::fromRgba(m_colors.imageBorder));
+        picture.setProperty(MarkdownPreviewDocument::pictureFillProperty,
+                            QColor::fromRgba(m_colors.codeBackground));
         picture.setAnchor(true);
         picture.setAnchorHref(anchorHref("image", index));
         picture.setToolTip(path);
-        m_cursor.insertImage(picture);
+        m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), picture);
         // The picture reads as its alternative text (or title), as the fallback would.
-        insertUnseenText(!alternative.isEmpty() ? alternative : title);
+        insertUnseenText(entry.description);
         m_cursor.setCharFormat(format);
         return true;
     }

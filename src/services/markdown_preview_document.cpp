@@ -3,6 +3,7 @@
 #include "services/markdown_preview_resources.h"
 #include "services/markdown_text.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <cmark-gfm-core-extensions.h>
@@ -156,4 +157,67 @@ MarkdownPreviewDocument buildMarkdownPreview(const QString& content, const Markd
     if (result.truncated)
         builder.appendTruncationNotice();
     return result;
+}
+
+namespace {
+
+QString leadingPart(const QString& content, qsizetype size) {
+    if (content.size() <= 4 * size)
+        return {};
+    bool fenced = false;
+    qsizetype start = 0;
+    qsizetype lineEnd = -1; // the first after `size`
+    while (start <= 4 * size) {
+        qsizetype end = content.indexOf(u'\n', start);
+        if (end < 0)
+            end = content.size();
+        const QStringView line = QStringView(content).mid(start, end - start).trimmed();
+        if (line.startsWith(QLatin1String("```")) || line.startsWith(QLatin1String("~~~")))
+            fenced = !fenced;
+        else if (!fenced && line.isEmpty() && start >= size)
+            return content.left(start);
+        if (lineEnd < 0 && end >= size)
+            lineEnd = end + 1;
+        start = end + 1;
+    }
+    if (lineEnd > 0 && lineEnd <= 4 * size)
+        return content.left(lineEnd);
+    const qsizetype space = content.indexOf(u' ', size);
+    if (space >= 0 && space < 4 * size)
+        return content.left(space + 1);
+    return content.left(content[size - 1].isHighSurrogate() ? size + 1 : size);
+}
+
+} // namespace
+
+QString leadingPartOf(const QString& content, qsizetype size, qsizetype maxPictures) {
+    QString head = leadingPart(content, size);
+    qsizetype picture = -1;
+    for (qsizetype seen = 0; seen <= maxPictures && !head.isEmpty(); ++seen) {
+        picture = head.indexOf(QLatin1String("!["), picture + 1);
+        if (picture < 0)
+            break;
+    }
+    if (picture >= 0)
+        head.truncate(head.lastIndexOf(u'\n', picture) + 1);
+    return head;
+}
+
+QString MarkdownPreviewDocument::joinContinuations(const QString& copied, int start, int end) const {
+    if (!document || copied.size() != end - start)
+        return copied;
+    QString text;
+    qsizetype from = 0;
+    for (QTextBlock block = document->findBlock(start).next(); block.isValid() && block.position() <= end;
+         block = block.next()) {
+        if (!block.blockFormat().boolProperty(continuationProperty))
+            continue;
+        const qsizetype lineBreak = block.position() - 1 - start;
+        text += QStringView(copied).mid(from, lineBreak - from);
+        from = lineBreak + 1;
+    }
+    if (from == 0)
+        return copied;
+    text += QStringView(copied).mid(from);
+    return text;
 }

@@ -4,9 +4,6 @@
 
 #include <QFileInfo>
 #include <QPainter>
-#include <QPainterPath>
-
-#include <limits>
 
 namespace MarkdownPreviewResources {
 
@@ -40,39 +37,41 @@ QImage taskBoxImage(bool checked, QRgb accent, qreal devicePixelRatio) {
     return image;
 }
 
-QImage framedImage(const QString& path, int maxWidth, QRgb border, qreal devicePixelRatio) {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+QSizeF shownImageSize(QSize natural, int maxWidth) {
+    if (natural.isEmpty())
         return {};
-    constexpr qreal unbounded = std::numeric_limits<qreal>::infinity();
-    const ImageDecoding::Decoded decoded = ImageDecoding::decodeWithin(
-        path, QSizeF(maxWidth > 0 ? maxWidth * devicePixelRatio : unbounded, unbounded));
+    if (maxWidth <= 0 || natural.width() <= maxWidth)
+        return QSizeF(natural);
+    // Whole pixels, so that the room the layout gives the picture is exactly the size it was decoded for.
+    return QSizeF(maxWidth, qMax(1, qRound(qreal(natural.height()) * maxWidth / natural.width())));
+}
+
+QImage roundedPicture(const QString& path, QSizeF shown, QSize pixels) {
+    if (path.isEmpty() || shown.isEmpty() || pixels.isEmpty() || !QFileInfo(path).isFile())
+        return {};
+    const ImageDecoding::Decoded decoded = ImageDecoding::decodeAt(path, pixels);
     if (decoded.image.isNull())
         return {};
-    // Natural size in logical pixels, scaled down to the width available.
-    QSizeF logical = decoded.natural;
-    if (logical.width() > maxWidth && maxWidth > 0)
-        logical = logical * (maxWidth / logical.width());
-    const QSize pixels = decoded.image.size();
-
-    QImage framed(pixels, QImage::Format_ARGB32_Premultiplied);
-    framed.fill(Qt::transparent);
-    QPainter painter(&framed);
+    QImage rounded(decoded.image.size(), QImage::Format_ARGB32_Premultiplied);
+    rounded.fill(Qt::transparent);
+    QPainter painter(&rounded);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const qreal scale = qreal(pixels.width()) / logical.width();
-    painter.scale(scale, scale);
-    const QRectF frame(0, 0, logical.width(), logical.height());
-    QPainterPath clip;
-    clip.addRoundedRect(frame, 8, 8);
-    painter.setClipPath(clip);
-    painter.drawImage(frame, decoded.image);
-    painter.setClipping(false);
+    // The picture fills a rounded rectangle: its corners are smooth, which a clip would not make them.
+    const qreal scale = rounded.width() / shown.width();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(decoded.image);
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), rounded.size()), 8 * scale, 8 * scale);
+    painter.end();
+    return rounded;
+}
+
+void paintPictureFrame(QPainter& painter, const QRectF& rect, QRgb border) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor::fromRgba(border), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
-    painter.end();
-    framed.setDevicePixelRatio(scale);
-    return framed;
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
+    painter.restore();
 }
 
 } // namespace MarkdownPreviewResources

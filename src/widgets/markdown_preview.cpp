@@ -8,12 +8,14 @@
 #include "theme/tamsel_theme.h"
 #include "widgets/image_processor_dialog.h"
 #include "widgets/markdown_preview_accessible.h"
+#include "widgets/markdown_preview_images.h"
 #include "widgets/painted_part_accessible.h"
 #include "widgets/toast_host.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -45,33 +47,12 @@ QRect copyControlIn(const QRectF& box, const LocaleProvider* locale) {
     return QRect(right - width, top, width, height);
 }
 
-// The beginning of a long note up to the first blank line outside code fences after `size` units, or an
-// empty text when there is no such line before 4 * `size` (the part is built on the interface thread).
-// Shown while the whole note is built, it looks like the top of the whole note (a reference or footnote
-// defined further down shows as written until then).
-QString leadingPart(const QString& content, qsizetype size) {
-    bool fenced = false;
-    qsizetype start = 0;
-    while (start < content.size() && start <= 4 * size) {
-        qsizetype end = content.indexOf(u'\n', start);
-        if (end < 0)
-            end = content.size();
-        const QStringView line = QStringView(content).mid(start, end - start).trimmed();
-        if (line.startsWith(QLatin1String("```")) || line.startsWith(QLatin1String("~~~")))
-            fenced = !fenced;
-        else if (!fenced && line.isEmpty() && start >= size)
-            return content.left(start);
-        start = end + 1;
-    }
-    return {};
-}
-
 } // namespace
 
 MarkdownPreview::MarkdownPreview(LocaleProvider* locale, SystemOpener* opener, QWidget* parent)
     : QTextBrowser(parent), m_locale(locale), m_opener(opener),
       m_watcher(new QFutureWatcher<std::shared_ptr<MarkdownPreviewDocument>>(this)),
-      m_pacer(new DocumentLayoutPacer(this)) {
+      m_pacer(new DocumentLayoutPacer(this)), m_pictures(new MarkdownPreviewImages(this)) {
     registerAccessibleMaker("QWidget", &makeMarkdownPreviewPartsAccessible);
     setObjectName(QStringLiteral("markdownPreview"));
     setAccessibleName(QStringLiteral("Preview"));
@@ -85,6 +66,7 @@ MarkdownPreview::MarkdownPreview(LocaleProvider* locale, SystemOpener* opener, Q
     setCursorWidth(0);
     m_style = currentStyle();
     connect(this, &QTextBrowser::anchorClicked, this, &MarkdownPreview::onAnchorClicked);
+    connect(m_pictures, &MarkdownPreviewImages::pictureReady, viewport(), qOverload<>(&QWidget::update));
     if (m_locale) {
         connect(m_locale, &LocaleProvider::changed, this, [this] {
             viewport()->update(); // the copy control's text
@@ -177,7 +159,8 @@ void MarkdownPreview::rebuild() {
         m_buildQueued = true;
         return;
     }
-    if (m_wanted.size() < backgroundBuildThreshold) {
+    if (m_wanted.size() < backgroundBuildThreshold &&
+        m_wanted.count(QLatin1String("![")) <= backgroundBuildPictures) {
         present(buildMarkdownPreview(m_wanted, m_style));
         return;
     }
@@ -190,7 +173,7 @@ void MarkdownPreview::rebuild() {
     }));
     if (m_shown.content.isEmpty()) {
         // Nothing of the note is on screen yet: its first part is, at once, until the whole note is built.
-        const QString head = leadingPart(m_wanted, leadingPartSize);
+        const QString head = leadingPartOf(m_wanted, leadingPartSize, backgroundBuildPictures);
         if (!head.isEmpty())
             present(buildMarkdownPreview(head, m_style));
     }
@@ -201,6 +184,9 @@ void MarkdownPreview::present(MarkdownPreviewDocument built) {
     m_hoveredCopy = m_pressedCopy = -1;
     std::unique_ptr<QTextDocument> old = std::move(m_shown.document);
     m_shown = std::move(built);
+    // The document's pictures are drawn (and decoded when near the screen) by this view.
+    m_shown.document->documentLayout()->registerHandler(MarkdownPreviewDocument::pictureObjectType,
+                                                        m_pictures);
     setDocument(m_shown.document.get());
     setCursorWidth(0); // each document's layout has its own
     if (scroll > 0) {
@@ -234,6 +220,14 @@ void MarkdownPreview::present(MarkdownPreviewDocument built) {
 QVariant MarkdownPreview::loadResource(int, const QUrl&) {
     // Everything the preview shows is in the document already; nothing is ever read or fetched.
     return {};
+}
+
+QMimeData* MarkdownPreview::createMimeDataFromSelection() const {
+    QMimeData* data = QTextBrowser::createMimeDataFromSelection();
+    const QTextCursor cursor = textCursor();
+    if (data && cursor.hasSelection() && !cursor.hasComplexSelection() && m_shown.document.get() == document())
+        data->setText(m_shown.joinContinuations(data->text(), cursor.selectionStart(), cursor.selectionEnd()));
+    return data;
 }
 
 QPoint MarkdownPreview::scrollOffset() const {
@@ -361,8 +355,24 @@ void MarkdownPreview::paintEvent(QPaintEvent* event) {
             const QRectF bar = spanRect(quote.firstPosition, quote.lastPosition, quote.left, 0);
             painter.fillRect(QRectF(bar.left(), bar.top(), 3, bar.height()), accent);
         }
+        askForPictures(visible);
     }
     QTextBrowser::paintEvent(event);
+}
+
+void MarkdownPreview::askForPictures(std::pair<int, int> visible) {
+    std::pair<int, int> near{0, -1};
+    if (document() && !m_shown.images.isEmpty()) {
+        // A screen above and below what is shown, so that a picture scrolled to is usually there already.
+        QAbstractTextDocumentLayout* layout = document()->documentLayout();
+        const int top = verticalScrollBar()->value();
+        const int height = viewport()->height();
+        near.first = qMax(0, layout->hitTest(QPointF(0, top - height), Qt::FuzzyHit));
+        near.second = layout->hitTest(QPointF(viewport()->width(), top + 2 * height), Qt::FuzzyHit);
+        if (near.second < 0)
+            near.second = document()->characterCount();
+    }
+    m_pictures->wantAround(m_shown.images, visible, near, viewport()->devicePixelRatioF());
 }
 
 void MarkdownPreview::paintCodeBlock(QPainter& painter, const PreviewCodeBlock& block, int index) {

@@ -10,12 +10,14 @@
 #include <memory>
 
 class LocaleProvider;
+class MarkdownPreviewImages;
 class SystemOpener;
 
 // The rendered, read-only view of a note's Markdown: selectable text over the whole note, task boxes that
 // toggle their line in the note, code blocks with a language label and a copy control, local images that
 // open the image viewer, and links that open with the system opener. Nothing is fetched from the network
-// and raw HTML is shown as text.
+// and raw HTML is shown as text. Local images take their room in the document from their files' headers and
+// are decoded off the interface thread when they come near the screen (see MarkdownPreviewImages).
 //
 // Small notes are built at once; large ones are parsed and built into a new document off the user-interface
 // thread while the previous one stays on screen (or, when nothing is on screen yet, the note's first part,
@@ -27,6 +29,9 @@ class MarkdownPreview final : public QTextBrowser {
 public:
     // Notes at least this long (UTF-16 units) are built off the user-interface thread.
     static constexpr qsizetype backgroundBuildThreshold = 48 * 1024;
+    // So are notes with more pictures than this: building reads each local picture's file header (a fraction
+    // of a millisecond each, but a note may show hundreds).
+    static constexpr qsizetype backgroundBuildPictures = 16;
     // While a large note is built, a preview that shows nothing yet shows the note's first part of about
     // this many UTF-16 units (cut at a blank line outside code).
     static constexpr qsizetype leadingPartSize = 6 * 1024;
@@ -57,6 +62,9 @@ public:
     // The text of a code block's copy control, in the current language.
     QString copyControlText() const;
 
+    // The decoded pictures, for tests and measuring.
+    const MarkdownPreviewImages& pictures() const { return *m_pictures; }
+
     // Acts as a click on the parts.
     void toggleTask(int number);
     void copyCode(int codeBlock);
@@ -71,6 +79,8 @@ signals:
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
+    // A paragraph shown in several blocks is copied as the one text it is.
+    QMimeData* createMimeDataFromSelection() const override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -97,6 +107,8 @@ private:
     std::pair<int, int> visiblePositions() const;
     QPoint scrollOffset() const;
     void paintCodeBlock(QPainter& painter, const PreviewCodeBlock& block, int index);
+    // Asks for the pictures on screen and a screen above and below it.
+    void askForPictures(std::pair<int, int> visible);
 
     LocaleProvider* m_locale;
     SystemOpener* m_opener;
@@ -105,6 +117,7 @@ private:
     MarkdownPreviewDocument m_shown;
     QFutureWatcher<std::shared_ptr<MarkdownPreviewDocument>>* m_watcher;
     DocumentLayoutPacer* m_pacer;
+    MarkdownPreviewImages* m_pictures;
     bool m_buildQueued = false;
     int m_hoveredCopy = -1;
     int m_pressedCopy = -1;

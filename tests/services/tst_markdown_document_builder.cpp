@@ -1,7 +1,11 @@
 #include "services/markdown_document_builder.h"
+#include "services/markdown_preview_resources.h"
 #include "services/markdown_text.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QGlyphRun>
 #include <QImage>
 #include <QRawFont>
@@ -12,9 +16,25 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextFrame>
+#include <QTextObjectInterface>
 #include <QTextTable>
 
+#include <sys/stat.h>
+
 namespace {
+
+// The room a view gives a document's pictures: as large as the builder asked.
+class PictureRoom final : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+
+public:
+    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat& format) override {
+        return {format.doubleProperty(QTextFormat::ImageWidth),
+                format.doubleProperty(QTextFormat::ImageHeight)};
+    }
+    void drawObject(QPainter*, const QRectF&, QTextDocument*, int, const QTextFormat&) override {}
+};
 
 MarkdownPreviewDocument build(const QString& content) {
     return buildMarkdownPreview(content, MarkdownPreviewStyle{});
@@ -23,6 +43,8 @@ MarkdownPreviewDocument build(const QString& content) {
 // The document laid out at the preview's usual width.
 MarkdownPreviewDocument laidOut(const QString& content) {
     MarkdownPreviewDocument built = build(content);
+    static PictureRoom room;
+    built.document->documentLayout()->registerHandler(MarkdownPreviewDocument::pictureObjectType, &room);
     built.document->setTextWidth(700);
     built.document->documentLayout()->documentSize();
     return built;
@@ -37,6 +59,23 @@ std::pair<qreal, qreal> linesSpan(const QTextBlock& block) {
 
 QString shownText(const MarkdownPreviewDocument& built) {
     return built.document->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+// A JPEG whose orientation tag says to turn it (6: a quarter turn clockwise), as a camera held upright
+// writes.
+QByteArray turnedJpeg(QSize stored, int orientation) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImage image(stored, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    image.save(&buffer, "JPEG");
+    // An Exif segment of one entry: Orientation (0x0112), a SHORT, big-endian.
+    const QByteArray payload = QByteArray("Exif\0\0MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0", 25) +
+                               char(orientation) + QByteArray(6, '\0');
+    const int length = int(payload.size()) + 2;
+    jpeg.insert(2, QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload);
+    return jpeg;
 }
 
 } // namespace
@@ -139,8 +178,111 @@ private slots:
         QVERIFY(built.images[1].loaded);
         QCOMPARE(built.images[2].path, QStringLiteral("/missing.png"));
         QVERIFY(!built.images[2].loaded);
-        QVERIFY(built.document->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("zv-image:1"))).isValid());
         QVERIFY(!built.document->resource(QTextDocument::ImageResource, QUrl(local)).isValid());
+    }
+
+    // A local picture takes its room in the document from its file's header (turned upright, scaled down to
+    // the width offered); nothing is decoded while the document is built. A path that is no regular file is
+    // never opened (a pipe would block the reader).
+    void pictures_takeTheirRoomFromTheHeader_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<QSizeF>("shown"); // empty: shown as its fallback text
+        QTest::newRow("small") << "png" << QSize(40, 20) << QSizeF(40, 20);
+        QTest::newRow("wider than the view") << "png" << QSize(1600, 901) << QSizeF(640, 360);
+        QTest::newRow("turned by its orientation tag")
+            << "turned jpeg" << QSize(300, 100) << QSizeF(100, 300);
+        QTest::newRow("turned and wide") << "turned jpeg" << QSize(900, 1800) << QSizeF(640, 320);
+        QTest::newRow("no image") << "text" << QSize() << QSizeF();
+        QTest::newRow("a folder") << "folder" << QSize() << QSizeF();
+        QTest::newRow("a pipe") << "pipe" << QSize() << QSizeF();
+    }
+    void pictures_takeTheirRoomFromTheHeader() {
+        QFETCH(QString, kind);
+        QFETCH(QSize, stored);
+        QFETCH(QSizeF, shown);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("picture.png"));
+        if (kind == u"png") {
+            QVERIFY(QImage(stored, QImage::Format_RGB32).save(path, "PNG"));
+        } else if (kind == u"turned jpeg") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(turnedJpeg(stored, 6));
+        } else if (kind == u"text") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a picture");
+        } else if (kind == u"folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+        MarkdownPreviewStyle style;
+        style.maxImageWidth = 640;
+        const MarkdownPreviewDocument built = buildMarkdownPreview(
+            QStringLiteral("![it](%1)").arg(QUrl::fromLocalFile(path).toString()), style);
+        QCOMPARE(built.images.size(), 1);
+        const PreviewImage& image = built.images[0];
+        QCOMPARE(image.loaded, !shown.isEmpty());
+        QCOMPARE(image.shownSize, shown);
+        QTextCursor cursor(built.document.get());
+        cursor.setPosition(image.position + 1);
+        const QTextCharFormat format = cursor.charFormat();
+        if (shown.isEmpty()) {
+            QVERIFY(shownText(built).contains(QStringLiteral("[Image: it]")));
+            return;
+        }
+        QCOMPARE(format.objectType(), MarkdownPreviewDocument::pictureObjectType);
+        QCOMPARE(QSizeF(format.doubleProperty(QTextFormat::ImageWidth),
+                        format.doubleProperty(QTextFormat::ImageHeight)),
+                 shown);
+        QCOMPARE(format.stringProperty(MarkdownPreviewDocument::picturePathProperty), path);
+        // Decoded for the size it is shown at, upright.
+        QCOMPARE(MarkdownPreviewResources::roundedPicture(path, shown, shown.toSize()).size(),
+                 shown.toSize());
+    }
+
+    // A paragraph or line longer than a block may be goes on in further blocks, marked as continuing it:
+    // joined without line breaks they give the text back whole, and no space stands between the pieces.
+    void longText_isSplitWithoutLosingText_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("text");
+        const QString words = QStringLiteral("word ").repeated(5000).trimmed();
+        const QString solid = QStringLiteral("abcdefghij").repeated(2000);
+        const QString wide =
+            QStringLiteral("\U00020000").repeated(3000) + QStringLiteral("漢字").repeated(2000);
+        QTest::newRow("words") << words << words;
+        QTest::newRow("no spaces") << solid << solid;
+        QTest::newRow("pairs of surrogates") << wide << wide;
+        QTest::newRow("a code line") << QStringLiteral("```\n") + solid + QStringLiteral("\n```") << solid;
+        QTest::newRow("a list item") << QStringLiteral("- ") + words << words;
+        QTest::newRow("a quote") << QStringLiteral("> ") + words << words;
+    }
+    void longText_isSplitWithoutLosingText() {
+        QFETCH(QString, content);
+        QFETCH(QString, text);
+        const MarkdownPreviewDocument built = laidOut(content + QStringLiteral("\n\nafter"));
+        QString joined;
+        int continuations = 0;
+        for (QTextBlock block = built.document->begin(); block.isValid(); block = block.next()) {
+            QVERIFY(block.length() <= 4096 + 1);
+            QVERIFY(block.text().isEmpty() || !block.text().at(0).isLowSurrogate());
+            if (block.blockFormat().boolProperty(MarkdownPreviewDocument::continuationProperty)) {
+                ++continuations;
+                QCOMPARE(block.blockFormat().topMargin(), 0.0);
+                QCOMPARE(block.previous().blockFormat().bottomMargin(), 0.0);
+            } else if (block != built.document->begin()) {
+                joined += u'\n';
+            }
+            joined += block.text();
+        }
+        QVERIFY(continuations >= text.size() / 4096);
+        // Marks of list items (a bullet and tabs) stand before the text; nothing is lost or added inside it.
+        QVERIFY2(joined.contains(u'\n' + text + u'\n') || joined.startsWith(text + u'\n') ||
+                     joined.contains(u'\t' + text + u'\n'),
+                 qPrintable(joined.left(80)));
+        QVERIFY(joined.endsWith(QStringLiteral("\nafter")));
     }
 
     // Space between elements: a table or a paragraph sits as far below a code box (painted 12 pixels below its

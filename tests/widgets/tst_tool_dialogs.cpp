@@ -1,6 +1,7 @@
 #include "fake_platform.h"
 #include "ui_sandbox.h"
 
+#include "services/image_decoding.h"
 #include "services/markdown_preview_resources.h"
 #include "services/single_note_export_service.h"
 #include "widgets/export_note_dialog.h"
@@ -242,7 +243,10 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("not an image");
         }
-        const bool previewShows = !MarkdownPreviewResources::framedImage(path, 600, 0xFF000000, 1.0).isNull();
+        const QSizeF shownInPreview =
+            MarkdownPreviewResources::shownImageSize(ImageDecoding::uprightSize(path), 600);
+        const bool previewShows =
+            !MarkdownPreviewResources::roundedPicture(path, shownInPreview, shownInPreview.toSize()).isNull();
         QCOMPARE(previewShows, size.isValid());
         auto* viewer = openDialog(new ImageProcessorDialog(path, &m_opener, m_window));
         QCOMPARE(viewer->stage()->hasImage(), previewShows);
