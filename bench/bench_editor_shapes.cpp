@@ -5,8 +5,10 @@
 // key event to the end of the pass that repaints). Prints medians in milliseconds beside the targets: a
 // keystroke at most 16 ms of interface work, the first screen within 300 ms, no pass longer than 50 ms.
 //
-//   bench_editor_shapes [shape names...]   (default: all; names: line400k line5m lines1m lines100k
-//   markdown10m)
+//   bench_editor_shapes [shape names...]
+//
+// Names: line400k line5m lines100k (the default), lines1m markdown10m. The last two still take minutes to
+// open: the text layout redoes the position of every line after an edit and lays a new text out at once.
 
 #include "bench_support.h"
 #include "theme/app_fonts.h"
@@ -180,8 +182,10 @@ int main(int argc, char** argv) {
     QStringList wanted;
     for (int i = 1; i < argc; ++i)
         wanted << QString::fromLocal8Bit(argv[i]);
+    if (wanted.isEmpty())
+        wanted = {QStringLiteral("line400k"), QStringLiteral("line5m"), QStringLiteral("lines100k")};
     for (const Shape& shape : shapes) {
-        if (wanted.isEmpty() || wanted.contains(QLatin1String(shape.name)))
+        if (wanted.contains(QLatin1String(shape.name)))
             measure(shape);
     }
     return 0;

@@ -225,8 +225,10 @@ QVariant MarkdownPreview::loadResource(int, const QUrl&) {
 QMimeData* MarkdownPreview::createMimeDataFromSelection() const {
     QMimeData* data = QTextBrowser::createMimeDataFromSelection();
     const QTextCursor cursor = textCursor();
-    if (data && cursor.hasSelection() && !cursor.hasComplexSelection() && m_shown.document.get() == document())
-        data->setText(m_shown.joinContinuations(data->text(), cursor.selectionStart(), cursor.selectionEnd()));
+    if (data && cursor.hasSelection() && !cursor.hasComplexSelection() &&
+        m_shown.document.get() == document())
+        data->setText(
+            m_shown.joinContinuations(data->text(), cursor.selectionStart(), cursor.selectionEnd()));
     return data;
 }
 

@@ -104,8 +104,9 @@ void MarkdownPreviewImages::wantAround(const QList<PreviewImage>& images, std::p
     QList<Want> wanted;
     qsizetype onScreen = 0;
     QList<std::pair<int, qsizetype>> further; // distance from the screen in positions, image
-    const auto first = std::lower_bound(images.cbegin(), images.cend(), near.first,
-                                        [](const PreviewImage& image, int position) { return image.position < position; });
+    const auto first =
+        std::lower_bound(images.cbegin(), images.cend(), near.first,
+                         [](const PreviewImage& image, int position) { return image.position < position; });
     for (auto it = first; it != images.cend() && it->position <= near.second; ++it) {
         if (!it->loaded)
             continue;

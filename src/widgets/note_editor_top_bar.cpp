@@ -46,9 +46,11 @@ protected:
 
 NoteEditorTopBar::NoteEditorTopBar(LocaleProvider* locale, QWidget* parent)
     : QWidget(parent), m_locale(locale), m_folderGlyph(new TamselGlyph(MaterialIcon::folder, 16, this)),
-      m_folders(new QComboBox(this)), m_trashChip(new QWidget(this)), m_trashChipText(new QLabel(m_trashChip)),
+      m_folders(new QComboBox(this)), m_trashChip(new QWidget(this)),
+      m_trashChipText(new QLabel(m_trashChip)),
       m_trashChipIcon(new TamselGlyph(MaterialIcon::deleteIcon, 14, m_trashChip)),
-      m_switch(new ViewModeSwitch(this)), m_editButton(new TamselIconButton(MaterialIcon::edit, 16, m_switch)),
+      m_switch(new ViewModeSwitch(this)),
+      m_editButton(new TamselIconButton(MaterialIcon::edit, 16, m_switch)),
       m_previewButton(new TamselIconButton(MaterialIcon::visibility, 16, m_switch)),
       m_actions(new QWidget(this)), m_copy(new TamselIconButton(MaterialIcon::copyAll, 18, m_actions)),
       m_duplicate(new TamselIconButton(MaterialIcon::contentCopy, 18, m_actions)),
