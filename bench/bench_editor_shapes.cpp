@@ -23,42 +23,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <vector>
 
 namespace {
 
-double threadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-struct Sample {
-    double wall = 0;
-    double cpu = 0;
-};
-
-Sample timedMs(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    const double cpuStart = threadCpuMs();
-    timer.start();
-    work();
-    return {double(timer.nsecsElapsed()) / 1e6, threadCpuMs() - cpuStart};
-}
-
 void settle() {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-}
-
-void typeKey(QWidget* target, char c) {
-    const QString text(QChar::fromLatin1(c));
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QApplication::sendEvent(target, &release);
 }
 
 // Words of ordinary prose with a space now and then; no line feed.
@@ -113,14 +85,14 @@ void measure(const Shape& shape) {
     settle();
 
     // Opening: the text loaded and the first screen painted.
-    const Sample load = timedMs([&] { field.loadText(text); });
-    std::printf("  %-40s %9.1f ms  (cpu %9.1f ms)\n", "loadText alone", load.wall, load.cpu);
-    const Sample open = timedMs([&] {
+    const Timing load = timed([&] { field.loadText(text); });
+    std::printf("  %-40s %9.1f ms  (cpu %9.1f ms)\n", "loadText alone", load.wallMs, load.cpuMs);
+    const Timing open = timed([&] {
         field.viewport()->repaint();
         QCoreApplication::processEvents();
     });
-    std::printf("  %-40s %9.1f ms  (cpu %9.1f ms)   target 300 ms\n", "open, first screen painted", open.wall,
-                open.cpu);
+    std::printf("  %-40s %9.1f ms  (cpu %9.1f ms)   target 300 ms\n", "open, first screen painted", open.wallMs,
+                open.cpuMs);
     std::fflush(stdout);
 
     // The passes after it, until the whole text is laid out (or 120 s).
@@ -130,9 +102,9 @@ void measure(const Shape& shape) {
     timer.start();
     double longest = 0, cpu = 0;
     while (!field.isLaidOut() && timer.elapsed() < 120'000) {
-        const Sample pass = timedMs([] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); });
-        longest = std::max(longest, pass.wall);
-        cpu += pass.cpu;
+        const Timing pass = timed([] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); });
+        longest = std::max(longest, pass.wallMs);
+        cpu += pass.cpuMs;
     }
     std::printf("  %-40s %9.1f ms  (cpu %9.1f ms)%s\n", "then laid out to the end in",
                 double(timer.elapsed()), cpu, field.isLaidOut() ? "" : "  NOT finished");
@@ -146,18 +118,16 @@ void measure(const Shape& shape) {
         cursor.setPosition(position);
         field.setTextCursor(cursor);
         settle();
-        std::vector<double> wall, cpuTimes;
+        Timings times;
         for (int i = 0; i < 9; ++i) {
-            const Sample s = timedMs([&] {
-                typeKey(&field, char('a' + i));
+            times.add(timed([&] {
+                sendKey(&field, Qt::Key_A, QString(QChar(u'a' + i)));
                 field.viewport()->repaint();
                 settle();
-            });
-            wall.push_back(s.wall);
-            cpuTimes.push_back(s.cpu);
+            }));
         }
-        std::printf("  keystroke %-30s %9.2f ms  (cpu %9.2f ms)   target 16 ms\n", where, medianOf(wall),
-                    medianOf(cpuTimes));
+        std::printf("  keystroke %-30s %9.2f ms  (cpu %9.2f ms)   target 16 ms\n", where, times.wallMedian(),
+                    times.cpuMedian());
         std::fflush(stdout);
     };
     keys("at the end", int(field.document()->characterCount() - 1));
