@@ -10,6 +10,8 @@ PACKAGES=(
   tzdata
   desktop-file-utils appstream dpkg-dev
   clang libclang-rt-dev
+  libhunspell-dev hunspell-en-us
+  syncthing
 )
 
 missing=()
