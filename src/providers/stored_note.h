@@ -2,6 +2,7 @@
 
 // Private to the note store's sources.
 
+#include "models/database_merge.h"
 #include "models/note.h"
 #include "providers/note_provider.h"
 
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <mutex>
 #include <vector>
 
 // Moves the entry at `oldIndex` of a displayed list to the drop position `newIndex` (an index before the
@@ -69,7 +71,16 @@ struct StoredNote final {
     // Asks the memory for the start of the search text ahead of matches().
     void prefetchSearch() const { __builtin_prefetch(m_searchText.constData()); }
 
+    // What merging with another computer's version compares; made once, on whichever thread asks first
+    // (the writer, as a rule).
+    const merge::Digest& mergeDigest() const {
+        std::call_once(m_digestOnce, [this] { m_digest = merge::digestOf(note); });
+        return m_digest;
+    }
+
 private:
+    mutable std::once_flag m_digestOnce;
+    mutable merge::Digest m_digest;
     mutable bool m_searchReady = false;
     // Lower-case title, content and tags as UTF-8, separated by NUL bytes: one pass of a vector search
     // covers the whole note, in about half the bytes of UTF-16. Empty (and unused) when a field holds a
