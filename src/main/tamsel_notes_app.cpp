@@ -41,6 +41,17 @@ TamselNotesApp::TamselNotesApp(StorageModeState* modeState, const PlatformPaths*
         ToastHost::of(m_window)->showToast(std::move(toast));
     });
 
+    // A file-sync tool brought another computer's version, now merged into what the window shows.
+    connect(&m_scope->notes(), &NoteProvider::mergedFromOtherComputer, this,
+            [this](int fromOther, int copies) {
+                if (!m_window)
+                    return;
+                Toast toast;
+                toast.text = m_scope->locale().mergedFromOtherComputerToast(fromOther, copies);
+                toast.durationMs = 2 * Toast::defaultMs;
+                ToastHost::of(m_window)->showToast(std::move(toast));
+            });
+
     // The working directory cannot be written: the footer says the save failed, this says why.
     connect(&m_scope->notes(), &NoteProvider::dataFolderReadOnly, this, [this](const QString& dir) {
         if (!m_window)

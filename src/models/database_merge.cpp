@@ -197,8 +197,11 @@ Outcome decide(const Digest* base, const Digest* ours, const Digest* theirs, boo
     return Outcome::keepBoth;
 }
 
-QList<NoteChange> changedNotes(const Base& base, const QList<Note>& theirs, bool fromConflictFile) {
+QList<NoteChange> changedNotes(const Base& base, const QList<Note>& theirs, bool fromConflictFile,
+                               QHash<QString, Digest>* theirsDigests) {
     QList<NoteChange> changes;
+    if (theirsDigests)
+        theirsDigests->reserve(theirs.size());
     QSet<QString> present;
     if (!fromConflictFile)
         present.reserve(theirs.size());
@@ -206,6 +209,8 @@ QList<NoteChange> changedNotes(const Base& base, const QList<Note>& theirs, bool
         if (!fromConflictFile)
             present.insert(note.id);
         const Digest digest = digestOf(note);
+        if (theirsDigests)
+            theirsDigests->insert(note.id, digest);
         const auto known = base.notes.constFind(note.id);
         if (known != base.notes.cend() && known->hash == digest.hash &&
             known->orderIndex == digest.orderIndex)
@@ -360,16 +365,24 @@ QList<Folder> mergeFolders(const Base& base, const QList<Folder>& ours, const QL
 Result mergeInto(const Base& base, QList<Folder>& folders, QList<Note>& notes, const AppData& theirs,
                  const QString& conflictTitleFormat, bool fromConflictFile) {
     Result result;
-    result.folders = mergeFolders(base, folders, theirs.folders, fromConflictFile);
     result.changes = changedNotes(base, theirs.notes, fromConflictFile);
-    ListTarget target(notes);
-    result.counts =
-        applyNoteChanges(result.changes, target, result.folders, conflictTitleFormat, fromConflictFile);
-    target.finish();
-    if (result.folders != folders)
-        result.counts.changed = true;
-    folders = result.folders;
+    result.counts = applyToLists(base, folders, notes, theirs.folders, result.changes, conflictTitleFormat,
+                                 fromConflictFile);
+    result.folders = folders;
     return result;
+}
+
+Counts applyToLists(const Base& base, QList<Folder>& folders, QList<Note>& notes,
+                    const QList<Folder>& theirsFolders, const QList<NoteChange>& changes,
+                    const QString& conflictTitleFormat, bool fromConflictFile) {
+    QList<Folder> merged = mergeFolders(base, folders, theirsFolders, fromConflictFile);
+    ListTarget target(notes);
+    Counts counts = applyNoteChanges(changes, target, merged, conflictTitleFormat, fromConflictFile);
+    target.finish();
+    if (merged != folders)
+        counts.changed = true;
+    folders = std::move(merged);
+    return counts;
 }
 
 } // namespace merge

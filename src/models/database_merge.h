@@ -69,8 +69,10 @@ struct NoteChange final {
     Digest theirsDigest;
 };
 
-// The notes theirs changed against the base, in theirs' order (deletions last).
-QList<NoteChange> changedNotes(const Base& base, const QList<Note>& theirs, bool fromConflictFile);
+// The notes theirs changed against the base, in theirs' order (deletions last). `theirsDigests` (if given)
+// receives the digest of every note of theirs.
+QList<NoteChange> changedNotes(const Base& base, const QList<Note>& theirs, bool fromConflictFile,
+                               QHash<QString, Digest>* theirsDigests = nullptr);
 
 // Ours as the merge reads and changes it: the UI thread's note table and the writer's list both answer it.
 class NoteTarget {
@@ -115,5 +117,9 @@ struct Result final {
 };
 Result mergeInto(const Base& base, QList<Folder>& folders, QList<Note>& notes, const AppData& theirs,
                  const QString& conflictTitleFormat, bool fromConflictFile);
+// The same with the changes already found (changedNotes()).
+Counts applyToLists(const Base& base, QList<Folder>& folders, QList<Note>& notes,
+                    const QList<Folder>& theirsFolders, const QList<NoteChange>& changes,
+                    const QString& conflictTitleFormat, bool fromConflictFile);
 
 } // namespace merge

@@ -115,6 +115,11 @@ public:
 
     // Saving: another program had changed the data file; `copyName` is the file its version was kept in.
     QString dataFileConflictToast(const QString& copyName) const;
+    // Another computer's version was merged: `fromOther` notes taken from it, `copies` conflicting copies
+    // kept beside ours.
+    QString mergedFromOtherComputerToast(int fromOther, int copies) const;
+    // The title of a conflicting copy: %1 the note's title, %2 the other computer's update time.
+    QString conflictCopyTitleFormat() const;
     // Saving: the working directory `dir` cannot be written; the store keeps retrying.
     QString dataFolderReadOnlyToast(const QString& dir) const;
 

@@ -94,7 +94,8 @@ QString LocaleProvider::restoreNoteBtn() const {
     return pick(QStringLiteral("Restore Note"), QStringLiteral("復元"));
 }
 QString LocaleProvider::saveFailedStatus() const {
-    return pick(QStringLiteral("Not saved \u2013 retrying"), QStringLiteral("保存できません \u2013 再試行中"));
+    return pick(QStringLiteral("Not saved \u2013 retrying"),
+                QStringLiteral("保存できません \u2013 再試行中"));
 }
 QString LocaleProvider::selectNotePrompt() const {
     return pick(QStringLiteral("Select or create a note to start writing"),
@@ -228,6 +229,27 @@ QString LocaleProvider::dataFileConflictToast(const QString& copyName) const {
                     "別のプログラムがデータファイルを変更しました。その内容は %1 に保存されています。"))
         .arg(copyName);
 }
+QString LocaleProvider::mergedFromOtherComputerToast(int fromOther, int copies) const {
+    const QString came = fromOther == 1
+                             ? pick(QStringLiteral("1 note came from another computer."),
+                                    QStringLiteral("別のコンピューターから 1 件のノートを取り込みました。"))
+                             : pick(QStringLiteral("%1 notes came from another computer."),
+                                    QStringLiteral("別のコンピューターから %1 件のノートを取り込みました。"))
+                                   .arg(fromOther);
+    if (copies == 0)
+        return came;
+    const QString kept =
+        copies == 1
+            ? pick(QStringLiteral("1 note was also changed there: both versions are kept."),
+                   QStringLiteral("1 件は両方で編集されていたため、両方の内容を残しています。"))
+            : pick(QStringLiteral("%1 notes were also changed there: both versions of each are kept."),
+                   QStringLiteral("%1 件は両方で編集されていたため、それぞれ両方の内容を残しています。"))
+                  .arg(copies);
+    return fromOther == 0 ? kept : came + pick(QStringLiteral(" "), QString()) + kept;
+}
+QString LocaleProvider::conflictCopyTitleFormat() const {
+    return pick(QStringLiteral("%1 (conflicting copy %2)"), QStringLiteral("%1（競合コピー %2）"));
+}
 QString LocaleProvider::dataFolderReadOnlyToast(const QString& dir) const {
     return pick(
                QStringLiteral(
@@ -238,7 +260,8 @@ QString LocaleProvider::dataFolderReadOnlyToast(const QString& dir) const {
         .arg(dir);
 }
 QString LocaleProvider::storageOverwriteTitle() const {
-    return pick(QStringLiteral("Replace More Notes?"), QStringLiteral("ノート数の多いデータを置き換えますか？"));
+    return pick(QStringLiteral("Replace More Notes?"),
+                QStringLiteral("ノート数の多いデータを置き換えますか？"));
 }
 QString LocaleProvider::storageOverwriteText(qsizetype targetNotes, qsizetype movedNotes) const {
     return pick(QStringLiteral(

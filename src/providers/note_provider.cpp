@@ -1,6 +1,7 @@
 #include "providers/note_provider.h"
 
 #include "providers/note_history.h"
+#include "providers/note_sync.h"
 #include "providers/note_table.h"
 #include "providers/note_view.h"
 #include "providers/save_queue.h"
@@ -35,7 +36,8 @@ using NotePtr = std::shared_ptr<const StoredNote>;
 // Notes of one folder share one copy of the folder id, and notes with equal tags one tag list: the values
 // are the same, but copying a note out of a view then touches fewer places in memory. Stops early (with a
 // partial list nobody uses) once `abandon` is set.
-QList<NotePtr> toStoredNotes(QList<Note> notes, bool prepareSearch, const std::atomic<bool>* abandon = nullptr) {
+QList<NotePtr> toStoredNotes(QList<Note> notes, bool prepareSearch,
+                             const std::atomic<bool>* abandon = nullptr) {
     QSet<QString> folderIds;
     QSet<QStringList> tagLists;
     QList<NotePtr> entries;
@@ -65,12 +67,13 @@ qint64 dataFileBytes(StorageService& storage) {
 
 } // namespace
 
-NoteProvider::NoteProvider(StorageService storage, QObject* parent) : NoteProvider(storage, Seams{}, parent) {}
+NoteProvider::NoteProvider(StorageService storage, QObject* parent)
+    : NoteProvider(storage, Seams{}, parent) {}
 
 NoteProvider::NoteProvider(StorageService storage, Seams seams, QObject* parent)
     : QObject(parent), m_storage(storage), m_table(std::make_unique<NoteTable>()),
       m_largeDatabaseBytes(seams.largeDatabaseBytes), m_largeSaveIntervalMs(seams.largeSaveIntervalMs),
-      m_view(std::make_unique<ViewCache>()),
+      m_view(std::make_unique<ViewCache>()), m_sync(std::make_shared<notesync::SyncState>()),
       m_saves(std::make_unique<SaveQueue>([this] { return makeWrite(); })) {
     static_assert(saveDebounceMs == SaveQueue::debounceMs && saveRetryMs == SaveQueue::retryMs);
     m_history = std::make_unique<NoteHistory>(m_storage, m_saves.get(), seams.historyPauseMs,
@@ -112,12 +115,15 @@ void NoteProvider::startInitialLoad(std::function<void(const std::atomic<bool>&)
     // Screens created together with the store draw the empty store first.
     QMetaObject::invokeMethod(this, &NoteProvider::changed, Qt::QueuedConnection);
 
-    m_saves->submit([this, storage = m_storage, abandon = m_abandonLoad,
+    m_saves->submit([this, storage = m_storage, abandon = m_abandonLoad, sync = m_sync,
                      duringLoad = std::move(duringLoad)]() mutable -> std::function<void()> {
         std::optional<AppData> data = storage.loadData();
         postDataFileSize(dataFileBytes(storage));
         if (duringLoad)
             duringLoad(*abandon);
+        storage.writeSyncIgnore();
+        // Watching starts once the load is applied: merges change what the load brought.
+        m_saves->post([this, dirs = storage.watchedDirectories()] { startWatching(dirs); });
         if (!data || (data->folders.isEmpty() && data->notes.isEmpty())) {
             if (abandon->load())
                 return {};
@@ -148,6 +154,16 @@ void NoteProvider::startInitialLoad(std::function<void(const std::atomic<bool>&)
             for (size_t i = 0; i < texts.size(); ++i)
                 entries[qsizetype(i)]->adoptSearch(std::move(texts[i]));
         });
+        // The base of merges with other computers' versions: the file as loaded.
+        if (!abandon->load()) {
+            merge::Base base;
+            for (const Folder& folder : std::as_const(asLoaded.folders))
+                base.folders.insert(folder.id, merge::digestOf(folder));
+            base.notes.reserve(entries.size());
+            for (const NotePtr& entry : std::as_const(entries))
+                base.notes.insert(entry->note.id, entry->mergeDigest());
+            sync->base = std::move(base);
+        }
         if (!abandon->load())
             storage.performDailyBackup(asLoaded);
         return finished;
@@ -225,16 +241,31 @@ std::function<bool()> NoteProvider::makeWrite() {
     // Plain pointers: sharing the list itself would make the next edit copy all of it. The records stay
     // alive until the write has finished (the table holds what it replaces while writes are pending).
     return [this, storage = m_storage, exportedAt = Timestamp::now(), folders = m_folders,
-            notes = m_table->recordPointers()]() mutable {
+            notes = m_table->recordPointers(), sync = m_sync, titleFormat = m_conflictTitleFormat]() mutable {
         AppData data;
         data.exportedAt = exportedAt;
         data.folders = folders;
         data.notes.reserve(qsizetype(notes.size()));
         for (const StoredNote* entry : notes)
             data.notes.append(entry->note);
+        // Another computer's version that arrived meanwhile is merged in first, here and in memory.
+        std::optional<merge::Base> fileDigests;
+        std::vector<notesync::MergeBatch> merges =
+            notesync::mergeBeforeWrite(storage, *sync, data, titleFormat, &fileDigests);
+        merge::Base written = notesync::baseAfterWrite(data, notes, merges);
+        if (!merges.empty())
+            m_saves->post([this, merges = std::move(merges)] { applyMerges(merges); });
         QString keptOtherVersion;
         int error = 0;
-        const bool ok = storage.saveData(data, &keptOtherVersion, &error);
+        bool ok = true;
+        // A data file that already holds all of it is left as it is: writing it again would only send it
+        // back and forth between the computers.
+        if (fileDigests && written.notes == fileDigests->notes && written.folders == fileDigests->folders)
+            sync->base = std::move(written);
+        else if ((ok = storage.saveData(data, &keptOtherVersion, &error)))
+            sync->base = std::move(written);
+        else if (fileDigests)
+            sync->base = std::move(*fileDigests);
         if (ok)
             postDataFileSize(dataFileBytes(storage));
         // The store waits for its writer before it goes, so it is still there to tell.

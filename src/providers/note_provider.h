@@ -24,6 +24,12 @@
 #include <vector>
 
 class NoteHistory;
+namespace notesync {
+struct SyncState;
+struct MergeBatch;
+} // namespace notesync
+class QFileSystemWatcher;
+class QTimer;
 class NoteTable;
 class SaveQueue;
 struct StoredNote;
@@ -238,6 +244,20 @@ public:
     // thread: true when replaced (the write of the new database follows; wait with whenWritten()).
     QFuture<bool> importData();
 
+    // --- Versions another computer wrote --------------------------------------------------------------
+    // A file-sync tool may replace the data file with another computer's version, or leave a conflict file
+    // of its own beside it, at any time. The store watches the data directory and, syncCheckDelayMs after a
+    // change, merges what came into memory note by note (see merge::decide), writes the merged database
+    // (so the tool carries it back) and tells through mergedFromOtherComputer(). A save that finds the
+    // data file changed merges first, too. A version that does not parse is left alone until it changes
+    // again (a save meanwhile keeps it aside, as "<data file>.conflict_<milliseconds>").
+    static constexpr int syncCheckDelayMs = 300;
+    // The title of a conflicting copy, with %1 for the note's title and %2 for the other side's update time.
+    void setConflictCopyTitleFormat(const QString& format) { m_conflictTitleFormat = format; }
+    // Looks for other versions now; finishes once what was found has been merged and written (true), or
+    // at once with false when there was nothing to merge.
+    QFuture<bool> mergeOtherVersions();
+
     // Finishes when every write requested so far has finished and been taken in.
     QFuture<bool> whenWritten() const;
     // Writes a pending debounced save (or a pending retry) now and blocks until every write requested so
@@ -282,6 +302,9 @@ signals:
     // A save failed because the working directory `dir` cannot be written (a read-only mount, a folder
     // without write permission). Emitted once until a save succeeds again; the store keeps retrying.
     void dataFolderReadOnly(const QString& dir);
+    // Another computer's version was merged: `fromOther` notes were taken from it and `conflictCopies`
+    // conflicting copies kept beside ours (the memory already shows them).
+    void mergedFromOtherComputer(int fromOther, int conflictCopies);
     // The file chosen for an import could not be read as a database (importData() answers false, as it does
     // when no file was chosen); nothing changed.
     void importFailed(const QString& path);
@@ -322,6 +345,11 @@ private:
     AppData snapshot() const;
     bool applyImported(std::optional<AppData> data, QList<NotePtr> entries);
     void setAutoSaveStatus(AutoSaveStatus status);
+
+    // Merging other versions (note_sync.cpp).
+    class TableTarget;
+    void startWatching(const QStringList& dirs);
+    void applyMerges(const std::vector<notesync::MergeBatch>& batches);
 
     // Lookups.
     int noteIndex(const QString& id) const;
@@ -370,6 +398,13 @@ private:
     struct ViewCache;
     std::unique_ptr<ViewCache> m_view;
     mutable std::optional<NoteCounts> m_counts;
+
+    // What merging needs on the writer (the base: digests of the version last loaded or saved); only the
+    // writer touches it.
+    std::shared_ptr<notesync::SyncState> m_sync;
+    QString m_conflictTitleFormat = QStringLiteral("%1 (conflicting copy %2)");
+    QFileSystemWatcher* m_watcher = nullptr;
+    QTimer* m_syncCheck = nullptr;
 
     std::unique_ptr<NoteHistory> m_history;
     // Declared last, so it goes first: its writer may read the records of the table.

@@ -2,6 +2,7 @@
 
 #include "services/durable_file.h"
 #include "services/platform.h"
+#include "services/storage_service_p.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -24,16 +25,10 @@
 
 namespace {
 
-// Saves of every service instance share the one temporary file of the data file; this keeps two of them
-// (or a save and a storage switch) from running at the same time. Every other write into the working
-// directory takes it too, so that none lands in the old directory after a switch has copied it.
-// A standard mutex rather than Qt's: ThreadSanitizer sees it (Qt as shipped is not built with it).
-std::mutex& saveMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
+using storage_internal::saveMutex;
+using storage_internal::stampOf;
 
-const QString kBackupsDirName = QStringLiteral("backups");
+const QString& kBackupsDirName = storage_internal::backupsDirName;
 constexpr int kKeptBackups = 7;
 
 using durable_file::syncDirectory;
@@ -115,20 +110,6 @@ QString dailyBackupName(const QDate& date) {
         .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
-DataFileStamp stampOf(const QString& path) {
-    DataFileStamp stamp;
-    stamp.path = path;
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return stamp;
-    stamp.exists = true;
-    stamp.device = quint64(st.st_dev);
-    stamp.inode = quint64(st.st_ino);
-    stamp.size = qint64(st.st_size);
-    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + qint64(st.st_mtim.tv_nsec);
-    return stamp;
-}
-
 // A free name "<path><marker><milliseconds>" for a copy kept beside the data file.
 QString sideCopyName(const QString& path, const QString& marker) {
     qint64 stamp = QDateTime::currentMSecsSinceEpoch();
@@ -145,8 +126,9 @@ bool isInside(const QString& path, const QString& dir) {
 // Installed with the system's packages: the program keeps nothing beside itself there, even when it could
 // write there (run by root), and its data lives in the per-user directory.
 bool isSystemInstallation(const QString& exeDir) {
-    static const QStringList systemRoots{QStringLiteral("/usr"), QStringLiteral("/bin"), QStringLiteral("/sbin"),
-                                         QStringLiteral("/lib"), QStringLiteral("/lib64"), QStringLiteral("/opt")};
+    static const QStringList systemRoots{QStringLiteral("/usr"),   QStringLiteral("/bin"),
+                                         QStringLiteral("/sbin"),  QStringLiteral("/lib"),
+                                         QStringLiteral("/lib64"), QStringLiteral("/opt")};
     return std::any_of(systemRoots.cbegin(), systemRoots.cend(),
                        [&](const QString& root) { return isInside(exeDir, root); });
 }
@@ -228,8 +210,8 @@ std::optional<AppData> StorageService::loadData() {
         const QString copy = sideCopyName(path, QStringLiteral(".corrupted_"));
         // A second name for the same bytes costs nothing, also for a file too large to read; the data file
         // is only ever replaced by a rename, never written in place, so the copy keeps the damaged version.
-        const bool linked = !QFileInfo(path).isSymLink() &&
-                            ::link(QFile::encodeName(path).constData(), QFile::encodeName(copy).constData()) == 0;
+        const bool linked = !QFileInfo(path).isSymLink() && ::link(QFile::encodeName(path).constData(),
+                                                                   QFile::encodeName(copy).constData()) == 0;
         if (linked || QFile::copy(path, copy)) {
             QFile copied(copy);
             if (copied.open(QIODevice::ReadOnly))
@@ -577,3 +559,30 @@ void StorageService::openFolderInExplorer(const QString& dir) {
 void StorageService::setSyncFault(SyncFault fault) {
     durable_file::setSyncFault(fault);
 }
+
+namespace storage_internal {
+
+// Saves of every service instance share the one temporary file of the data file; this keeps two of them
+// (or a save and a storage switch) from running at the same time. Every other write into the working
+// directory takes it too, so that none lands in the old directory after a switch has copied it.
+// A standard mutex rather than Qt's: ThreadSanitizer sees it (Qt as shipped is not built with it).
+std::mutex& saveMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+DataFileStamp stampOf(const QString& path) {
+    DataFileStamp stamp;
+    stamp.path = path;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+    stamp.size = qint64(st.st_size);
+    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + qint64(st.st_mtim.tv_nsec);
+    return stamp;
+}
+
+} // namespace storage_internal

@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -72,6 +73,32 @@ public:
     // save fails. A failed save leaves in `error` (if given) the errno of the step that failed (EROFS or
     // EACCES for a directory that cannot be written), a successful one 0.
     bool saveData(const AppData& data, QString* keptOtherVersion = nullptr, int* error = nullptr);
+    // --- Versions another computer wrote (a file-sync tool works in the directory) ---------------------
+    // The data file as it stands now, when another program changed it since this process last loaded or
+    // saved it; none otherwise, and none when there is no regular data file.
+    std::optional<DataFileStamp> changedDataFile();
+    // Reads the data file with no side effect: a file that does not parse (half-written, say) gives none
+    // and stays as it is. `stamp` (if given) receives the identity of the file read.
+    std::optional<AppData> readDataFile(DataFileStamp* stamp = nullptr);
+    // The data file named by `stamp` counts as read: unless it changes again, the next save replaces it
+    // without keeping it aside.
+    void acceptDataFile(const DataFileStamp& stamp);
+    // The conflict files sync tools leave beside the data file (Syncthing's
+    // "zeltrova_data.sync-conflict-<date>-<time>-<device>.json", other tools' "zeltrova_data (... conflicted
+    // copy ...).json"), oldest first.
+    QStringList syncConflictFiles();
+    // Moves a conflict file that has been merged into "backups/merged", so that it is merged once; false
+    // when it could not be moved.
+    bool setAsideMergedFile(const QString& path);
+    // The directories to watch for another program's versions of the data file: the working directory, and
+    // the directory of the file a linked data file points to.
+    QStringList watchedDirectories();
+    // Writes the ignore file of Syncthing (".stignore") into the working directory unless one is there: the
+    // files that belong to this computer alone (temporary files, the previous save, the backups, the
+    // history, the lock) are then not carried to the others.
+    void writeSyncIgnore();
+    static inline const QString syncIgnoreFileName = QStringLiteral(".stignore");
+
     // Writes today's backup once and keeps the seven newest ".json" files in "backups".
     void performDailyBackup(const AppData& data);
 

@@ -22,6 +22,12 @@ NoteProvider& AppScope::notes() {
         NoteProvider::Seams start;
         start.loadAfter = m_notesLoadAfter;
         m_notes = std::make_unique<NoteProvider>(makeStorage(), std::move(start));
+        // Conflicting copies are titled in the language shown when they are made.
+        LocaleProvider& texts = locale();
+        m_notes->setConflictCopyTitleFormat(texts.conflictCopyTitleFormat());
+        QObject::connect(&texts, &LocaleProvider::changed, m_notes.get(), [this] {
+            m_notes->setConflictCopyTitleFormat(m_locale->conflictCopyTitleFormat());
+        });
     }
     return *m_notes;
 }

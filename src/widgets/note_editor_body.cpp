@@ -20,6 +20,7 @@
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -37,11 +38,10 @@ QString deletedToastText(const Note& note) {
 } // namespace
 
 NoteEditorBody::NoteEditorBody(AppScope* scope, const NoteEditorHooks& hooks, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_hooks(hooks),
-      m_banner(new TrashBanner(&scope->locale(), this)), m_topBar(new NoteEditorTopBar(&scope->locale(), this)),
-      m_toolbar(new NoteEditorToolbar(this)), m_title(new QLineEdit(this)),
-      m_contentArea(new QStackedWidget(this)), m_content(new MarkdownTextEdit(m_contentArea)),
-      m_footer(new NoteEditorFooter(&scope->locale(), this)) {
+    : QWidget(parent), m_scope(scope), m_hooks(hooks), m_banner(new TrashBanner(&scope->locale(), this)),
+      m_topBar(new NoteEditorTopBar(&scope->locale(), this)), m_toolbar(new NoteEditorToolbar(this)),
+      m_title(new QLineEdit(this)), m_contentArea(new QStackedWidget(this)),
+      m_content(new MarkdownTextEdit(m_contentArea)), m_footer(new NoteEditorFooter(&scope->locale(), this)) {
     setObjectName(QStringLiteral("noteEditorBody"));
     NoteProvider& notes = scope->notes();
 
@@ -69,8 +69,10 @@ NoteEditorBody::NoteEditorBody(AppScope* scope, const NoteEditorHooks& hooks, QW
 
     connect(m_title, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_scope->notes().updateNoteTitle(m_note.id, text); });
-    connect(m_content, &MarkdownTextEdit::textEdited, this,
-            [this](const QString& text) { m_scope->notes().updateNoteContent(m_note.id, text); });
+    connect(m_content, &MarkdownTextEdit::textEdited, this, [this](const QString& text) {
+        if (!m_showingStoredText)
+            m_scope->notes().updateNoteContent(m_note.id, text);
+    });
 
     connect(m_toolbar, &NoteEditorToolbar::formatRequested, this, &NoteEditorBody::insertMarkdownFormatting);
     connect(m_toolbar, &NoteEditorToolbar::insertLinkRequested, this, &NoteEditorBody::insertLink);
@@ -191,7 +193,24 @@ void NoteEditorBody::onNoteChanged(const QString& noteId) {
     if (noteId != m_note.id)
         return;
     refreshFromStore();
+    showStoredText();
     emit noteUpdated();
+}
+
+void NoteEditorBody::showStoredText() {
+    // The store normally holds the field's own text (shared, so comparing costs nothing). It differs only
+    // when the text came from elsewhere (another computer's version): the field then takes it as one undo
+    // step, keeping its history, and the title field takes a new title unless the user is editing it.
+    const QString& shown = m_content->text();
+    const bool same =
+        (m_note.content.constData() == shown.constData() && m_note.content.size() == shown.size()) ||
+        m_note.content == shown;
+    if (!same) {
+        const QScopedValueRollback guard(m_showingStoredText, true);
+        m_content->replaceText(m_note.content);
+    }
+    if (m_title->text() != m_note.title && !m_title->hasFocus())
+        m_title->setText(m_note.title);
 }
 
 void NoteEditorBody::refreshFromStore() {
@@ -200,7 +219,8 @@ void NoteEditorBody::refreshFromStore() {
     // The stored text is normally the field's own (shared, not copied): then the field's running word count
     // is the note's, and the note need not be scanned again at every keystroke.
     const QString& shown = m_content->text();
-    const bool sameText = m_note.content.constData() == shown.constData() && m_note.content.size() == shown.size();
+    const bool sameText =
+        m_note.content.constData() == shown.constData() && m_note.content.size() == shown.size();
     m_footer->showCounts(sameText ? m_content->wordCount() : m_note.wordCount(), int(m_note.content.size()));
     m_footer->showUpdatedAt(m_note);
     updateTrashMode();
@@ -296,5 +316,6 @@ void NoteEditorBody::softDelete() {
     ToastHost* toasts = ToastHost::of(this);
     notes->softDeleteNote(id);
     toasts->hideCurrentToast();
-    toasts->showToast({text, Toast::defaultMs, QStringLiteral("Undo"), [notes, id] { notes->restoreNote(id); }});
+    toasts->showToast(
+        {text, Toast::defaultMs, QStringLiteral("Undo"), [notes, id] { notes->restoreNote(id); }});
 }

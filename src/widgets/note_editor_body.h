@@ -87,6 +87,7 @@ protected:
 private:
     void onNoteChanged(const QString& noteId);
     void refreshFromStore();
+    void showStoredText();
     void updateTrashMode();
     void copyContent();
     void duplicate();
@@ -99,6 +100,8 @@ private:
     NoteEditorHooks m_hooks;
     ViewMode m_viewMode = ViewMode::edit;
     bool m_trashMode = false;
+    // The field is being given the store's text: its change report is not an edit to store.
+    bool m_showingStoredText = false;
 
     TrashBanner* m_banner;
     NoteEditorTopBar* m_topBar;

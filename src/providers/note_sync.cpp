@@ -1,0 +1,292 @@
+#include "providers/note_sync.h"
+
+#include "providers/note_provider.h"
+#include "providers/note_table.h"
+#include "providers/save_queue.h"
+#include "providers/stored_note.h"
+
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QPromise>
+#include <QSet>
+#include <QTimer>
+
+#include <memory>
+#include <utility>
+
+namespace notesync {
+
+std::vector<MergeBatch> mergeBeforeWrite(StorageService& storage, SyncState& sync, AppData& data,
+                                         const QString& conflictTitleFormat,
+                                         std::optional<merge::Base>* dataFileDigests) {
+    std::vector<MergeBatch> batches;
+    const auto mergeOne = [&](const AppData& theirs, bool fromConflictFile,
+                              QHash<QString, merge::Digest>* digests) {
+        MergeBatch batch;
+        batch.folderBase.folders = sync.base.folders;
+        batch.theirsFolders = theirs.folders;
+        batch.oursFolders = data.folders;
+        batch.titleFormat = conflictTitleFormat;
+        batch.fromConflictFile = fromConflictFile;
+        batch.changes = merge::changedNotes(sync.base, theirs.notes, fromConflictFile, digests);
+        if (!batch.changes.isEmpty()) {
+            for (const merge::NoteChange& change : std::as_const(batch.changes))
+                batch.oursHashes.insert(change.id, 0);
+            for (const Note& note : std::as_const(data.notes)) {
+                const auto it = batch.oursHashes.find(note.id);
+                if (it != batch.oursHashes.end() && *it == 0)
+                    *it = merge::digestOf(note).hash;
+            }
+        }
+        batch.counts = merge::applyToLists(sync.base, data.folders, data.notes, theirs.folders, batch.changes,
+                                           conflictTitleFormat, fromConflictFile);
+        batches.push_back(std::move(batch));
+    };
+
+    for (const QString& path : storage.syncConflictFiles()) {
+        // One that does not parse may still be arriving: it is looked at again at the next change.
+        const std::optional<AppData> theirs = storage.readImport(path);
+        if (!theirs)
+            continue;
+        mergeOne(*theirs, true, nullptr);
+        storage.setAsideMergedFile(path);
+    }
+
+    const std::optional<DataFileStamp> changed = storage.changedDataFile();
+    std::optional<std::pair<DataFileStamp, AppData>> parsed = std::exchange(sync.parsed, std::nullopt);
+    if (!changed)
+        return batches;
+    std::optional<AppData> theirs;
+    DataFileStamp stamp = *changed;
+    if (parsed && parsed->first == *changed) {
+        theirs = std::move(parsed->second);
+    } else if (!sync.unreadable || !(*sync.unreadable == *changed)) {
+        theirs = storage.readDataFile(&stamp);
+        if (!theirs)
+            sync.unreadable = stamp;
+    }
+    // A version that does not parse stays as it is; the save that follows keeps it aside before writing.
+    if (!theirs)
+        return batches;
+    merge::Base digests;
+    mergeOne(*theirs, false, &digests.notes);
+    for (const Folder& folder : std::as_const(theirs->folders))
+        digests.folders.insert(folder.id, merge::digestOf(folder));
+    *dataFileDigests = std::move(digests);
+    storage.acceptDataFile(stamp);
+    return batches;
+}
+
+merge::Base baseAfterWrite(const AppData& data, const std::vector<const StoredNote*>& records,
+                           const std::vector<MergeBatch>& batches) {
+    merge::Base base;
+    base.folders.reserve(data.folders.size());
+    for (const Folder& folder : data.folders)
+        base.folders.insert(folder.id, merge::digestOf(folder));
+    base.notes.reserve(qsizetype(records.size()));
+    for (const StoredNote* record : records)
+        base.notes.insert(record->note.id, record->mergeDigest());
+    if (batches.empty())
+        return base;
+    QSet<QString> touched;
+    for (const MergeBatch& batch : batches) {
+        for (const merge::NoteChange& change : batch.changes)
+            touched.insert(change.id);
+    }
+    for (const QString& id : std::as_const(touched))
+        base.notes.remove(id);
+    // What the merge changed or added (conflicting copies have ids of their own) is digested afresh.
+    for (const Note& note : data.notes) {
+        if (touched.contains(note.id) || !base.notes.contains(note.id))
+            base.notes.insert(note.id, merge::digestOf(note));
+    }
+    return base;
+}
+
+} // namespace notesync
+
+// Ours in memory, as the merge reads and changes it: replacements go straight into the table (the list
+// moves their rows), additions and removals are made in one pass at the end.
+class NoteProvider::TableTarget final : public merge::NoteTarget {
+public:
+    explicit TableTarget(NoteProvider& store) : m_store(store) {}
+
+    const Note* find(const QString& id, merge::Digest* digest) override {
+        if (const auto added = m_added.constFind(id); added != m_added.cend()) {
+            if (digest)
+                *digest = merge::digestOf(added->note);
+            return &added->note;
+        }
+        const int index = m_store.noteIndex(id);
+        if (index < 0 || m_removed.contains(id))
+            return nullptr;
+        const StoredNote& record = m_store.m_table->record(index);
+        if (digest)
+            *digest = record.mergeDigest();
+        return &record.note;
+    }
+    void replace(const QString& id, Note note) override {
+        if (auto added = m_added.find(id); added != m_added.end()) {
+            added->note = std::move(note);
+            return;
+        }
+        const int index = m_store.noteIndex(id);
+        if (index < 0)
+            return;
+        m_store.replaceNote(index, std::move(note));
+        m_replaced.append(id);
+    }
+    void add(Note note, const QString& afterId) override {
+        const QString id = note.id;
+        m_order.append(id);
+        m_added.insert(id, {std::move(note), afterId});
+    }
+    void remove(const QString& id) override {
+        if (m_added.remove(id) == 0)
+            m_removed.insert(id);
+    }
+
+    const QStringList& replaced() const { return m_replaced; }
+
+    void finish() {
+        if (m_added.isEmpty() && m_removed.isEmpty())
+            return;
+        QList<NotePtr> front;
+        QHash<QString, QList<NotePtr>> after;
+        for (const QString& id : std::as_const(m_order)) {
+            const auto added = m_added.constFind(id);
+            if (added == m_added.cend())
+                continue;
+            auto record = std::make_shared<const StoredNote>(added->note);
+            if (added->afterId.isEmpty() || m_store.noteIndex(added->afterId) < 0)
+                front.append(std::move(record));
+            else
+                after[added->afterId].append(std::move(record));
+        }
+        QList<NotePtr> records = front;
+        records.reserve(m_store.m_table->size() + m_added.size());
+        for (const NotePtr& record : m_store.m_table->records()) {
+            if (!m_removed.contains(record->note.id))
+                records.append(record);
+            if (const auto following = after.constFind(record->note.id); following != after.cend())
+                records.append(*following);
+        }
+        m_store.setNotes(std::move(records));
+    }
+
+private:
+    struct Added {
+        Note note;
+        QString afterId;
+    };
+    NoteProvider& m_store;
+    QHash<QString, Added> m_added;
+    QStringList m_order;
+    QSet<QString> m_removed;
+    QStringList m_replaced;
+};
+
+QFuture<bool> NoteProvider::mergeOtherVersions() {
+    if (!m_loadApplied)
+        return nothingToSave();
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    m_saves->submit([this, storage = m_storage, sync = m_sync, promise]() mutable -> std::function<void()> {
+        bool found = !storage.syncConflictFiles().isEmpty();
+        if (const std::optional<DataFileStamp> changed = storage.changedDataFile()) {
+            const bool known = (sync->unreadable && *sync->unreadable == *changed) ||
+                               (sync->parsed && sync->parsed->first == *changed);
+            if (!known) {
+                // Read here, off the save: a version that does not parse is not worth a write.
+                DataFileStamp stamp;
+                std::optional<AppData> theirs = storage.readDataFile(&stamp);
+                if (theirs)
+                    sync->parsed.emplace(stamp, std::move(*theirs));
+                else
+                    sync->unreadable = stamp;
+            }
+            found = found || sync->parsed.has_value();
+        }
+        return [this, found, dirs = storage.watchedDirectories(), promise] {
+            startWatching(dirs);
+            if (!found) {
+                promise->addResult(false);
+                promise->finish();
+                return;
+            }
+            saveCurrentState().then(this, [promise](bool ok) {
+                promise->addResult(ok);
+                promise->finish();
+            });
+        };
+    });
+    return promise->future();
+}
+
+void NoteProvider::startWatching(const QStringList& dirs) {
+    if (dirs.isEmpty())
+        return;
+    if (!m_watcher) {
+        m_watcher = new QFileSystemWatcher(this);
+        m_syncCheck = new QTimer(this);
+        m_syncCheck->setSingleShot(true);
+        m_syncCheck->setInterval(syncCheckDelayMs);
+        connect(m_syncCheck, &QTimer::timeout, this, [this] { mergeOtherVersions(); });
+        const auto changedOnDisk = [this] { m_syncCheck->start(); };
+        connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, changedOnDisk);
+        connect(m_watcher, &QFileSystemWatcher::fileChanged, this, changedOnDisk);
+    }
+    // A file replaced by a rename drops out of the watch; the directories tell of it, and it is watched
+    // again here.
+    QStringList wanted = dirs;
+    wanted.append(dirs.first() + QLatin1Char('/') + StorageService::dataFileName);
+    const QStringList watched = m_watcher->directories() + m_watcher->files();
+    for (const QString& path : watched) {
+        if (!wanted.contains(path))
+            m_watcher->removePath(path);
+    }
+    for (const QString& path : std::as_const(wanted)) {
+        if (!watched.contains(path) && QFileInfo::exists(path))
+            m_watcher->addPath(path);
+    }
+}
+
+void NoteProvider::applyMerges(const std::vector<notesync::MergeBatch>& batches) {
+    bool differs = false;
+    int fromOther = 0;
+    int copies = 0;
+    QSet<QString> replaced;
+    const QList<Folder> foldersBefore = m_folders;
+    for (const notesync::MergeBatch& batch : batches) {
+        // Memory ends up as the writer wrote it where it still holds what the writer merged into.
+        differs = differs || m_folders != batch.oursFolders;
+        for (auto it = batch.oursHashes.cbegin(); it != batch.oursHashes.cend() && !differs; ++it) {
+            const int index = noteIndex(it.key());
+            differs = (index < 0 ? 0 : m_table->record(index).mergeDigest().hash) != it.value();
+        }
+        m_folders =
+            merge::mergeFolders(batch.folderBase, m_folders, batch.theirsFolders, batch.fromConflictFile);
+        TableTarget target(*this);
+        merge::applyNoteChanges(batch.changes, target, m_folders, batch.titleFormat, batch.fromConflictFile);
+        target.finish();
+        for (const QString& id : target.replaced())
+            replaced.insert(id);
+        fromOther += batch.counts.fromOther;
+        copies += batch.counts.conflictCopies;
+    }
+    // Folder states decide what the views list; replaced notes moved their rows already.
+    if (m_folders != foldersBefore)
+        invalidateView();
+    unsigned touched = touchedView | touchedFolders;
+    if (m_selectedNoteId && noteIndex(*m_selectedNoteId) < 0) {
+        chooseInitialNote();
+        touched |= touchedSelection;
+    }
+    for (const QString& id : std::as_const(replaced))
+        emit noteChanged(id);
+    notify(touched);
+    if (differs)
+        saveCurrentState();
+    if (fromOther > 0 || copies > 0)
+        emit mergedFromOtherComputer(fromOther, copies);
+}

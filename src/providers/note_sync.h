@@ -1,0 +1,60 @@
+#pragma once
+
+// Private to the note store's sources: merging the versions another computer wrote.
+
+#include "models/app_data.h"
+#include "models/database_merge.h"
+#include "services/storage_mode_state.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+class StorageService;
+struct StoredNote;
+
+namespace notesync {
+
+// The writer's state for merging; only the writer thread touches it.
+struct SyncState final {
+    // Digests of the version last loaded or saved.
+    merge::Base base;
+    // A version of the data file that did not parse: left alone until it changes again.
+    std::optional<DataFileStamp> unreadable;
+    // A version read by a check, for the write that follows it.
+    std::optional<std::pair<DataFileStamp, AppData>> parsed;
+};
+
+// One merge the writer made into what it wrote, for the user-interface thread to make in memory too.
+struct MergeBatch final {
+    // The folders' base and both sides' folders as the writer merged them.
+    merge::Base folderBase;
+    QList<Folder> theirsFolders;
+    QList<Folder> oursFolders;
+    QList<merge::NoteChange> changes;
+    // The digest hash ours had for each changed id when the writer merged (0 for none): where memory still
+    // holds the same, memory ends up as written.
+    QHash<QString, quint64> oursHashes;
+    QString titleFormat;
+    bool fromConflictFile = false;
+    merge::Counts counts;
+};
+
+// On the writer, before a save: merges the sync tools' conflict files and a data file another program
+// changed into `data` (ours as the save holds it), and sets the conflict files aside. Answers the merges
+// made; `dataFileDigests` receives the digests of the data file when one was read and merged (when they
+// equal those of what `data` holds afterwards, the file need not be written).
+std::vector<MergeBatch> mergeBeforeWrite(StorageService& storage, SyncState& sync, AppData& data,
+                                         const QString& conflictTitleFormat,
+                                         std::optional<merge::Base>* dataFileDigests);
+
+// The base after `data` was written: the digests of the records `records` (the save's, made before any
+// merge) except where `batches` changed them.
+merge::Base baseAfterWrite(const AppData& data, const std::vector<const StoredNote*>& records,
+                           const std::vector<MergeBatch>& batches);
+
+} // namespace notesync

@@ -1,0 +1,20 @@
+#pragma once
+
+// Private to the storage service's sources.
+
+#include "services/storage_mode_state.h"
+
+#include <QString>
+
+#include <mutex>
+
+namespace storage_internal {
+
+// Taken by every write into the working directory and by the storage switch (see StorageService).
+std::mutex& saveMutex();
+// The identity of a file now (following a link); `exists` is false when there is none.
+DataFileStamp stampOf(const QString& path);
+
+inline const QString backupsDirName = QStringLiteral("backups");
+
+} // namespace storage_internal
