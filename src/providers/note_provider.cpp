@@ -162,6 +162,7 @@ void NoteProvider::startInitialLoad(std::function<void(const std::atomic<bool>&)
             base.notes.reserve(entries.size());
             for (const NotePtr& entry : std::as_const(entries))
                 base.notes.insert(entry->note.id, entry->mergeDigest());
+            sync->received = base;
             sync->base = std::move(base);
         }
         if (!abandon->load())

@@ -305,6 +305,12 @@ signals:
     // Another computer's version was merged: `fromOther` notes were taken from it and `conflictCopies`
     // conflicting copies kept beside ours (the memory already shows them).
     void mergedFromOtherComputer(int fromOther, int conflictCopies);
+    // Something in the data directory changed (another program's files among them, such as another
+    // computer's preference files); the store looks at its own data file right after.
+    void dataDirectoryChanged();
+    // A merge replaced this note's record with the other computer's (emitted after noteChanged()): a
+    // screen that holds the note's text in a field of its own takes the new text.
+    void noteMerged(const QString& noteId);
     // The file chosen for an import could not be read as a database (importData() answers false, as it does
     // when no file was chosen); nothing changed.
     void importFailed(const QString& path);

@@ -16,19 +16,37 @@
 
 namespace notesync {
 
+namespace {
+
+// Whether `theirs` still holds, for a record changed here since both sides last had it in common, that
+// common version: then the other computer wrote it without having seen our change.
+bool missesOurChanges(const SyncState& sync, const merge::Base& theirs) {
+    for (auto it = sync.received.notes.cbegin(); it != sync.received.notes.cend(); ++it) {
+        const auto ours = sync.base.notes.constFind(it.key());
+        if (ours == sync.base.notes.cend() || ours->hash == it->hash)
+            continue;
+        const auto other = theirs.notes.constFind(it.key());
+        if (other != theirs.notes.cend() && other->hash == it->hash)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 std::vector<MergeBatch> mergeBeforeWrite(StorageService& storage, SyncState& sync, AppData& data,
                                          const QString& conflictTitleFormat,
                                          std::optional<merge::Base>* dataFileDigests) {
     std::vector<MergeBatch> batches;
-    const auto mergeOne = [&](const AppData& theirs, bool fromConflictFile,
-                              QHash<QString, merge::Digest>* digests) {
+    const auto mergeOne = [&](const merge::Base& base, const AppData& theirs, bool fromConflictFile,
+                              QList<merge::NoteChange> changes) {
         MergeBatch batch;
-        batch.folderBase.folders = sync.base.folders;
+        batch.folderBase.folders = base.folders;
         batch.theirsFolders = theirs.folders;
         batch.oursFolders = data.folders;
         batch.titleFormat = conflictTitleFormat;
         batch.fromConflictFile = fromConflictFile;
-        batch.changes = merge::changedNotes(sync.base, theirs.notes, fromConflictFile, digests);
+        batch.changes = std::move(changes);
         if (!batch.changes.isEmpty()) {
             for (const merge::NoteChange& change : std::as_const(batch.changes))
                 batch.oursHashes.insert(change.id, 0);
@@ -38,42 +56,76 @@ std::vector<MergeBatch> mergeBeforeWrite(StorageService& storage, SyncState& syn
                     *it = merge::digestOf(note).hash;
             }
         }
-        batch.counts = merge::applyToLists(sync.base, data.folders, data.notes, theirs.folders, batch.changes,
+        batch.counts = merge::applyToLists(base, data.folders, data.notes, theirs.folders, batch.changes,
                                            conflictTitleFormat, fromConflictFile);
         batches.push_back(std::move(batch));
     };
 
+    // The conflict files first read: one that is our own last save tells how the data file came about.
+    struct ConflictFile {
+        QString path;
+        AppData data;
+        bool ours = false;
+    };
+    std::vector<ConflictFile> conflicts;
     for (const QString& path : storage.syncConflictFiles()) {
         // One that does not parse may still be arriving: it is looked at again at the next change.
-        const std::optional<AppData> theirs = storage.readImport(path);
-        if (!theirs)
+        std::optional<AppData> read = storage.readImport(path);
+        if (!read)
             continue;
-        mergeOne(*theirs, true, nullptr);
-        storage.setAsideMergedFile(path);
+        ConflictFile file{path, std::move(*read), false};
+        file.ours = merge::changedNotes(sync.base, file.data.notes, false).isEmpty() &&
+                    file.data.notes.size() == sync.base.notes.size();
+        // Remembered until the new data file has been merged: the tool may put it in place a moment later.
+        sync.oursDisplaced = sync.oursDisplaced || file.ours;
+        conflicts.push_back(std::move(file));
     }
 
     const std::optional<DataFileStamp> changed = storage.changedDataFile();
     std::optional<std::pair<DataFileStamp, AppData>> parsed = std::exchange(sync.parsed, std::nullopt);
-    if (!changed)
-        return batches;
     std::optional<AppData> theirs;
-    DataFileStamp stamp = *changed;
-    if (parsed && parsed->first == *changed) {
-        theirs = std::move(parsed->second);
-    } else if (!sync.unreadable || !(*sync.unreadable == *changed)) {
-        theirs = storage.readDataFile(&stamp);
-        if (!theirs)
-            sync.unreadable = stamp;
+    DataFileStamp stamp;
+    if (changed) {
+        stamp = *changed;
+        if (parsed && parsed->first == *changed) {
+            theirs = std::move(parsed->second);
+        } else if (!sync.unreadable || !(*sync.unreadable == *changed)) {
+            theirs = storage.readDataFile(&stamp);
+            if (!theirs)
+                sync.unreadable = stamp;
+        }
     }
     // A version that does not parse stays as it is; the save that follows keeps it aside before writing.
-    if (!theirs)
-        return batches;
-    merge::Base digests;
-    mergeOne(*theirs, false, &digests.notes);
-    for (const Folder& folder : std::as_const(theirs->folders))
-        digests.folders.insert(folder.id, merge::digestOf(folder));
-    *dataFileDigests = std::move(digests);
-    storage.acceptDataFile(stamp);
+    if (theirs) {
+        merge::Base digests;
+        QList<merge::NoteChange> changes =
+            merge::changedNotes(sync.base, theirs->notes, false, &digests.notes);
+        for (const Folder& folder : std::as_const(theirs->folders))
+            digests.folders.insert(folder.id, merge::digestOf(folder));
+        if (sync.oursDisplaced || missesOurChanges(sync, digests)) {
+            // Not grown from our last save: each record is merged against what both sides last had in
+            // common (for a record made here since, our last save).
+            merge::Base common = sync.base;
+            for (auto it = sync.received.notes.cbegin(); it != sync.received.notes.cend(); ++it)
+                common.notes.insert(it.key(), it.value());
+            for (auto it = sync.received.folders.cbegin(); it != sync.received.folders.cend(); ++it)
+                common.folders.insert(it.key(), it.value());
+            mergeOne(common, *theirs, false, merge::changedNotes(common, theirs->notes, false));
+        } else {
+            mergeOne(sync.base, *theirs, false, std::move(changes));
+        }
+        sync.oursDisplaced = false;
+        sync.received = digests;
+        *dataFileDigests = std::move(digests);
+        storage.acceptDataFile(stamp);
+    }
+
+    for (const ConflictFile& file : conflicts) {
+        if (!file.ours)
+            mergeOne(sync.received, file.data, true,
+                     merge::changedNotes(sync.received, file.data.notes, true));
+        storage.setAsideMergedFile(file.path);
+    }
     return batches;
 }
 
@@ -231,7 +283,10 @@ void NoteProvider::startWatching(const QStringList& dirs) {
         m_syncCheck = new QTimer(this);
         m_syncCheck->setSingleShot(true);
         m_syncCheck->setInterval(syncCheckDelayMs);
-        connect(m_syncCheck, &QTimer::timeout, this, [this] { mergeOtherVersions(); });
+        connect(m_syncCheck, &QTimer::timeout, this, [this] {
+            emit dataDirectoryChanged();
+            mergeOtherVersions();
+        });
         const auto changedOnDisk = [this] { m_syncCheck->start(); };
         connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, changedOnDisk);
         connect(m_watcher, &QFileSystemWatcher::fileChanged, this, changedOnDisk);
@@ -284,6 +339,8 @@ void NoteProvider::applyMerges(const std::vector<notesync::MergeBatch>& batches)
     }
     for (const QString& id : std::as_const(replaced))
         emit noteChanged(id);
+    for (const QString& id : std::as_const(replaced))
+        emit noteMerged(id);
     notify(touched);
     if (differs)
         saveCurrentState();

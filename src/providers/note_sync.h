@@ -23,6 +23,11 @@ namespace notesync {
 struct SyncState final {
     // Digests of the version last loaded or saved.
     merge::Base base;
+    // Digests of the version last loaded or taken from another computer: what both sides had in common
+    // before either changed it further, as far as this process knows.
+    merge::Base received;
+    // A conflict file of the sync tool held our own last save: the next data file came from elsewhere.
+    bool oursDisplaced = false;
     // A version of the data file that did not parse: left alone until it changes again.
     std::optional<DataFileStamp> unreadable;
     // A version read by a check, for the write that follows it.
@@ -44,8 +49,14 @@ struct MergeBatch final {
     merge::Counts counts;
 };
 
-// On the writer, before a save: merges the sync tools' conflict files and a data file another program
-// changed into `data` (ours as the save holds it), and sets the conflict files aside. Answers the merges
+// On the writer, before a save: merges a data file another program changed and the sync tools' conflict
+// files into `data` (ours as the save holds it), and sets the conflict files aside.
+//
+// A data file that replaced ours normally grew from our last save (the other computer had it before it
+// wrote), so that save is the base. When both computers wrote meanwhile, it did not: then the sync tool
+// keeps our save as a conflict file, or the new file still holds, for a record changed here, the version
+// both had in common. Each record is then merged against that common version (the one last loaded or
+// taken from the other computer). Answers the merges
 // made; `dataFileDigests` receives the digests of the data file when one was read and merged (when they
 // equal those of what `data` holds afterwards, the file need not be written).
 std::vector<MergeBatch> mergeBeforeWrite(StorageService& storage, SyncState& sync, AppData& data,

@@ -48,7 +48,7 @@ struct ViewQuery final {
 
 // `selectedLocked`: the selected id names a locked folder (the view is then empty).
 ViewQuery viewQuery(const NoteTable& table, const QString& selectedFolderId, bool selectedLocked,
-                  const QString& searchQuery, NoteSortOrder order);
+                    const QString& searchQuery, NoteSortOrder order);
 
 // Whether the note at `index` belongs to the view by folder, flags and locks (not the search).
 bool inBase(const NoteTable& table, const FolderStates& states, const ViewQuery& query, qsizetype index);

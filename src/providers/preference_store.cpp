@@ -28,13 +28,15 @@ void PreferenceStore::whenLoaded(std::function<void()> operation) {
 
 QFuture<bool> PreferenceStore::write(std::function<bool(StorageService&)> work) {
     ++m_writeCount;
-    m_lastWrite = runFileWork([storage = m_storage, work = std::move(work)]() mutable { return work(storage); },
-                              [this](bool ok) { emit written(ok); });
+    m_lastWrite =
+        runFileWork([storage = m_storage, work = std::move(work)]() mutable { return work(storage); },
+                    [this](bool ok) { emit written(ok); });
     return m_lastWrite;
 }
 
 void PreferenceStore::finishLoad() {
     m_loaded = true;
+    m_writesAtLastRead = m_writeCount;
     const quint64 writesBefore = m_writeCount;
     const QList<std::function<void()>> waiting = std::exchange(m_waiting, {});
     for (const std::function<void()>& operation : waiting)

@@ -34,6 +34,15 @@ public:
     // load counts as started: the future answers once its write, if any, has finished. The load is applied
     // through the event loop, so wait on the user-interface thread with waitForFuture (future_wait.h).
     QFuture<bool> lastWrite() const { return m_lastWrite; }
+    // Reads the store's file again and takes its values when another program changed them (a file-sync
+    // tool bringing another computer's preferences) and nothing was changed here since the last read: a
+    // change made here wins, and is what the file holds next. Nothing happens before the load.
+    // The answer finishes once the values read are in force (waiting for it needs the event loop).
+    QFuture<bool> reloadFromDisk() {
+        if (!m_loaded || !m_reload)
+            return QtFuture::makeReadyFuture(false);
+        return m_reload();
+    }
 
 signals:
     void changed();
@@ -49,6 +58,9 @@ protected:
     template <typename Read, typename Apply> void startLoad(Read&& read, Apply&& apply) {
         using Result = std::invoke_result_t<Read, StorageService&>;
         auto result = std::make_shared<std::optional<Result>>();
+        // Kept for reading the file again later (reloadFromDisk()).
+        std::decay_t<Read> reloadRead = read;
+        std::decay_t<Apply> reloadApply = apply;
         auto deliver = [this, result, apply = std::forward<Apply>(apply)]() mutable {
             if (m_loaded || !result->has_value())
                 return;
@@ -56,6 +68,29 @@ protected:
             finishLoad();
         };
         m_deliverLoad = deliver;
+        m_reload = [this, last = result, read = reloadRead, apply = reloadApply]() mutable {
+            const quint64 writes = m_writeCount;
+            auto fresh = std::make_shared<std::optional<Result>>();
+            return runFileWork(
+                [storage = m_storage, fresh, read]() mutable {
+                    *fresh = read(storage);
+                    return true;
+                },
+                [this, last, fresh, writes, apply](bool) mutable {
+                    // Changed here meanwhile: that change is written next and wins.
+                    if (m_writeCount != writes || !fresh->has_value())
+                        return;
+                    // The file holds what this store wrote last: that is the value read from now on.
+                    const bool wroteSinceRead =
+                        std::exchange(m_writesAtLastRead, m_writeCount) != m_writeCount;
+                    if (wroteSinceRead || (last->has_value() && **last == **fresh)) {
+                        *last = std::move(*fresh);
+                        return;
+                    }
+                    *last = std::move(*fresh);
+                    apply(std::as_const(**last));
+                });
+        };
         runFileWork(
             [storage = m_storage, result, read = std::forward<Read>(read)]() mutable {
                 *result = read(storage);
@@ -90,6 +125,9 @@ private:
     // Answers lastWrite() for the operations that wait for the load.
     std::shared_ptr<QPromise<bool>> m_waitingWrite;
     quint64 m_writeCount = 0;
+    // m_writeCount when the file was last read.
+    quint64 m_writesAtLastRead = 0;
+    std::function<QFuture<bool>()> m_reload;
     QFuture<bool> m_lastWrite;
     std::function<void()> m_deliverLoad;
     QThreadPool m_files;

@@ -21,6 +21,8 @@ struct LoadedSettings {
     StorageMode mode = StorageMode::portable;
     QString workingDir;
     std::optional<QJsonObject> settings;
+
+    friend bool operator==(const LoadedSettings&, const LoadedSettings&) = default;
 };
 
 struct SwitchResult {
@@ -37,7 +39,8 @@ bool holdsText(const QJsonObject& object, QLatin1String key, QLatin1String text)
 
 } // namespace
 
-SettingsProvider::SettingsProvider(StorageService storage, QObject* parent) : PreferenceStore(storage, parent) {
+SettingsProvider::SettingsProvider(StorageService storage, QObject* parent)
+    : PreferenceStore(storage, parent) {
     startLoad(
         [](StorageService& files) {
             LoadedSettings loaded;
@@ -59,9 +62,10 @@ SettingsProvider::SettingsProvider(StorageService storage, QObject* parent) : Pr
             // The file's "storageMode" is only a record; the configuration file decides the mode.
             if (result.settings) {
                 const QJsonObject& s = *result.settings;
-                m_noteCardStyle = holdsText(s, QLatin1String("noteCardStyle"), QLatin1String("compactTitleOnly"))
-                                      ? NoteCardStyle::compactTitleOnly
-                                      : NoteCardStyle::detailed;
+                m_noteCardStyle =
+                    holdsText(s, QLatin1String("noteCardStyle"), QLatin1String("compactTitleOnly"))
+                        ? NoteCardStyle::compactTitleOnly
+                        : NoteCardStyle::detailed;
                 m_defaultViewMode = holdsText(s, QLatin1String("defaultViewMode"), QLatin1String("preview"))
                                         ? DefaultViewMode::preview
                                         : DefaultViewMode::edit;
@@ -159,8 +163,8 @@ void SettingsProvider::runSwitch(StorageMode mode, Finish finish) {
         [storage = m_storage, mode]() mutable {
             // Only reached when the load could not resolve the mode; the service decides then.
             if (storage.activeStorageMode() == mode)
-                return SwitchResult{SwitchResult::Outcome::alreadyActive,
-                                    storage.getWorkingDir().value_or(QString()), {}};
+                return SwitchResult{
+                    SwitchResult::Outcome::alreadyActive, storage.getWorkingDir().value_or(QString()), {}};
             QString kept;
             if (!storage.switchStorageMode(mode, &kept))
                 return SwitchResult{};

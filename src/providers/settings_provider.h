@@ -57,7 +57,9 @@ public:
     // Asked on the user-interface thread before a switch starts, with the directory the new mode would use;
     // answering false refuses the switch (the answer is false, nothing is copied). The program refuses a
     // directory that another running copy holds, so that one database never gets two writers.
-    void setSwitchGuard(std::function<bool(const QString& targetDir)> guard) { m_switchGuard = std::move(guard); }
+    void setSwitchGuard(std::function<bool(const QString& targetDir)> guard) {
+        m_switchGuard = std::move(guard);
+    }
     // Shows the working directory in the system's file manager: the directory is resolved on the store's
     // thread, the file manager asked on the user-interface thread. Finishes once it was asked.
     QFuture<void> openWorkingFolder();

@@ -28,6 +28,15 @@ NoteProvider& AppScope::notes() {
         QObject::connect(&texts, &LocaleProvider::changed, m_notes.get(), [this] {
             m_notes->setConflictCopyTitleFormat(m_locale->conflictCopyTitleFormat());
         });
+        // Another computer's theme, language and settings arrive in the same directory.
+        QObject::connect(m_notes.get(), &NoteProvider::dataDirectoryChanged, m_notes.get(), [this] {
+            if (m_theme)
+                m_theme->reloadFromDisk();
+            if (m_locale)
+                m_locale->reloadFromDisk();
+            if (m_settings)
+                m_settings->reloadFromDisk();
+        });
     }
     return *m_notes;
 }

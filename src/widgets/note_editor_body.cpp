@@ -128,6 +128,10 @@ void NoteEditorBody::open(const Note& note) {
     m_content->loadText(note.content);
 
     connect(&notes, &NoteProvider::noteChanged, this, &NoteEditorBody::onNoteChanged);
+    connect(&notes, &NoteProvider::noteMerged, this, [this](const QString& noteId) {
+        if (noteId == m_note.id)
+            showStoredText();
+    });
     connect(&notes, &NoteProvider::selectionChanged, this, &NoteEditorBody::updateTrashMode);
     connect(&notes, &NoteProvider::foldersChanged, this,
             [this] { m_topBar->setFolders(m_scope->notes().folders()); });
@@ -193,14 +197,13 @@ void NoteEditorBody::onNoteChanged(const QString& noteId) {
     if (noteId != m_note.id)
         return;
     refreshFromStore();
-    showStoredText();
     emit noteUpdated();
 }
 
 void NoteEditorBody::showStoredText() {
-    // The store normally holds the field's own text (shared, so comparing costs nothing). It differs only
-    // when the text came from elsewhere (another computer's version): the field then takes it as one undo
-    // step, keeping its history, and the title field takes a new title unless the user is editing it.
+    // Another computer's version of the note was merged in (only where this one had not changed it): the
+    // field takes the new text as one undo step, keeping its history, and the title field a new title
+    // unless the user is editing it.
     const QString& shown = m_content->text();
     const bool same =
         (m_note.content.constData() == shown.constData() && m_note.content.size() == shown.size()) ||

@@ -11,8 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 class Main3ColumnScreenTest final : public QObject {
     Q_OBJECT

@@ -4,8 +4,8 @@
 #include "widgets/custom_title_bar.h"
 #include "widgets/frameless_window.h"
 #include "widgets/help_guide_dialog.h"
-#include "widgets/settings_dialog.h"
 #include "widgets/modal_dialog.h"
+#include "widgets/settings_dialog.h"
 #include "widgets/zeltrova_command_palette.h"
 
 #include <QLineEdit>

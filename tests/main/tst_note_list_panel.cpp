@@ -14,9 +14,9 @@
 #include "widgets/note_list_panel.h"
 #include "widgets/note_list_view.h"
 #include "widgets/settings_dialog.h"
-#include "widgets/zeltrova_command_palette.h"
 #include "widgets/tamsel_ui_components.h"
 #include "widgets/toast_host.h"
+#include "widgets/zeltrova_command_palette.h"
 
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -35,8 +35,8 @@ Timestamp at(int second) {
     return Timestamp::fromLocalMicros(1'772'355'600'000'000LL + qint64(second) * 1'000'000LL);
 }
 
-Note note(const QString& id, const QString& folder, const QString& title, int updated, const QString& content = {},
-          const QStringList& tags = {}) {
+Note note(const QString& id, const QString& folder, const QString& title, int updated,
+          const QString& content = {}, const QStringList& tags = {}) {
     Note n;
     n.id = id;
     n.folderId = folder;
@@ -111,7 +111,10 @@ private:
     QStringList rowTitles() const;
     void hover(int row);
     void clickButton(int row, NoteCardAction action);
-    void settle() { QTest::qWait(1); QCoreApplication::processEvents(); }
+    void settle() {
+        QTest::qWait(1);
+        QCoreApplication::processEvents();
+    }
 
     UiSandbox* m_sandbox = nullptr;
     FramelessWindow* m_window = nullptr;
@@ -134,8 +137,8 @@ void NoteListPanelTest::init() {
     Note alpha = note("a1", "f1", "Alpha", 10, "Apple [pie recipe](http://x.y) and **cream**",
                       {"food", "fruit", "sweet", "extra", "more"});
     alpha.isFavorite = true;
-    data.notes = {alpha, note("b2", "f1", "beta", 20, "banana"), note("c3", "f2", "Gamma", 5, "apple"), trashed,
-                  trashed2};
+    data.notes = {alpha, note("b2", "f1", "beta", 20, "banana"), note("c3", "f2", "Gamma", 5, "apple"),
+                  trashed, trashed2};
     const QString path = m_sandbox->workDir() + "/zeltrova_data.json";
     QDir().mkpath(m_sandbox->workDir());
     QFile file(path);
@@ -348,7 +351,8 @@ void NoteListPanelTest::cardButtons_createDuplicateFavoritePinDeleteUndo() {
 
     clickButton(panel()->model()->rowOf("b2"), NoteCardAction::duplicate);
     QCOMPARE(rowTitles().size(), 5);
-    QCOMPARE(toasts->currentText(), QString("Note duplicated (\u30E1\u30E2\u3092\u8907\u88FD\u3057\u307E\u3057\u305F)"));
+    QCOMPARE(toasts->currentText(),
+             QString("Note duplicated (\u30E1\u30E2\u3092\u8907\u88FD\u3057\u307E\u3057\u305F)"));
 
     clickButton(panel()->model()->rowOf("c3"), NoteCardAction::favorite);
     QVERIFY(notes().noteById("c3")->isFavorite);
@@ -758,8 +762,9 @@ void NoteListPanelTest::accessible_cardsOfferBadgesAndButtonsByName() {
     const int shownTags =
         int(NoteCardLayout::compute(list()->rowRect(panel()->model()->rowOf("a1")), hovered).tags.size());
     QVERIFY(shownTags >= 2);
-    QCOMPARE(childNames(alpha), (QStringList{"#food", "#fruit", "#sweet"}.mid(0, shownTags) +
-                                 QStringList{"Duplicate Note (\u8907\u88FD)", "Favorite", "Pin to top", "Delete Note"}));
+    QCOMPARE(childNames(alpha),
+             (QStringList{"#food", "#fruit", "#sweet"}.mid(0, shownTags) +
+              QStringList{"Duplicate Note (\u8907\u88FD)", "Favorite", "Pin to top", "Delete Note"}));
     QCOMPARE(alpha->indexOfChild(childNamed(alpha, "Favorite")), shownTags + 1);
     QVERIFY(childNamed(alpha, "Favorite")->state().checked);
     QVERIFY(!childNamed(alpha, "Pin to top")->state().checked);
@@ -858,7 +863,8 @@ void NoteListPanelTest::render() {
             QVERIFY(m_window->grab().save(dir + "/cards_" + suffix));
             grabWith(new ZeltrovaCommandPalette(&scope.notes(), &scope.theme(), &scope.locale(), m_window),
                      dir + "/palette_" + suffix);
-            grabWith(new SettingsDialog(&scope.settings(), &scope.theme(), &scope.locale(), &scope.notes(), m_window),
+            grabWith(new SettingsDialog(&scope.settings(), &scope.theme(), &scope.locale(), &scope.notes(),
+                                        m_window),
                      dir + "/settings_" + suffix);
         }
     }
@@ -872,10 +878,10 @@ void NoteListPanelTest::render() {
                 settle();
                 hover(1);
                 QTest::qWait(200);
-                const QString name = QString("%1/notelist_%2_%3_%4.png")
-                                         .arg(dir, dark ? "dark" : "light",
-                                              language == AppLanguage::ja ? "ja" : "en",
-                                              style == NoteCardStyle::detailed ? "detailed" : "compact");
+                const QString name =
+                    QString("%1/notelist_%2_%3_%4.png")
+                        .arg(dir, dark ? "dark" : "light", language == AppLanguage::ja ? "ja" : "en",
+                             style == NoteCardStyle::detailed ? "detailed" : "compact");
                 QVERIFY(m_window->grab().save(name));
             }
         }

@@ -25,7 +25,8 @@ QSet<int> openSockets() {
     for (const QString& fd : fds) {
         char target[64] = {};
         const QByteArray link = QFile::encodeName(QStringLiteral("/proc/self/fd/") + fd);
-        if (::readlink(link.constData(), target, sizeof target - 1) > 0 && qstrncmp(target, "socket:", 7) == 0)
+        if (::readlink(link.constData(), target, sizeof target - 1) > 0 &&
+            qstrncmp(target, "socket:", 7) == 0)
             sockets.insert(fd.toInt());
     }
     return sockets;

@@ -6,6 +6,7 @@
 #include "providers/future_wait.h"
 #include "widgets/custom_title_bar.h"
 #include "widgets/frameless_window.h"
+#include "widgets/markdown_text_edit.h"
 #include "widgets/tamsel_ui_components.h"
 #include "widgets/theme_cross_fade.h"
 #include "widgets/toast_host.h"
@@ -16,6 +17,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 
 class TamselNotesAppTest final : public QObject {
     Q_OBJECT
@@ -32,6 +35,7 @@ private slots:
     void theme_accentRecolorsBothThemes();
     void close_writesPendingEditFirst();
     void conflict_otherWritersVersionIsKeptAndToasted();
+    void merge_leavesTheOpenNoteAsItIs();
     void slowLoad_shortcutsWaitForTheUsersNotes();
     void slowLoad_closingLeavesTheFileAsItWas();
     void heldLoad_windowShowsAtOnceAndFillsWhenReleased();
@@ -186,19 +190,44 @@ void TamselNotesAppTest::conflict_otherWritersVersionIsKeptAndToasted() {
     NoteProvider& notes = root->scope().notes();
     QTRY_VERIFY(notes.isLoaded());
     QTRY_VERIFY(notes.whenWritten().isFinished());
+    ToastHost* toasts = ToastHost::of(root->window());
 
-    // Another program replaces the data file while this one runs.
+    // Another computer's version arrives (a sync tool replaces the file): it is merged and shown.
     const QString dataPath = m_sandbox->workDir() + QStringLiteral("/zeltrova_data.json");
     QFile data(dataPath);
     QVERIFY(data.open(QIODevice::ReadOnly));
     QByteArray theirs = data.readAll();
     data.close();
-    theirs.replace("Welcome", "Edited elsewhere");
-    QVERIFY(theirs.contains("Edited elsewhere"));
+    std::optional<AppData> edited = AppData::fromJson(theirs);
+    QVERIFY(edited && !edited->notes.isEmpty());
+    const QString welcomeId = edited->notes.first().id;
+    notes.selectNote(welcomeId);
+    edited->notes.first().content = QStringLiteral("Edited on another computer");
+    edited->notes.first().updatedAt = Timestamp::now();
     QFile::remove(dataPath);
-    QVERIFY(data.open(QIODevice::WriteOnly) && data.write(theirs) == theirs.size());
+    QVERIFY(data.open(QIODevice::WriteOnly) && data.write(edited->toJson()) > 0);
     data.close();
+    QTRY_COMPARE(notes.noteById(welcomeId)->content, QStringLiteral("Edited on another computer"));
+    QTRY_COMPARE(toasts->currentText(), QStringLiteral("1 note came from another computer."));
+    QVERIFY(QDir(m_sandbox->workDir())
+                .entryList({QStringLiteral("zeltrova_data.json.conflict_*")}, QDir::Files)
+                .isEmpty());
+    // The open note shows the new text in its field.
+    MarkdownTextEdit* field = nullptr;
+    for (auto* candidate :
+         root->window()->findChildren<MarkdownTextEdit*>(QStringLiteral("noteContentField"))) {
+        if (candidate->isVisible())
+            field = candidate;
+    }
+    QVERIFY(field);
+    QTRY_COMPARE(field->text(), QStringLiteral("Edited on another computer"));
 
+    // A version that does not parse (cut short) is never taken; a save keeps it aside before writing.
+    QTRY_VERIFY(notes.whenWritten().isFinished());
+    const QByteArray cut = theirs.left(theirs.size() / 2);
+    QFile::remove(dataPath);
+    QVERIFY(data.open(QIODevice::WriteOnly) && data.write(cut) == cut.size());
+    data.close();
     notes.createNote();
     QTRY_VERIFY(notes.whenWritten().isFinished());
     QVERIFY(notes.whenWritten().result());
@@ -207,10 +236,70 @@ void TamselNotesAppTest::conflict_otherWritersVersionIsKeptAndToasted() {
     QCOMPARE(kept.size(), 1);
     QFile copy(m_sandbox->workDir() + QLatin1Char('/') + kept.first());
     QVERIFY(copy.open(QIODevice::ReadOnly));
-    QCOMPARE(copy.readAll(), theirs);
-    ToastHost* toasts = ToastHost::of(root->window());
-    QTRY_VERIFY(toasts->currentText().contains(kept.first()));
+    QCOMPARE(copy.readAll(), cut);
+    QCOMPARE(notes.noteById(welcomeId)->content, QStringLiteral("Edited on another computer"));
+    // After the toast of the merge before it.
+    QTRY_VERIFY_WITH_TIMEOUT(toasts->currentText().contains(kept.first()), 20000);
     QVERIFY(toasts->currentText().startsWith(QStringLiteral("Another program changed the data file")));
+}
+
+void TamselNotesAppTest::merge_leavesTheOpenNoteAsItIs() {
+    auto root = start();
+    QVERIFY(root);
+    NoteProvider& notes = root->scope().notes();
+    QTRY_VERIFY(notes.isLoaded());
+    QTRY_VERIFY(notes.whenWritten().isFinished());
+    const QList<Note> before = notes.allNotes();
+    QVERIFY(before.size() >= 2);
+    notes.selectNote(before[0].id);
+    MarkdownTextEdit* field = nullptr;
+    QTRY_VERIFY((field = [&]() -> MarkdownTextEdit* {
+        for (auto* candidate :
+             root->window()->findChildren<MarkdownTextEdit*>(QStringLiteral("noteContentField"))) {
+            if (candidate->isVisible())
+                return candidate;
+        }
+        return nullptr;
+    }()));
+    // The user types, then selects a word.
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral(" typed here"));
+    QTextCursor cursor = field->textCursor();
+    cursor.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+    field->setTextCursor(cursor);
+    const QString selected = field->textCursor().selectedText();
+    const QString text = field->text();
+    QTRY_VERIFY(notes.whenWritten().isFinished() && notes.autoSaveStatus() == AutoSaveStatus::saved);
+
+    // Another computer edits a different note and adds one.
+    const QString dataPath = m_sandbox->workDir() + QStringLiteral("/zeltrova_data.json");
+    std::optional<AppData> theirs = AppData::fromJson([&] {
+        QFile file(dataPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }());
+    QVERIFY(theirs);
+    for (Note& note : theirs->notes) {
+        if (note.id == before[1].id) {
+            note.content = QStringLiteral("Changed there");
+            note.updatedAt = Timestamp::now();
+        }
+    }
+    Note added = theirs->notes.first();
+    added.id = QStringLiteral("added-there");
+    added.title = QStringLiteral("Added there");
+    theirs->notes.append(added);
+    QFile::remove(dataPath);
+    QFile file(dataPath);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(theirs->toJson()) > 0);
+    file.close();
+
+    QTRY_VERIFY(notes.noteById(QStringLiteral("added-there")));
+    QCOMPARE(notes.noteById(before[1].id)->content, QStringLiteral("Changed there"));
+    QCOMPARE(field->text(), text);
+    QCOMPARE(field->textCursor().selectedText(), selected);
+    QVERIFY(field->document()->isUndoAvailable());
+    QCOMPARE(notes.selectedNoteId(), std::optional<QString>(before[0].id));
 }
 
 QByteArray TamselNotesAppTest::writeDatabase(int count) {
@@ -250,8 +339,8 @@ void TamselNotesAppTest::slowLoad_shortcutsWaitForTheUsersNotes() {
 
     QTest::keyClick(root->window(), Qt::Key_N, Qt::ControlModifier);
     QTest::keyClick(root->window(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
-    notes.createFolder(QStringLiteral("Made while loading"), QStringLiteral("idea"), kDefaultFolderColor, false,
-                       std::nullopt);
+    notes.createFolder(QStringLiteral("Made while loading"), QStringLiteral("idea"), kDefaultFolderColor,
+                       false, std::nullopt);
     QTest::qWait(100);
     QVERIFY(!notes.isLoaded());
 

@@ -19,6 +19,36 @@ private:
     }
 
 private slots:
+    // Another computer's theme arrives in the directory: taken, unless the theme was changed here since.
+    void reload_takesAnotherComputersTheme() {
+        PreferenceSandbox box;
+        auto provider = loadedProvider(box);
+        QCOMPARE(provider->themeMode(), ThemeMode::dark);
+        QSignalSpy changed(provider.get(), &ThemeProvider::changed);
+        const QString file = box.portableFile(StorageService::themeFileName);
+
+        // Nothing changed on disk: nothing is applied.
+        QVERIFY(waitForFuture(provider->reloadFromDisk()));
+        QCOMPARE(changed.size(), 0);
+
+        PreferenceSandbox::write(file, R"({"themeMode":"light"})");
+        QVERIFY(waitForFuture(provider->reloadFromDisk()));
+        QCOMPARE(provider->themeMode(), ThemeMode::light);
+        QCOMPARE(changed.size(), 1);
+
+        // Changed here: the file now holds this store's choice, and reading it again changes nothing.
+        provider->toggleTheme();
+        QVERIFY(waitForFuture(provider->lastWrite()));
+        QCOMPARE(provider->themeMode(), ThemeMode::dark);
+        QVERIFY(waitForFuture(provider->reloadFromDisk()));
+        QCOMPARE(provider->themeMode(), ThemeMode::dark);
+        QCOMPARE(changed.size(), 2);
+        // Another computer's choice after that is taken.
+        PreferenceSandbox::write(file, R"({"themeMode":"light"})");
+        QVERIFY(waitForFuture(provider->reloadFromDisk()));
+        QCOMPARE(provider->themeMode(), ThemeMode::light);
+        QCOMPARE(changed.size(), 3);
+    }
     void load_data() {
         QTest::addColumn<bool>("fileExists");
         QTest::addColumn<QByteArray>("content");

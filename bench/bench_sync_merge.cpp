@@ -1,0 +1,144 @@
+// Merging another computer's version of the data file: a file-sync tool replaces the data file with a
+// version in which 100 notes changed, and the running store merges it and writes the result back.
+//
+// Printed per database size: the work off the user-interface thread (the whole process's processor time
+// minus the user-interface thread's, so it counts the writer's read, parse, merge and save), the
+// user-interface thread's processor time (applying the merge to memory and telling the views), and the
+// pieces of the writer's work timed on their own.
+//
+//   bench_sync_merge [notes...]     (default: 10000 50000)
+
+#include "bench_support.h"
+#include "models/database_merge.h"
+#include "synthetic_db.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+double processCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Waits in the event loop (not spinning) until `done` holds.
+bool waitQuietly(const std::function<bool()>& done, int timeoutMs = 600'000) {
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(5);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    check.start();
+    loop.exec();
+    return done();
+}
+
+bool replaceByRename(const QString& path, const QByteArray& bytes) {
+    const QString temporary = path + QStringLiteral(".incoming");
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    return std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+AppData withChanges(AppData data, int changed, int run) {
+    const qsizetype step = data.notes.size() / changed;
+    for (int i = 0; i < changed; ++i) {
+        Note& note = data.notes[qsizetype(i) * step];
+        note.content += QStringLiteral("\nChanged on the other computer, run %1.").arg(run);
+        note.updatedAt = Timestamp::fromLocalMicros(Timestamp::now().localMicros() + run * 1000 + i);
+    }
+    return data;
+}
+
+void measure(int noteCount) {
+    constexpr int kChanged = 100;
+    constexpr int kRuns = 5;
+    BenchInstallation installation;
+    const AppData original = makeSyntheticData(noteCount);
+    const QByteArray json = original.toJson();
+    if (!installation.writeDataFile(json))
+        return;
+    const QString dataPath =
+        installation.root() + QStringLiteral("/bin/data/") + StorageService::dataFileName;
+
+    NoteProvider store(installation.storage());
+    if (!waitForLoad(store))
+        return;
+    int merges = 0;
+    QObject::connect(&store, &NoteProvider::mergedFromOtherComputer, [&] { ++merges; });
+
+    std::vector<double> writer, ui;
+    AppData theirs = original;
+    for (int run = 1; run <= kRuns; ++run) {
+        // The other computer's version grows from what this one wrote last.
+        const std::optional<AppData> onDisk = installation.storage().readDataFile();
+        if (!onDisk) {
+            std::printf("cannot read the data file\n");
+            return;
+        }
+        const QByteArray incoming = withChanges(*onDisk, kChanged, run).toJson();
+        const int before = merges;
+        const double process0 = processCpuMs();
+        const double ui0 = threadCpuMs();
+        if (!replaceByRename(dataPath, incoming))
+            return;
+        if (!waitQuietly([&] { return merges > before && store.whenWritten().isFinished(); })) {
+            std::printf("the merge did not happen\n");
+            return;
+        }
+        const double uiMs = threadCpuMs() - ui0;
+        writer.push_back(processCpuMs() - process0 - uiMs);
+        ui.push_back(uiMs);
+    }
+
+    // The writer's pieces on their own, on the same data.
+    const QByteArray incoming = withChanges(original, kChanged, kRuns + 1).toJson();
+    std::vector<double> parse, digests, apply, base;
+    for (int run = 0; run < kRuns; ++run) {
+        std::optional<AppData> read;
+        parse.push_back(timed([&] { read = AppData::fromJson(incoming); }).cpuMs);
+        const merge::Base known = merge::baseOf(original.folders, original.notes);
+        QList<merge::NoteChange> changes;
+        digests.push_back(timed([&] { changes = merge::changedNotes(known, read->notes, false); }).cpuMs);
+        QList<Folder> folders = original.folders;
+        QList<Note> notes = original.notes;
+        apply.push_back(timed([&] {
+                            merge::applyToLists(known, folders, notes, read->folders, changes,
+                                                QStringLiteral("%1 (%2)"), false);
+                        }).cpuMs);
+        base.push_back(timed([&] { merge::baseOf(folders, notes); }).cpuMs);
+    }
+    std::printf("%d notes (%.1f MB), %d changed there, %d runs (medians, processor time)\n", noteCount,
+                double(json.size()) / 1e6, kChanged, kRuns);
+    std::printf("  writer           %8.1f ms   (target <= 150: %s)\n", medianOf(writer),
+                medianOf(writer) <= 150 ? "met" : "MISSED");
+    std::printf("  interface thread %8.1f ms   (target <= 8: %s)\n", medianOf(ui),
+                medianOf(ui) <= 8 ? "met" : "MISSED");
+    std::printf("  pieces: parse %.1f ms, digests of the other version %.1f ms, merge %.1f ms, "
+                "digests of all notes afresh %.1f ms (a save reuses each record's own)\n",
+                medianOf(parse), medianOf(digests), medianOf(apply), medianOf(base));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
+    if (sizes.empty())
+        sizes = {10000, 50000};
+    for (int size : sizes)
+        measure(size);
+    return 0;
+}
