@@ -90,6 +90,7 @@ void MarkdownHighlighter::setTheme(bool dark, const QColor& accent) {
     f[int(MarkdownStyle::linkTarget)].setForeground(linkTarget);
     f[int(MarkdownStyle::linkTarget)].setFontUnderline(true);
     f[int(MarkdownStyle::rule)].setForeground(hint);
+    m_misspelledColor = QColor::fromRgba(dark ? 0xFFFF6B6B : 0xFFD93025);
     if (document())
         rehighlight();
 }
@@ -140,7 +141,8 @@ void MarkdownHighlighter::highlightBlock(const QString& text) {
     }
 
     setCurrentBlockState(normalState);
-    applySpans(markdownLineSpans(text));
+    QList<MarkdownSpan> spans = markdownLineSpans(text);
+    markWords(text, spans);
 }
 
 void MarkdownHighlighter::highlightContinuation(const QString& text, int previous) {
@@ -166,7 +168,21 @@ void MarkdownHighlighter::highlightContinuation(const QString& text, int previou
             return false;
         }
     });
-    applySpans(std::move(spans));
+    markWords(text, spans);
+}
+
+void MarkdownHighlighter::markWords(const QString& text, const QList<MarkdownSpan>& spans) {
+    const QList<WordSpan> words = m_wordMarker ? m_wordMarker(text, spans) : QList<WordSpan>();
+    applySpans(spans);
+    for (const WordSpan& word : words) {
+        // Each character keeps its Markdown format under the underline.
+        for (int i = word.start; i < word.end(); ++i) {
+            QTextCharFormat marked = format(i);
+            marked.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+            marked.setUnderlineColor(m_misspelledColor);
+            setFormat(i, 1, marked);
+        }
+    }
 }
 
 void MarkdownHighlighter::applySpans(QList<MarkdownSpan> spans) {

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "models/markdown_syntax.h"
+#include "models/spell_words.h"
 
 #include <QColor>
 #include <QList>
 #include <QSyntaxHighlighter>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
+
+#include <functional>
 
 // Markdown highlighting for the content field. A keystroke re-highlights the line it changed (and the next
 // ones only while their fenced-code state changes).
@@ -41,6 +45,13 @@ public:
     // Whether the line ends inside a fenced code block (its closing fence excluded).
     static bool endsInsideFence(const QTextBlock& block);
 
+    // Asked for the misspelled words of each line outside code, with the line's Markdown spans; they get a
+    // wavy underline. None: no words are marked.
+    using WordMarker = std::function<QList<WordSpan>(QStringView line, const QList<MarkdownSpan>& spans)>;
+    void setWordMarker(WordMarker marker) { m_wordMarker = std::move(marker); }
+    // The block being highlighted now, for the word marker.
+    QTextBlock blockBeingHighlighted() const { return currentBlock(); }
+
     // How many lines highlightBlock() has seen; for tests and measurements of the incremental work.
     qint64 highlightedLines() const { return m_highlightedLines; }
 
@@ -54,10 +65,13 @@ private:
     void findUnmatchedFenceBefore(const QString& text);
     void highlightContinuation(const QString& text, int previous);
     void applySpans(QList<MarkdownSpan> spans);
+    void markWords(const QString& text, const QList<MarkdownSpan>& spans);
 
     bool m_dark = true;
     QColor m_accent;
     QTextCharFormat m_formats[int(MarkdownStyle::rule) + 1];
+    QColor m_misspelledColor;
+    WordMarker m_wordMarker;
     QList<QTextCursor> m_queued;
     bool m_flushPosted = false;
     qint64 m_highlightedLines = 0;
