@@ -134,6 +134,30 @@ int main(int argc, char** argv) {
         settle();
     };
 
+    // Opening the 1 MB note: the first time (no word looked up yet) and twice more. The pass that opens it
+    // is the editor's own figure (bench_editor); after it, the checking left for idle time and the longest
+    // pass meanwhile.
+    std::vector<double> untilChecked, longestPass;
+    for (int run = 0; run < 3; ++run) {
+        notes.selectNote(QStringLiteral("bench-small"));
+        settle();
+        QElapsedTimer sinceOpen;
+        sinceOpen.start();
+        notes.selectNote(QStringLiteral("bench-big"));
+        QCoreApplication::processEvents();
+        MarkdownTextEdit* field = panel->body()->contentField();
+        double longest = 0;
+        QTimer tick;
+        tick.start(10);
+        while (!marksOf(field)->isUpToDate()) {
+            longest = std::max(longest, timed([] {
+                                            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                                        }).wallMs);
+        }
+        untilChecked.push_back(double(sinceOpen.nsecsElapsed()) / 1e6);
+        longestPass.push_back(longest);
+    }
+
     // Keystrokes with and without checking, alternating rounds so both see the same machine.
     Timings smallOn, smallOff, bigOn, bigOff;
     for (int round = 0; round < 2; ++round) {
@@ -148,30 +172,6 @@ int main(int argc, char** argv) {
         }
     }
     spellingOn(true);
-
-    // Opening the 1 MB note: the checking left for idle time, and the longest pass meanwhile.
-    notes.selectNote(QStringLiteral("bench-small"));
-    settle();
-    std::vector<double> untilChecked, longestPass;
-    for (int run = 0; run < 3; ++run) {
-        notes.selectNote(QStringLiteral("bench-small"));
-        settle();
-        QElapsedTimer sinceOpen;
-        sinceOpen.start();
-        notes.selectNote(QStringLiteral("bench-big"));
-        settle();
-        MarkdownTextEdit* field = panel->body()->contentField();
-        double longest = 0;
-        QTimer tick;
-        tick.start(10);
-        while (!marksOf(field)->isUpToDate()) {
-            longest = std::max(longest, timed([] {
-                                            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-                                        }).wallMs);
-        }
-        untilChecked.push_back(double(sinceOpen.nsecsElapsed()) / 1e6);
-        longestPass.push_back(longest);
-    }
 
     // The find bar in the 1 MB note.
     MarkdownTextEdit* field = open("bench-big");
@@ -223,8 +223,11 @@ int main(int argc, char** argv) {
     printRow("2 KB note, spell checking off", smallOff, "  baseline");
     printRow("1 MB note, spell checking on", bigOn, "  target 16 ms");
     printRow("1 MB note, spell checking off", bigOff, "  baseline");
-    std::printf("opening the 1 MB note: every line checked after %.0f ms, longest pass %.3f ms (medians)\n",
-                medianOf(untilChecked), medianOf(longestPass));
+    for (size_t run = 0; run < untilChecked.size(); ++run)
+        std::printf(
+            "opening the 1 MB note (%s): every line checked %.0f ms after the selection, longest pass "
+            "after the opening one %.3f ms\n",
+            run == 0 ? "first time" : "again", untilChecked[run], longestPass[run]);
     std::printf("find bar in the 1 MB note\n");
     printRow("keystroke in the search field (\"the note\")", findKeys, "  target 50 ms");
     printRow("next match (Enter)", findNext);

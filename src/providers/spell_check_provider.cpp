@@ -97,10 +97,12 @@ void SpellCheckProvider::choose(const QString& choice, AppLanguage language) {
     }
     auto loaded = std::make_shared<Loaded>();
     m_lastTask = QtConcurrent::run(
-        &m_files, [loaded, name, directories = m_directories, storage = m_storage]() mutable {
+        &m_files, [loaded, name, directories = m_directories, storage = m_storage, file = m_wordFile]() mutable {
             loaded->dictionary = SpellDictionary::load(name, directories);
             if (!loaded->dictionary)
                 return;
+            // Read after a write in progress, never while it replaces the file.
+            const QMutexLocker notWhileWriting(&file->writing);
             for (const QString& line : storage.loadWordList()) {
                 const QString word = cleanWord(line);
                 if (!word.isEmpty() && !loaded->words.contains(word)) {
@@ -165,8 +167,13 @@ void SpellCheckProvider::addToDictionary(const QString& word) {
     m_words.append(clean);
     m_dictionary->addWord(clean);
     m_cache.remove(clean);
-    m_lastTask = QtConcurrent::run(
-        &m_files, [storage = m_storage, words = m_words]() mutable { storage.saveWordList(words); });
+    {
+        const QMutexLocker lock(&m_wordFile->data);
+        m_wordFile->words = m_words;
+        ++m_wordFile->version;
+    }
+    m_lastTask =
+        QtConcurrent::run(&m_files, [storage = m_storage, file = m_wordFile]() mutable { file->write(storage); });
     emit wordAccepted(clean);
 }
 

@@ -90,7 +90,6 @@ void MarkdownHighlighter::setTheme(bool dark, const QColor& accent) {
     f[int(MarkdownStyle::linkTarget)].setForeground(linkTarget);
     f[int(MarkdownStyle::linkTarget)].setFontUnderline(true);
     f[int(MarkdownStyle::rule)].setForeground(hint);
-    m_misspelledColor = QColor::fromRgba(dark ? 0xFFFF6B6B : 0xFFD93025);
     if (document())
         rehighlight();
 }
@@ -110,6 +109,7 @@ void MarkdownHighlighter::highlightBlock(const QString& text) {
 
     if (isInsideFence(previous)) {
         const FenceMark fence = fenceOf(previous);
+        observe(text, nullptr);
         if (closesFence(text, fence)) {
             setFormat(0, length, m_formats[int(MarkdownStyle::fence)]);
             setCurrentBlockState(normalState);
@@ -129,6 +129,7 @@ void MarkdownHighlighter::highlightBlock(const QString& text) {
     }
 
     if (const std::optional<FenceMark> fence = openingFence(text)) {
+        observe(text, nullptr);
         setFormat(0, length, m_formats[int(MarkdownStyle::fence)]);
         if (closedWithinLookAhead(*fence)) {
             setCurrentBlockState(fenceState(*fence, 0));
@@ -142,13 +143,20 @@ void MarkdownHighlighter::highlightBlock(const QString& text) {
 
     setCurrentBlockState(normalState);
     QList<MarkdownSpan> spans = markdownLineSpans(text);
-    markWords(text, spans);
+    observe(text, &spans);
+    applySpans(std::move(spans));
+}
+
+void MarkdownHighlighter::observe(const QString& text, const QList<MarkdownSpan>* spans) const {
+    if (m_lineObserver)
+        m_lineObserver(currentBlock(), text, spans);
 }
 
 void MarkdownHighlighter::highlightContinuation(const QString& text, int previous) {
     // The piece carries the state of the piece before it, so a change of that line's state reaches the next
     // line through it.
     if (isInsideFence(previous)) {
+        observe(text, nullptr);
         setFormat(0, int(text.size()), m_formats[int(MarkdownStyle::codeBlock)]);
         setCurrentBlockState(previous);
         return;
@@ -168,21 +176,8 @@ void MarkdownHighlighter::highlightContinuation(const QString& text, int previou
             return false;
         }
     });
-    markWords(text, spans);
-}
-
-void MarkdownHighlighter::markWords(const QString& text, const QList<MarkdownSpan>& spans) {
-    const QList<WordSpan> words = m_wordMarker ? m_wordMarker(text, spans) : QList<WordSpan>();
-    applySpans(spans);
-    for (const WordSpan& word : words) {
-        // Each character keeps its Markdown format under the underline.
-        for (int i = word.start; i < word.end(); ++i) {
-            QTextCharFormat marked = format(i);
-            marked.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-            marked.setUnderlineColor(m_misspelledColor);
-            setFormat(i, 1, marked);
-        }
-    }
+    observe(text, &spans);
+    applySpans(std::move(spans));
 }
 
 void MarkdownHighlighter::applySpans(QList<MarkdownSpan> spans) {

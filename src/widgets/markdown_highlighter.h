@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/markdown_syntax.h"
-#include "models/spell_words.h"
 
 #include <QColor>
 #include <QList>
@@ -45,12 +44,11 @@ public:
     // Whether the line ends inside a fenced code block (its closing fence excluded).
     static bool endsInsideFence(const QTextBlock& block);
 
-    // Asked for the misspelled words of each line outside code, with the line's Markdown spans; they get a
-    // wavy underline. None: no words are marked.
-    using WordMarker = std::function<QList<WordSpan>(QStringView line, const QList<MarkdownSpan>& spans)>;
-    void setWordMarker(WordMarker marker) { m_wordMarker = std::move(marker); }
-    // The block being highlighted now, for the word marker.
-    QTextBlock blockBeingHighlighted() const { return currentBlock(); }
+    // Told of each line as it is highlighted: its block, its text, and its Markdown spans, or null for a line
+    // of code (a fence line or a line inside a fenced block).
+    using LineObserver =
+        std::function<void(const QTextBlock& block, QStringView line, const QList<MarkdownSpan>* spans)>;
+    void setLineObserver(LineObserver observer) { m_lineObserver = std::move(observer); }
 
     // How many lines highlightBlock() has seen; for tests and measurements of the incremental work.
     qint64 highlightedLines() const { return m_highlightedLines; }
@@ -65,13 +63,13 @@ private:
     void findUnmatchedFenceBefore(const QString& text);
     void highlightContinuation(const QString& text, int previous);
     void applySpans(QList<MarkdownSpan> spans);
-    void markWords(const QString& text, const QList<MarkdownSpan>& spans);
 
     bool m_dark = true;
     QColor m_accent;
     QTextCharFormat m_formats[int(MarkdownStyle::rule) + 1];
-    QColor m_misspelledColor;
-    WordMarker m_wordMarker;
+    void observe(const QString& text, const QList<MarkdownSpan>* spans) const;
+
+    LineObserver m_lineObserver;
     QList<QTextCursor> m_queued;
     bool m_flushPosted = false;
     qint64 m_highlightedLines = 0;

@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -443,6 +445,14 @@ void MarkdownTextEdit::contextMenuEvent(QContextMenuEvent* event) {
         m_extendContextMenu(menu, event->pos());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+void MarkdownTextEdit::paintEvent(QPaintEvent* event) {
+    QTextEdit::paintEvent(event);
+    if (m_paintOverlay) {
+        QPainter painter(viewport());
+        m_paintOverlay(painter, event->rect());
+    }
 }
 
 void MarkdownTextEdit::restyle() {

@@ -11,6 +11,7 @@
 struct TextEdit;
 class MarkdownHighlighter;
 class QMenu;
+class QPainter;
 class QTimer;
 
 // The content field: plain Markdown text in a monospace face with a 1.6 line height and syntax highlighting.
@@ -84,6 +85,9 @@ public:
         m_extendContextMenu = std::move(extend);
     }
 
+    // Paints over the text after it was drawn (viewport coordinates), given the area being painted.
+    void setOverlayPainter(std::function<void(QPainter&, const QRect&)> paint) { m_paintOverlay = std::move(paint); }
+
     // The offsets in `text` where one of its lines goes on in a new piece.
     static std::vector<int> pieceBreaks(QStringView text);
 
@@ -99,6 +103,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void onContentsChange(int position, int removed, int added);
@@ -129,4 +134,5 @@ private:
     int m_layoutPosition = -1;
     QTimer* m_layoutTimer;
     std::function<void(QMenu*, const QPoint&)> m_extendContextMenu;
+    std::function<void(QPainter&, const QRect&)> m_paintOverlay;
 };

@@ -28,14 +28,12 @@ private slots:
     void dictionaryTurnedOff_removesTheMarks();
 
 private:
-    // The underlined words of the document, in order.
+    // The marked words of the document, in order.
     QStringList underlined() const {
         QStringList words;
         for (QTextBlock block = m_field->document()->firstBlock(); block.isValid(); block = block.next()) {
-            for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
-                if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
-                    words.append(block.text().mid(range.start, range.length));
-            }
+            for (const WordSpan& word : SpellCheckMarks::misspelledIn(block))
+                words.append(block.text().mid(word.start, word.length));
         }
         return words;
     }
