@@ -96,21 +96,21 @@ void SpellCheckProvider::choose(const QString& choice, AppLanguage language) {
         return;
     }
     auto loaded = std::make_shared<Loaded>();
-    m_lastTask = QtConcurrent::run(
-        &m_files, [loaded, name, directories = m_directories, storage = m_storage, file = m_wordFile]() mutable {
-            loaded->dictionary = SpellDictionary::load(name, directories);
-            if (!loaded->dictionary)
-                return;
-            // Read after a write in progress, never while it replaces the file.
-            const QMutexLocker notWhileWriting(&file->writing);
-            for (const QString& line : storage.loadWordList()) {
-                const QString word = cleanWord(line);
-                if (!word.isEmpty() && !loaded->words.contains(word)) {
-                    loaded->words.append(word);
-                    loaded->dictionary->addWord(word);
-                }
+    m_lastTask = QtConcurrent::run(&m_files, [loaded, name, directories = m_directories, storage = m_storage,
+                                              file = m_wordFile]() mutable {
+        loaded->dictionary = SpellDictionary::load(name, directories);
+        if (!loaded->dictionary)
+            return;
+        // Read after a write in progress, never while it replaces the file.
+        const QMutexLocker notWhileWriting(&file->writing);
+        for (const QString& line : storage.loadWordList()) {
+            const QString word = cleanWord(line);
+            if (!word.isEmpty() && !loaded->words.contains(word)) {
+                loaded->words.append(word);
+                loaded->dictionary->addWord(word);
             }
-        });
+        }
+    });
     auto* watcher = new QFutureWatcher<void>(this);
     connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, loaded, generation] {
         watcher->deleteLater();
@@ -172,8 +172,8 @@ void SpellCheckProvider::addToDictionary(const QString& word) {
         m_wordFile->words = m_words;
         ++m_wordFile->version;
     }
-    m_lastTask =
-        QtConcurrent::run(&m_files, [storage = m_storage, file = m_wordFile]() mutable { file->write(storage); });
+    m_lastTask = QtConcurrent::run(
+        &m_files, [storage = m_storage, file = m_wordFile]() mutable { file->write(storage); });
     emit wordAccepted(clean);
 }
 

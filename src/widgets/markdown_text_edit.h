@@ -86,7 +86,9 @@ public:
     }
 
     // Paints over the text after it was drawn (viewport coordinates), given the area being painted.
-    void setOverlayPainter(std::function<void(QPainter&, const QRect&)> paint) { m_paintOverlay = std::move(paint); }
+    void setOverlayPainter(std::function<void(QPainter&, const QRect&)> paint) {
+        m_paintOverlay = std::move(paint);
+    }
 
     // The offsets in `text` where one of its lines goes on in a new piece.
     static std::vector<int> pieceBreaks(QStringView text);
