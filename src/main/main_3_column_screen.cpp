@@ -118,6 +118,10 @@ void Main3ColumnScreen::bindShortcuts() {
         if (const auto note = notes.selectedNote())
             notes.toggleNotePin(note->id);
     });
+    m_shortcuts->setAction<FindInNoteIntent>([this](const FindInNoteIntent&) {
+        if (NoteEditorBody* body = editorPanel()->body())
+            body->openFindBar();
+    });
     m_shortcuts->setAction<DeleteNoteIntent>([this](const DeleteNoteIntent&) {
         NoteProvider& notes = m_scope->notes();
         if (const auto note = notes.selectedNote())
@@ -141,7 +145,8 @@ void Main3ColumnScreen::showCommandPalette() {
 void Main3ColumnScreen::showSettingsDialog() {
     if (ModalDialog::isOpenIn(this))
         return;
-    (new SettingsDialog(&m_scope->settings(), &m_scope->theme(), &m_scope->locale(), &m_scope->notes(), this))
+    (new SettingsDialog(&m_scope->settings(), &m_scope->theme(), &m_scope->locale(), &m_scope->notes(), this,
+                        &m_scope->spelling()))
         ->open();
 }
 

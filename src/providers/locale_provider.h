@@ -72,6 +72,30 @@ public:
     QString selectNotePrompt() const;
     QString trashBannerTitle() const;
 
+    // Find and replace in the note
+    QString findPlaceholder() const;
+    QString replacePlaceholder() const;
+    // The current match and how many there are, as "3 of 12".
+    QString findMatchCount(int current, int total) const;
+    QString findNoResults() const;
+    QString findPreviousTooltip() const;
+    QString findNextTooltip() const;
+    QString findMatchCaseTooltip() const;
+    QString findWholeWordTooltip() const;
+    QString findCloseTooltip() const;
+    QString replaceBtn() const;
+    QString replaceAllBtn() const;
+
+    // Spell checking: the content field's menu and the settings entry
+    QString spellAddToDictionary() const;
+    QString spellIgnore() const;
+    QString spellNoSuggestions() const;
+    QString spellCheckLabel() const;
+    // The choice that follows the display language, naming the dictionary it uses now.
+    QString spellCheckFollowLanguage(const QString& dictionary) const;
+    QString spellCheckOff() const;
+    QString spellCheckNoDictionary() const;
+
     // Preview
     QString codeCopiedToast() const;
     QString copyCodeBtn() const;

@@ -83,6 +83,62 @@ QString LocaleProvider::deletePermanentlyBtn() const {
 QString LocaleProvider::editMode() const {
     return pick(QStringLiteral("Edit Mode"), QStringLiteral("編集モード"));
 }
+QString LocaleProvider::findPlaceholder() const {
+    return pick(QStringLiteral("Find in note"), QStringLiteral("メモ内を検索"));
+}
+QString LocaleProvider::replacePlaceholder() const {
+    return pick(QStringLiteral("Replace with"), QStringLiteral("置換後の文字列"));
+}
+QString LocaleProvider::findMatchCount(int current, int total) const {
+    return pick(QStringLiteral("%1 of %2"), QStringLiteral("%2 件中 %1 件目")).arg(current).arg(total);
+}
+QString LocaleProvider::findNoResults() const {
+    return pick(QStringLiteral("No results"), QStringLiteral("見つかりません"));
+}
+QString LocaleProvider::findPreviousTooltip() const {
+    return pick(QStringLiteral("Previous match (Shift+Enter)"), QStringLiteral("前の一致 (Shift+Enter)"));
+}
+QString LocaleProvider::findNextTooltip() const {
+    return pick(QStringLiteral("Next match (Enter)"), QStringLiteral("次の一致 (Enter)"));
+}
+QString LocaleProvider::findMatchCaseTooltip() const {
+    return pick(QStringLiteral("Match case"), QStringLiteral("大文字と小文字を区別"));
+}
+QString LocaleProvider::findWholeWordTooltip() const {
+    return pick(QStringLiteral("Whole word"), QStringLiteral("単語単位で検索"));
+}
+QString LocaleProvider::findCloseTooltip() const {
+    return pick(QStringLiteral("Close (Esc)"), QStringLiteral("閉じる (Esc)"));
+}
+QString LocaleProvider::replaceBtn() const {
+    return pick(QStringLiteral("Replace"), QStringLiteral("置換"));
+}
+QString LocaleProvider::replaceAllBtn() const {
+    return pick(QStringLiteral("Replace All"), QStringLiteral("すべて置換"));
+}
+QString LocaleProvider::spellAddToDictionary() const {
+    return pick(QStringLiteral("Add to Dictionary"), QStringLiteral("辞書に追加"));
+}
+QString LocaleProvider::spellIgnore() const {
+    return pick(QStringLiteral("Ignore"), QStringLiteral("無視"));
+}
+QString LocaleProvider::spellNoSuggestions() const {
+    return pick(QStringLiteral("No suggestions"), QStringLiteral("候補がありません"));
+}
+QString LocaleProvider::spellCheckLabel() const {
+    return pick(QStringLiteral("Spell Checking"), QStringLiteral("スペルチェック"));
+}
+QString LocaleProvider::spellCheckFollowLanguage(const QString& dictionary) const {
+    return pick(QStringLiteral("Follow display language (%1)"), QStringLiteral("表示言語に合わせる (%1)"))
+        .arg(dictionary);
+}
+QString LocaleProvider::spellCheckOff() const {
+    return pick(QStringLiteral("Off"), QStringLiteral("オフ"));
+}
+QString LocaleProvider::spellCheckNoDictionary() const {
+    return pick(QStringLiteral("No dictionary installed"),
+                QStringLiteral("辞書がインストールされていません"));
+}
 QString LocaleProvider::noteContentHint() const {
     return pick(QStringLiteral("Start writing markdown or insert images..."),
                 QStringLiteral("Markdownでメモを入力、または画像を貼り付け..."));

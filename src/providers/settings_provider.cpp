@@ -69,6 +69,9 @@ SettingsProvider::SettingsProvider(StorageService storage, QObject* parent)
                 m_defaultViewMode = holdsText(s, QLatin1String("defaultViewMode"), QLatin1String("preview"))
                                         ? DefaultViewMode::preview
                                         : DefaultViewMode::edit;
+                // Settings files written before spell checking have no entry: the default applies.
+                const QJsonValue spelling = s.value(QLatin1String("spellCheckDictionary"));
+                m_spellCheckDictionary = spelling.isString() ? spelling.toString() : followLanguage;
             }
             emit changed();
         });
@@ -98,12 +101,25 @@ void SettingsProvider::setDefaultViewMode(DefaultViewMode mode) {
     });
 }
 
+void SettingsProvider::setSpellCheckDictionary(const QString& choice) {
+    whenLoaded([this, choice] {
+        if (choice == m_spellCheckDictionary)
+            return;
+        m_spellCheckDictionary = choice;
+        emit changed();
+        saveAllSettings();
+    });
+}
+
 void SettingsProvider::saveAllSettings() {
-    const OrderedJsonObject settings{
+    OrderedJsonObject settings{
         {QStringLiteral("noteCardStyle"), noteCardStyleName(m_noteCardStyle)},
         {QStringLiteral("defaultViewMode"), defaultViewModeName(m_defaultViewMode)},
         {QStringLiteral("storageMode"), storageModeName(m_storageMode)},
     };
+    // Only a choice other than the default is written, so the file stays as it was for everyone else.
+    if (m_spellCheckDictionary != followLanguage)
+        settings.append({QStringLiteral("spellCheckDictionary"), m_spellCheckDictionary});
     write([settings](StorageService& files) { return files.saveSettings(settings); });
 }
 

@@ -32,10 +32,16 @@ public:
     // Empty until the load has resolved the working directory.
     QString workingDirPath() const { return m_workingDirPath; }
     bool isSwitchingStorage() const { return m_isSwitchingStorage; }
+    // The spell checker's dictionary: followLanguage (the display language's where one is installed),
+    // spellCheckOff, or a dictionary's name ("en_GB").
+    QString spellCheckDictionary() const { return m_spellCheckDictionary; }
+    static inline const QString followLanguage = QString();
+    static inline const QString spellCheckOff = QStringLiteral("off");
 
     // Setting the current value does nothing; otherwise notifies and writes the settings file.
     void setNoteCardStyle(NoteCardStyle style);
     void setDefaultViewMode(DefaultViewMode mode);
+    void setSpellCheckDictionary(const QString& choice);
 
     // Copies the working directory to the other mode's directory and makes that mode active. Answers
     // whether `mode` is in force afterwards. The requested mode already in force answers true at once;
@@ -73,6 +79,7 @@ private:
 
     NoteCardStyle m_noteCardStyle = NoteCardStyle::detailed;
     DefaultViewMode m_defaultViewMode = DefaultViewMode::edit;
+    QString m_spellCheckDictionary = followLanguage;
     StorageMode m_storageMode = StorageMode::portable;
     QString m_workingDirPath;
     QString m_lastSwitchKeptCopy;

@@ -382,6 +382,20 @@ bool StorageService::saveLanguage(const QString& language) {
                                  toCompactJson({{QStringLiteral("language"), language}}));
 }
 
+QStringList StorageService::loadWordList() {
+    const std::optional<QString> dir = getWorkingDir();
+    const std::optional<QByteArray> bytes =
+        dir ? readFile(*dir + QLatin1Char('/') + wordListFileName) : std::nullopt;
+    return bytes ? QString::fromUtf8(*bytes).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+}
+
+bool StorageService::saveWordList(const QStringList& words) {
+    const std::lock_guard lock(saveMutex());
+    const std::optional<QString> dir = getWorkingDir();
+    return dir && durable_file::replace(*dir + QLatin1Char('/') + wordListFileName,
+                                        (words.join(u'\n') + u'\n').toUtf8());
+}
+
 std::optional<QString> StorageService::exportData(const AppData& data) {
     const std::optional<QString> path = askExportPath();
     if (!path || !writeExport(*path, data))

@@ -42,6 +42,8 @@ public:
     static inline const QString settingsFileName = QStringLiteral("zeltrova_settings.json");
     static inline const QString themeFileName = QStringLiteral("zeltrova_theme.json");
     static inline const QString languageFileName = QStringLiteral("zeltrova_lang.json");
+    // The words the user added to the spell checker's dictionary, one a line (UTF-8).
+    static inline const QString wordListFileName = QStringLiteral("zeltrova_words.txt");
     // Locked by the copy of the program that works in the directory; a storage switch leaves it where it is.
     static inline const QString lockFileName = QStringLiteral(".zeltrova.lock");
     // The largest file read (data file, import, settings files); larger ones are refused as unreadable.
@@ -108,6 +110,9 @@ public:
     bool saveThemeMode(const QString& mode);
     std::optional<QString> loadLanguage();
     bool saveLanguage(const QString& language);
+    // The user's word list (empty when there is none); saved whole, one word a line.
+    QStringList loadWordList();
+    bool saveWordList(const QStringList& words);
 
     // Full export through the save dialog: the written path, or none when cancelled or failed.
     std::optional<QString> exportData(const AppData& data);

@@ -14,6 +14,7 @@ const QList<KeyBinding>& appKeyBindings() {
         {QKeyCombination(Qt::ControlModifier, Qt::Key_Comma), OpenSettingsIntent{}},
         {QKeyCombination(Qt::ControlModifier, Qt::Key_Slash), ShowShortcutsHelpIntent{}},
         {QKeyCombination(Qt::NoModifier, Qt::Key_F1), ShowShortcutsHelpIntent{}},
+        {QKeyCombination(Qt::ControlModifier, Qt::Key_H), FindInNoteIntent{}},
     };
     return bindings;
 }

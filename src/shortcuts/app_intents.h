@@ -18,11 +18,12 @@ struct TogglePinIntent final {};
 struct DeleteNoteIntent final {};
 struct OpenSettingsIntent final {};
 struct ShowShortcutsHelpIntent final {};
+struct FindInNoteIntent final {};
 
 using AppIntent =
     std::variant<OpenCommandPaletteIntent, CreateNoteIntent, CreateFolderIntent, FocusSearchIntent,
                  ToggleFocusModeIntent, ToggleThemeIntent, ToggleFavoriteIntent, TogglePinIntent,
-                 DeleteNoteIntent, OpenSettingsIntent, ShowShortcutsHelpIntent>;
+                 DeleteNoteIntent, OpenSettingsIntent, ShowShortcutsHelpIntent, FindInNoteIntent>;
 
 struct KeyBinding final {
     QKeyCombination keys;

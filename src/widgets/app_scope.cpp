@@ -3,6 +3,7 @@
 #include "providers/locale_provider.h"
 #include "providers/note_provider.h"
 #include "providers/settings_provider.h"
+#include "providers/spell_check_provider.h"
 #include "providers/theme_provider.h"
 
 AppScope::AppScope(StorageModeState* modeState, const PlatformPaths* paths, FileDialogs* dialogs,
@@ -51,4 +52,23 @@ SettingsProvider& AppScope::settings() {
     if (!m_settings)
         m_settings = std::make_unique<SettingsProvider>(makeStorage());
     return *m_settings;
+}
+
+SpellCheckProvider& AppScope::spelling() {
+    if (!m_spelling) {
+        m_spelling = std::make_unique<SpellCheckProvider>(makeStorage());
+        SettingsProvider& chosen = settings();
+        LocaleProvider& shown = locale();
+        // Before both have loaded, the choice and the language are not known yet.
+        const auto follow = [this, &chosen, &shown] {
+            if (chosen.isLoaded() && shown.isLoaded())
+                m_spelling->choose(chosen.spellCheckDictionary(), shown.language());
+        };
+        QObject::connect(&chosen, &SettingsProvider::changed, m_spelling.get(), follow);
+        QObject::connect(&chosen, &SettingsProvider::loaded, m_spelling.get(), follow);
+        QObject::connect(&shown, &LocaleProvider::changed, m_spelling.get(), follow);
+        QObject::connect(&shown, &LocaleProvider::loaded, m_spelling.get(), follow);
+        follow();
+    }
+    return *m_spelling;
 }

@@ -11,6 +11,7 @@ class LocaleProvider;
 class NoteProvider;
 class PlatformPaths;
 class SettingsProvider;
+class SpellCheckProvider;
 class StorageModeState;
 class SystemOpener;
 class ThemeProvider;
@@ -34,6 +35,9 @@ public:
     NoteProvider& notes();
     LocaleProvider& locale();
     SettingsProvider& settings();
+    // The spell checker, following the settings' dictionary choice and the display language once both
+    // have loaded.
+    SpellCheckProvider& spelling();
 
     bool hasTheme() const { return bool(m_theme); }
     bool hasNotes() const { return bool(m_notes); }
@@ -57,4 +61,5 @@ private:
     std::unique_ptr<NoteProvider> m_notes;
     std::unique_ptr<LocaleProvider> m_locale;
     std::unique_ptr<SettingsProvider> m_settings;
+    std::unique_ptr<SpellCheckProvider> m_spelling;
 };

@@ -109,6 +109,7 @@ void MarkdownHighlighter::highlightBlock(const QString& text) {
 
     if (isInsideFence(previous)) {
         const FenceMark fence = fenceOf(previous);
+        observe(text, nullptr);
         if (closesFence(text, fence)) {
             setFormat(0, length, m_formats[int(MarkdownStyle::fence)]);
             setCurrentBlockState(normalState);
@@ -128,6 +129,7 @@ void MarkdownHighlighter::highlightBlock(const QString& text) {
     }
 
     if (const std::optional<FenceMark> fence = openingFence(text)) {
+        observe(text, nullptr);
         setFormat(0, length, m_formats[int(MarkdownStyle::fence)]);
         if (closedWithinLookAhead(*fence)) {
             setCurrentBlockState(fenceState(*fence, 0));
@@ -140,13 +142,21 @@ void MarkdownHighlighter::highlightBlock(const QString& text) {
     }
 
     setCurrentBlockState(normalState);
-    applySpans(markdownLineSpans(text));
+    QList<MarkdownSpan> spans = markdownLineSpans(text);
+    observe(text, &spans);
+    applySpans(std::move(spans));
+}
+
+void MarkdownHighlighter::observe(const QString& text, const QList<MarkdownSpan>* spans) const {
+    if (m_lineObserver)
+        m_lineObserver(currentBlock(), text, spans);
 }
 
 void MarkdownHighlighter::highlightContinuation(const QString& text, int previous) {
     // The piece carries the state of the piece before it, so a change of that line's state reaches the next
     // line through it.
     if (isInsideFence(previous)) {
+        observe(text, nullptr);
         setFormat(0, int(text.size()), m_formats[int(MarkdownStyle::codeBlock)]);
         setCurrentBlockState(previous);
         return;
@@ -166,6 +176,7 @@ void MarkdownHighlighter::highlightContinuation(const QString& text, int previou
             return false;
         }
     });
+    observe(text, &spans);
     applySpans(std::move(spans));
 }
 

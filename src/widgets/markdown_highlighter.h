@@ -5,8 +5,11 @@
 #include <QColor>
 #include <QList>
 #include <QSyntaxHighlighter>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
+
+#include <functional>
 
 // Markdown highlighting for the content field. A keystroke re-highlights the line it changed (and the next
 // ones only while their fenced-code state changes).
@@ -41,6 +44,12 @@ public:
     // Whether the line ends inside a fenced code block (its closing fence excluded).
     static bool endsInsideFence(const QTextBlock& block);
 
+    // Told of each line as it is highlighted: its block, its text, and its Markdown spans, or null for a line
+    // of code (a fence line or a line inside a fenced block).
+    using LineObserver =
+        std::function<void(const QTextBlock& block, QStringView line, const QList<MarkdownSpan>* spans)>;
+    void setLineObserver(LineObserver observer) { m_lineObserver = std::move(observer); }
+
     // How many lines highlightBlock() has seen; for tests and measurements of the incremental work.
     qint64 highlightedLines() const { return m_highlightedLines; }
 
@@ -58,6 +67,9 @@ private:
     bool m_dark = true;
     QColor m_accent;
     QTextCharFormat m_formats[int(MarkdownStyle::rule) + 1];
+    void observe(const QString& text, const QList<MarkdownSpan>* spans) const;
+
+    LineObserver m_lineObserver;
     QList<QTextCursor> m_queued;
     bool m_flushPosted = false;
     qint64 m_highlightedLines = 0;

@@ -6,10 +6,14 @@
 #include "widgets/markdown_highlighter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -309,6 +313,32 @@ void MarkdownTextEdit::applyEdit(const TextEdit& edit) {
     m_hasUserCursor = true;
 }
 
+void MarkdownTextEdit::replaceRanges(const QList<TextMatch>& ranges, const QString& replacement) {
+    if (ranges.isEmpty())
+        return;
+    // Every range is taken as a cursor before the first change: cursors follow the edits before them, the
+    // text positions would not until the document reports the change.
+    QList<QTextCursor> cursors;
+    cursors.reserve(ranges.size());
+    for (const TextMatch& range : ranges)
+        cursors.append(cursorForTextRange(range.start, range.end()));
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    for (QTextCursor& cursor : cursors) {
+        cursor.removeSelectedText();
+        insertPlain(cursor, replacement);
+    }
+    edit.endEditBlock();
+}
+
+QTextCursor MarkdownTextEdit::cursorForTextRange(int start, int end) const {
+    QTextCursor cursor(document());
+    const int from = toDocument(start);
+    cursor.setPosition(from);
+    cursor.setPosition(std::max(from, toDocument(end, true)), QTextCursor::KeepAnchor);
+    return cursor;
+}
+
 int MarkdownTextEdit::selectionStartOrNone() const {
     return m_hasUserCursor ? toText(textCursor().selectionStart()) : -1;
 }
@@ -407,6 +437,22 @@ void MarkdownTextEdit::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange)
         restyle();
     QTextEdit::changeEvent(event);
+}
+
+void MarkdownTextEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    if (m_extendContextMenu)
+        m_extendContextMenu(menu, event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void MarkdownTextEdit::paintEvent(QPaintEvent* event) {
+    QTextEdit::paintEvent(event);
+    if (m_paintOverlay) {
+        QPainter painter(viewport());
+        m_paintOverlay(painter, event->rect());
+    }
 }
 
 void MarkdownTextEdit::restyle() {

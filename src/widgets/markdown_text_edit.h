@@ -1,12 +1,17 @@
 #pragma once
 
+#include "models/text_find.h"
+
 #include <QString>
 #include <QTextEdit>
 
+#include <functional>
 #include <vector>
 
 struct TextEdit;
 class MarkdownHighlighter;
+class QMenu;
+class QPainter;
 class QTimer;
 
 // The content field: plain Markdown text in a monospace face with a 1.6 line height and syntax highlighting.
@@ -53,6 +58,15 @@ public:
     void replaceText(const QString& text);
     // Applies an edit of the formatting commands as one undoable step and places its cursor.
     void applyEdit(const TextEdit& edit);
+    // Replaces each range of the text (ascending, not overlapping) by `replacement`, all as one undoable
+    // step; reported through textEdited() once.
+    void replaceRanges(const QList<TextMatch>& ranges, const QString& replacement);
+
+    // A cursor of the document selecting the text from `start` to `end` (text positions); a range across
+    // the pieces of a long line selects the separators between them too.
+    QTextCursor cursorForTextRange(int start, int end) const;
+    // The text position of a position in the document.
+    int textPosition(int documentPosition) const { return toText(documentPosition); }
 
     // The selection in code units, or -1 and -1 while the field has no user cursor.
     int selectionStartOrNone() const;
@@ -65,6 +79,16 @@ public:
     MarkdownHighlighter* highlighter() const { return m_highlighter; }
     // Whether the whole text has been laid out (a long one is laid out in the background after loading).
     bool isLaidOut() const { return m_layoutPosition < 0; }
+
+    // Adds entries to the context menu before it shows, given the position clicked (viewport coordinates).
+    void setContextMenuExtension(std::function<void(QMenu*, const QPoint&)> extend) {
+        m_extendContextMenu = std::move(extend);
+    }
+
+    // Paints over the text after it was drawn (viewport coordinates), given the area being painted.
+    void setOverlayPainter(std::function<void(QPainter&, const QRect&)> paint) {
+        m_paintOverlay = std::move(paint);
+    }
 
     // The offsets in `text` where one of its lines goes on in a new piece.
     static std::vector<int> pieceBreaks(QStringView text);
@@ -80,6 +104,8 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
     void mousePressEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void onContentsChange(int position, int removed, int added);
@@ -109,4 +135,6 @@ private:
     // Where the background layout of a loaded text goes on, or -1 once all of it is laid out.
     int m_layoutPosition = -1;
     QTimer* m_layoutTimer;
+    std::function<void(QMenu*, const QPoint&)> m_extendContextMenu;
+    std::function<void(QPainter&, const QRect&)> m_paintOverlay;
 };

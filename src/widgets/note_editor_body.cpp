@@ -9,9 +9,12 @@
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/app_scope.h"
+#include "widgets/markdown_preview.h"
 #include "widgets/markdown_text_edit.h"
 #include "widgets/note_editor_footer.h"
 #include "widgets/note_editor_toolbar.h"
+#include "widgets/note_find_bar.h"
+#include "widgets/spell_check_marks.h"
 #include "widgets/toast_host.h"
 #include "widgets/trash_banner.h"
 
@@ -41,7 +44,9 @@ NoteEditorBody::NoteEditorBody(AppScope* scope, const NoteEditorHooks& hooks, QW
     : QWidget(parent), m_scope(scope), m_hooks(hooks), m_banner(new TrashBanner(&scope->locale(), this)),
       m_topBar(new NoteEditorTopBar(&scope->locale(), this)), m_toolbar(new NoteEditorToolbar(this)),
       m_title(new QLineEdit(this)), m_contentArea(new QStackedWidget(this)),
-      m_content(new MarkdownTextEdit(m_contentArea)), m_footer(new NoteEditorFooter(&scope->locale(), this)) {
+      m_content(new MarkdownTextEdit(m_contentArea)),
+      m_findBar(new NoteFindBar(&scope->locale(), m_content, this)),
+      m_footer(new NoteEditorFooter(&scope->locale(), this)) {
     setObjectName(QStringLiteral("noteEditorBody"));
     NoteProvider& notes = scope->notes();
 
@@ -55,6 +60,7 @@ NoteEditorBody::NoteEditorBody(AppScope* scope, const NoteEditorHooks& hooks, QW
     m_title->setTextMargins(24, 16, 24, 4);
 
     m_content->setObjectName(QStringLiteral("noteContentField"));
+    new SpellCheckMarks(m_content, &scope->spelling(), &scope->locale());
     m_contentArea->addWidget(m_content);
 
     auto* layout = new QVBoxLayout(this);
@@ -64,6 +70,7 @@ NoteEditorBody::NoteEditorBody(AppScope* scope, const NoteEditorHooks& hooks, QW
     layout->addWidget(m_topBar);
     layout->addWidget(m_toolbar);
     layout->addWidget(m_title);
+    layout->addWidget(m_findBar);
     layout->addWidget(m_contentArea, 1);
     layout->addWidget(m_footer);
 
@@ -187,7 +194,11 @@ void NoteEditorBody::setViewMode(ViewMode mode) {
     if (mode == ViewMode::preview && !m_preview) {
         m_preview = m_hooks.makePreview(*this);
         m_contentArea->addWidget(m_preview);
+        m_findBar->setPreview(qobject_cast<QTextEdit*>(m_preview.data()));
+        if (auto* preview = qobject_cast<MarkdownPreview*>(m_preview.data()))
+            connect(preview, &MarkdownPreview::documentShown, m_findBar, &NoteFindBar::refresh);
     }
+    m_findBar->setPreviewMode(mode == ViewMode::preview);
     m_contentArea->setCurrentWidget(mode == ViewMode::preview ? m_preview.data() : m_content);
     m_toolbar->setVisible(mode == ViewMode::edit);
     m_topBar->setViewMode(mode);
@@ -286,6 +297,10 @@ void NoteEditorBody::insertImage() {
 
 void NoteEditorBody::replaceContent(const QString& text) {
     m_content->replaceText(text);
+}
+
+void NoteEditorBody::openFindBar() {
+    m_findBar->openBar();
 }
 
 void NoteEditorBody::copyContent() {

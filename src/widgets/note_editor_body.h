@@ -15,6 +15,7 @@ class MarkdownTextEdit;
 class NoteEditorBody;
 class NoteEditorFooter;
 class NoteEditorToolbar;
+class NoteFindBar;
 class QLineEdit;
 class QStackedWidget;
 class TrashBanner;
@@ -65,12 +66,15 @@ public:
     void insertImage();
     // Replaces the content field's text (a toggled task) and stores it; the field is left without cursor.
     void replaceContent(const QString& text);
+    // Shows the find bar over the text of the current mode, the focus in its search field.
+    void openFindBar();
 
     QLineEdit* titleField() const { return m_title; }
     MarkdownTextEdit* contentField() const { return m_content; }
     NoteEditorTopBar* topBar() const { return m_topBar; }
     NoteEditorToolbar* toolbar() const { return m_toolbar; }
     NoteEditorFooter* footer() const { return m_footer; }
+    NoteFindBar* findBar() const { return m_findBar; }
     QWidget* trashBanner() const;
     // The preview widget, once preview mode was shown.
     QWidget* preview() const { return m_preview; }
@@ -109,6 +113,7 @@ private:
     QLineEdit* m_title;
     QStackedWidget* m_contentArea;
     MarkdownTextEdit* m_content;
+    NoteFindBar* m_findBar;
     QPointer<QWidget> m_preview;
     NoteEditorFooter* m_footer;
 };

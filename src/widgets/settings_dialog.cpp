@@ -72,8 +72,9 @@ public:
 } // namespace
 
 SettingsDialog::SettingsDialog(SettingsProvider* settings, ThemeProvider* theme, LocaleProvider* locale,
-                               NoteProvider* notes, QWidget* anyWidgetInWindow)
-    : ModalDialog(anyWidgetInWindow), m_theme(theme), m_locale(locale), m_header(new EdgedStrip(Qt::BottomEdge, panel())),
+                               NoteProvider* notes, QWidget* anyWidgetInWindow, SpellCheckProvider* spelling)
+    : ModalDialog(anyWidgetInWindow), m_theme(theme), m_locale(locale),
+      m_header(new EdgedStrip(Qt::BottomEdge, panel())),
       m_icon(new TamselGlyph(MaterialIcon::settings, 18, m_header)), m_title(new QLabel(m_header)),
       m_close(new TamselIconButton(MaterialIcon::close, 18, m_header)),
       m_rail(new EdgedStrip(Qt::RightEdge, panel())), m_pages(new QStackedWidget(panel())) {
@@ -100,7 +101,7 @@ SettingsDialog::SettingsDialog(SettingsProvider* settings, ThemeProvider* theme,
     const QList<QWidget*> pages{
         new SettingsAppearanceTab(settings, theme, locale),
         new SettingsThemeTab(theme, locale),
-        new SettingsLanguageTab(theme, locale),
+        new SettingsLanguageTab(theme, locale, settings, spelling),
         new SettingsDataTab(settings, notes, theme, locale),
     };
     const MaterialIcon icons[] = {MaterialIcon::viewCompact, MaterialIcon::palette, MaterialIcon::language,

@@ -9,6 +9,7 @@ class NoteProvider;
 class QLabel;
 class QStackedWidget;
 class SettingsProvider;
+class SpellCheckProvider;
 class SettingsTabButton;
 class TamselGlyph;
 class TamselIconButton;
@@ -27,8 +28,9 @@ public:
     static constexpr int panelHeight = 520;
     static constexpr int railWidth = 170;
 
-    SettingsDialog(SettingsProvider* settings, ThemeProvider* theme, LocaleProvider* locale, NoteProvider* notes,
-                   QWidget* anyWidgetInWindow);
+    // Without `spelling` the language tab offers no spell-checking choice.
+    SettingsDialog(SettingsProvider* settings, ThemeProvider* theme, LocaleProvider* locale,
+                   NoteProvider* notes, QWidget* anyWidgetInWindow, SpellCheckProvider* spelling = nullptr);
 
     int selectedTab() const { return m_selectedTab; }
     void selectTab(int index);

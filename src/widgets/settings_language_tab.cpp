@@ -1,16 +1,23 @@
 #include "widgets/settings_language_tab.h"
 
 #include "providers/locale_provider.h"
+#include "providers/settings_provider.h"
+#include "providers/spell_check_provider.h"
+#include "services/spell_dictionary.h"
 #include "widgets/settings_controls.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-SettingsLanguageTab::SettingsLanguageTab(ThemeProvider* theme, LocaleProvider* locale, QWidget* parent)
+SettingsLanguageTab::SettingsLanguageTab(ThemeProvider* theme, LocaleProvider* locale,
+                                         SettingsProvider* settings, SpellCheckProvider* spelling,
+                                         QWidget* parent)
     : SettingsPage(theme, locale, parent), m_header(settings_ui::makeHeader(this)),
       m_english(new SettingsChoiceTile(QStringLiteral("🇺🇸"), 18, 13, this)),
-      m_japanese(new SettingsChoiceTile(QStringLiteral("🇯🇵"), 18, 13, this)) {
+      m_japanese(new SettingsChoiceTile(QStringLiteral("🇯🇵"), 18, 13, this)), m_settings(settings),
+      m_spelling(spelling) {
     setObjectName(QStringLiteral("settingsLanguageTab"));
     m_english->setObjectName(QStringLiteral("languageEnglishTile"));
     m_japanese->setObjectName(QStringLiteral("languageJapaneseTile"));
@@ -28,6 +35,20 @@ SettingsLanguageTab::SettingsLanguageTab(ThemeProvider* theme, LocaleProvider* l
     layout->addWidget(m_header);
     layout->addSpacing(12);
     layout->addLayout(tiles);
+    if (m_settings && m_spelling) {
+        m_spellHeader = settings_ui::makeHeader(this);
+        m_spellChoice = new QComboBox(this);
+        m_spellChoice->setObjectName(QStringLiteral("spellCheckChoice"));
+        m_spellChoice->setFixedHeight(32);
+        layout->addSpacing(24);
+        layout->addWidget(m_spellHeader);
+        layout->addSpacing(12);
+        layout->addWidget(m_spellChoice);
+        connect(m_spellChoice, &QComboBox::activated, this, [this](int index) {
+            m_settings->setSpellCheckDictionary(m_spellChoice->itemData(index).toString());
+        });
+        connect(m_settings, &SettingsProvider::changed, this, &SettingsLanguageTab::retext);
+    }
     layout->addStretch(1);
 
     // Also when the language is already current: the store notifies and writes its file again.
@@ -40,10 +61,29 @@ void SettingsLanguageTab::retext() {
     m_header->setText(m_locale->languageLabel());
     m_english->setSelected(!m_locale->isJapanese());
     m_japanese->setSelected(m_locale->isJapanese());
+    if (!m_spellChoice)
+        return;
+    m_spellHeader->setText(m_locale->spellCheckLabel());
+    // Follow the language (naming the dictionary that means now), each installed dictionary, off.
+    const QStringList installed = m_spelling->installedDictionaries();
+    const QString followed = m_spelling->resolve(SettingsProvider::followLanguage, m_locale->language());
+    const QSignalBlocker blocker(m_spellChoice);
+    m_spellChoice->clear();
+    m_spellChoice->addItem(m_locale->spellCheckFollowLanguage(followed.isEmpty()
+                                                                  ? m_locale->spellCheckNoDictionary()
+                                                                  : SpellDictionary::displayName(followed)),
+                           SettingsProvider::followLanguage);
+    for (const QString& name : installed)
+        m_spellChoice->addItem(QStringLiteral("%1 (%2)").arg(SpellDictionary::displayName(name), name), name);
+    m_spellChoice->addItem(m_locale->spellCheckOff(), SettingsProvider::spellCheckOff);
+    const int current = m_spellChoice->findData(m_settings->spellCheckDictionary());
+    m_spellChoice->setCurrentIndex(qMax(0, current));
 }
 
 void SettingsLanguageTab::restyle() {
     settings_ui::restyleHeader(m_header, isDarkTheme());
     m_english->setAccent(accent());
     m_japanese->setAccent(accent());
+    if (m_spellHeader)
+        settings_ui::restyleHeader(m_spellHeader, isDarkTheme());
 }

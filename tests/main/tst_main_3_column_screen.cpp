@@ -5,6 +5,8 @@
 #include "widgets/custom_title_bar.h"
 #include "widgets/frameless_window.h"
 #include "widgets/modal_dialog.h"
+#include "widgets/note_editor_panel.h"
+#include "widgets/note_find_bar.h"
 #include "widgets/tamsel_ui_components.h"
 
 #include <QKeyEvent>
@@ -222,7 +224,15 @@ void Main3ColumnScreenTest::focusButton_togglesFocusMode() {
     QVERIFY(!m_screen->isFocusMode());
 }
 
-enum class Effect { notesAdded, focusToggled, themeToggled, favoriteToggled, pinToggled, noteTrashed };
+enum class Effect {
+    notesAdded,
+    focusToggled,
+    themeToggled,
+    favoriteToggled,
+    pinToggled,
+    noteTrashed,
+    findBarOpened
+};
 Q_DECLARE_METATYPE(Effect)
 
 void Main3ColumnScreenTest::keys_actOnStores_data() {
@@ -237,6 +247,7 @@ void Main3ColumnScreenTest::keys_actOnStores_data() {
     QTest::newRow("Ctrl+Shift+F") << int(Qt::Key_F) << ctrlShift << Effect::favoriteToggled;
     QTest::newRow("Ctrl+Shift+P") << int(Qt::Key_P) << ctrlShift << Effect::pinToggled;
     QTest::newRow("Ctrl+Shift+D") << int(Qt::Key_D) << ctrlShift << Effect::noteTrashed;
+    QTest::newRow("Ctrl+H") << int(Qt::Key_H) << ctrl << Effect::findBarOpened;
 }
 
 void Main3ColumnScreenTest::keys_actOnStores() {
@@ -274,6 +285,12 @@ void Main3ColumnScreenTest::keys_actOnStores() {
         QVERIFY(notes.noteById(selected->id)->isDeleted);
         QCOMPARE(notes.notes().size(), liveNotes - 1);
         break;
+    case Effect::findBarOpened: {
+        NoteFindBar* bar = m_screen->editorPanel()->body()->findBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(QApplication::focusWidget(), bar->searchField());
+        break;
+    }
     }
     if (effect != Effect::notesAdded)
         QCOMPARE(notes.allNotes().size(), allNotes);

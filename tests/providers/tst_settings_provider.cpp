@@ -127,6 +127,30 @@ private slots:
         QCOMPARE(QDir(box.portableDir()).entryList(QDir::Files), QStringList());
     }
 
+    void spellCheckDictionary_writtenOnlyWhenChosen_missingMeansFollowLanguage() {
+        PreferenceSandbox box;
+        const QString file = box.portableFile(StorageService::settingsFileName);
+        PreferenceSandbox::write(file, defaultSettingsJson);
+        auto provider = loaded<SettingsProvider>(box);
+        QCOMPARE(provider->spellCheckDictionary(), SettingsProvider::followLanguage);
+
+        provider->setSpellCheckDictionary(SettingsProvider::spellCheckOff);
+        QVERIFY(waitForFuture(provider->lastWrite()));
+        QCOMPARE(
+            PreferenceSandbox::read(file),
+            QByteArray(R"({"noteCardStyle":"detailed","defaultViewMode":"edit","storageMode":"portable",)"
+                       R"("spellCheckDictionary":"off"})"));
+        provider->setSpellCheckDictionary(QStringLiteral("en_GB"));
+        QVERIFY(waitForFuture(provider->lastWrite()));
+        provider.reset();
+        provider = loaded<SettingsProvider>(box);
+        QCOMPARE(provider->spellCheckDictionary(), QStringLiteral("en_GB"));
+
+        provider->setSpellCheckDictionary(SettingsProvider::followLanguage);
+        QVERIFY(waitForFuture(provider->lastWrite()));
+        QCOMPARE(PreferenceSandbox::read(file), defaultSettingsJson);
+    }
+
     void setters_writeAllSettingsInOrder() {
         PreferenceSandbox box;
         auto provider = loaded<SettingsProvider>(box);

@@ -6,26 +6,26 @@ class AppIntentsTest final : public QObject {
     Q_OBJECT
 
 private slots:
-    void table_twelveCombinationsInDeclarationOrder();
+    void table_combinationsInDeclarationOrder();
     void match_exactModifiersOnly_data();
     void match_exactModifiersOnly();
 };
 
-void AppIntentsTest::table_twelveCombinationsInDeclarationOrder() {
+void AppIntentsTest::table_combinationsInDeclarationOrder() {
     const QList<KeyBinding>& bindings = appKeyBindings();
-    const QStringList expected{"Ctrl+K",       "Ctrl+N",       "Ctrl+Shift+N", "Ctrl+F",
-                               "Ctrl+B",       "Ctrl+Shift+L", "Ctrl+Shift+F", "Ctrl+Shift+P",
-                               "Ctrl+Shift+D", "Ctrl+,",       "Ctrl+/",       "F1"};
+    const QStringList expected{"Ctrl+K",       "Ctrl+N",       "Ctrl+Shift+N", "Ctrl+F",       "Ctrl+B",
+                               "Ctrl+Shift+L", "Ctrl+Shift+F", "Ctrl+Shift+P", "Ctrl+Shift+D", "Ctrl+,",
+                               "Ctrl+/",       "F1",           "Ctrl+H"};
     QCOMPARE(bindings.size(), expected.size());
     for (int i = 0; i < bindings.size(); ++i)
         QCOMPARE(QKeySequence(bindings[i].keys).toString(QKeySequence::PortableText), expected[i]);
-    // Ctrl+/ and F1 share one intent; the other ten have one each.
+    // Ctrl+/ and F1 share one intent; the others have one each.
     QVERIFY(std::holds_alternative<ShowShortcutsHelpIntent>(bindings[10].intent));
     QVERIFY(std::holds_alternative<ShowShortcutsHelpIntent>(bindings[11].intent));
     QSet<std::size_t> intents;
     for (const KeyBinding& binding : bindings)
         intents.insert(binding.intent.index());
-    QCOMPARE(intents.size(), 11);
+    QCOMPARE(intents.size(), 12);
 }
 
 void AppIntentsTest::match_exactModifiersOnly_data() {
@@ -48,6 +48,8 @@ void AppIntentsTest::match_exactModifiersOnly_data() {
     QTest::newRow("Ctrl+F1") << int(Qt::Key_F1) << ctrl << -1;
     QTest::newRow("Alt+F1") << int(Qt::Key_F1) << int(Qt::AltModifier) << -1;
     QTest::newRow("N alone") << int(Qt::Key_N) << 0 << -1;
+    QTest::newRow("Ctrl+H") << int(Qt::Key_H) << ctrl << 11;
+    QTest::newRow("Ctrl+Shift+H") << int(Qt::Key_H) << (ctrl | shift) << -1;
 }
 
 void AppIntentsTest::match_exactModifiersOnly() {

@@ -2,10 +2,14 @@
 
 #include "models/app_data.h"
 #include "providers/settings_provider.h"
+#include "providers/spell_check_provider.h"
 #include "widgets/markdown_text_edit.h"
 #include "widgets/note_editor_footer.h"
 #include "widgets/note_editor_panel.h"
 #include "widgets/note_editor_toolbar.h"
+#include "widgets/note_find_bar.h"
+#include "widgets/settings_dialog.h"
+#include "widgets/spell_check_marks.h"
 #include "widgets/tamsel_ui_components.h"
 #include "widgets/toast_host.h"
 
@@ -17,6 +21,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -108,6 +113,7 @@ private slots:
     void footer_wordCountFollowsEveryKindOfEdit();
     // Writes pictures of the editor when ZELTROVA_RENDER_DIR names a directory.
     void render_darkLightEnglishJapanese();
+    void render_findBarSpellingMenuAndChoice();
 
 private:
     void start(const AppData& data);
@@ -664,6 +670,57 @@ void NoteEditorPanelTest::render_darkLightEnglishJapanese() {
     notes().selectNote(QStringLiteral("none"));
     QCoreApplication::processEvents();
     QVERIFY(m_window->grab().save(dir + QStringLiteral("/editor_prompt_dark_ja.png")));
+}
+
+void NoteEditorPanelTest::render_findBarSpellingMenuAndChoice() {
+    const QString dir = qEnvironmentVariable("ZELTROVA_RENDER_DIR");
+    if (dir.isEmpty())
+        QSKIP("set ZELTROVA_RENDER_DIR to write the pictures");
+    AppData data = editorDatabase();
+    data.notes[0].content = QStringLiteral(
+        "# Weekly plan\n\nThe meeting notes: we shoud ship the releese on Friday, and the meeting after it.\n"
+        "Some `mispeled code` and a [link](https://exmple.com) stay unmarked, as does #projct.\n\n"
+        "日本語のテキストは確認しません。 Another meeting.\n");
+    start(data);
+    SpellCheckProvider& spelling = m_sandbox->scope->spelling();
+    if (!QTest::qWaitFor([&] { return spelling.isActive(); }, 10000))
+        QSKIP("no dictionary installed");
+    select("a");
+    MarkdownTextEdit* field = body()->contentField();
+    for (const bool dark : {true, false}) {
+        for (const AppLanguage language : {AppLanguage::en, AppLanguage::ja}) {
+            useAppStyle(dark);
+            m_sandbox->scope->locale().setLanguage(language);
+            QTest::qWait(50);
+            const QString suffix =
+                QStringLiteral("%1_%2.png")
+                    .arg(dark ? "dark" : "light", language == AppLanguage::ja ? "ja" : "en");
+            body()->openFindBar();
+            QTest::keyClicks(body()->findBar()->searchField(), QStringLiteral("meeting"));
+            QTest::keyClick(body()->findBar()->searchField(), Qt::Key_Return);
+            QTest::qWait(50);
+            QVERIFY(m_window->grab().save(dir + QStringLiteral("/find_bar_") + suffix));
+
+            const int word = int(field->text().indexOf(QStringLiteral("releese"))) + 2;
+            const QPoint at = field->cursorRect(field->cursorForTextRange(word, word)).center();
+            QMenu* menu = field->createStandardContextMenu();
+            field->findChild<SpellCheckMarks*>()->extendMenu(menu, at);
+            menu->popup(field->viewport()->mapToGlobal(at));
+            QTest::qWait(50);
+            QVERIFY(menu->grab().save(dir + QStringLiteral("/spelling_menu_") + suffix));
+            delete menu;
+            body()->findBar()->closeBar();
+
+            auto* dialog = new SettingsDialog(&m_sandbox->scope->settings(), &m_sandbox->scope->theme(),
+                                              &m_sandbox->scope->locale(), &notes(), m_window, &spelling);
+            dialog->open();
+            dialog->selectTab(2);
+            QTest::qWait(50);
+            QVERIFY(m_window->grab().save(dir + QStringLiteral("/settings_spelling_") + suffix));
+            dialog->dismiss();
+            QTest::qWait(20);
+        }
+    }
 }
 
 QTEST_MAIN(NoteEditorPanelTest)
