@@ -1,0 +1,280 @@
+#include "providers/note_link_index.h"
+
+#include "models/note_links.h"
+#include "providers/note_provider.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kSettleMs = 250;
+
+bool sameText(const QString& a, const QString& b) {
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+QStringList targetsOf(const QString& content) {
+    QStringList keys;
+    for (const NoteLink& link : noteLinksIn(content)) {
+        QString key = noteLinkKey(link.title);
+        if (!keys.contains(key))
+            keys.append(std::move(key));
+    }
+    return keys;
+}
+
+} // namespace
+
+NoteLinkIndex& NoteLinkIndex::of(NoteProvider& notes) {
+    if (auto* index = notes.findChild<NoteLinkIndex*>(QString(), Qt::FindDirectChildrenOnly))
+        return *index;
+    return *new NoteLinkIndex(notes);
+}
+
+NoteLinkIndex::NoteLinkIndex(NoteProvider& notes) : QObject(&notes), m_notes(notes) {
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(kSettleMs);
+    connect(&m_settle, &QTimer::timeout, this, &NoteLinkIndex::changed);
+    connect(&notes, &NoteProvider::noteChanged, this, &NoteLinkIndex::onNoteChanged);
+    // Added and removed notes, moved folders and locks all come with a change of the folders' side.
+    connect(&notes, &NoteProvider::foldersChanged, this, [this] {
+        if (m_notes.noteSetRevision() != m_seenNoteSet)
+            m_settle.start();
+    });
+    connect(&notes, &NoteProvider::loaded, &m_settle, qOverload<>(&QTimer::start));
+}
+
+NoteLinkIndex::~NoteLinkIndex() = default;
+
+void NoteLinkIndex::onNoteChanged(const QString& noteId) {
+    m_dirtyIds.insert(noteId);
+    m_settle.start();
+}
+
+void NoteLinkIndex::refresh() const {
+    if (m_notes.noteSetRevision() != m_seenNoteSet) {
+        resyncAll();
+        return;
+    }
+    const QSet<QString> dirty = std::exchange(m_dirtyIds, {});
+    for (const QString& id : dirty) {
+        if (const std::optional<Note> note = m_notes.noteById(id))
+            update(*note);
+        else
+            remove(id);
+    }
+}
+
+void NoteLinkIndex::resyncAll() const {
+    m_seenNoteSet = m_notes.noteSetRevision();
+    // Titles are gathered unsorted and sorted once: inserting each in order would move the whole list per note.
+    m_bulk = true;
+    m_dirtyIds.clear();
+    const QList<Note> notes = m_notes.allNotes();
+    QSet<QString> present;
+    present.reserve(notes.size());
+    for (const Note& note : notes) {
+        if (present.contains(note.id))
+            continue; // the first note with an id is the one the store answers for
+        present.insert(note.id);
+        update(note);
+    }
+    if (present.size() != m_entries.size()) {
+        QStringList gone;
+        for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+            if (!present.contains(it.key()))
+                gone.append(it.key());
+        }
+        for (const QString& id : gone)
+            remove(id);
+    }
+    m_bulk = false;
+    std::sort(m_sortedKeys.begin(), m_sortedKeys.end());
+}
+
+void NoteLinkIndex::update(const Note& note) const {
+    auto it = m_entries.find(note.id);
+    if (it == m_entries.end()) {
+        Entry entry;
+        entry.title = note.title;
+        entry.key = noteLinkKey(note.title);
+        entry.content = note.content;
+        entry.targets = targetsOf(note.content);
+        addTitle(entry.key, note.id);
+        for (const QString& target : entry.targets)
+            m_linkers[target].insert(note.id);
+        m_entries.insert(note.id, std::move(entry));
+        return;
+    }
+    Entry& entry = *it;
+    if (entry.title != note.title) {
+        removeTitle(entry.key, note.id);
+        entry.title = note.title;
+        entry.key = noteLinkKey(note.title);
+        addTitle(entry.key, note.id);
+    }
+    if (!sameText(entry.content, note.content)) {
+        entry.content = note.content;
+        QStringList targets = targetsOf(note.content);
+        if (targets != entry.targets) {
+            for (const QString& target : std::as_const(entry.targets)) {
+                auto linkers = m_linkers.find(target);
+                if (linkers != m_linkers.end() && (linkers->remove(note.id), linkers->isEmpty()))
+                    m_linkers.erase(linkers);
+            }
+            for (const QString& target : std::as_const(targets))
+                m_linkers[target].insert(note.id);
+            entry.targets = std::move(targets);
+        }
+    }
+}
+
+void NoteLinkIndex::remove(const QString& noteId) const {
+    const auto it = m_entries.constFind(noteId);
+    if (it == m_entries.cend())
+        return;
+    removeTitle(it->key, noteId);
+    for (const QString& target : it->targets) {
+        auto linkers = m_linkers.find(target);
+        if (linkers != m_linkers.end() && (linkers->remove(noteId), linkers->isEmpty()))
+            m_linkers.erase(linkers);
+    }
+    m_entries.erase(it);
+}
+
+void NoteLinkIndex::addTitle(const QString& key, const QString& noteId) const {
+    m_idsByKey[key].append(noteId);
+    const std::pair<QString, QString> item(key, noteId);
+    if (m_bulk)
+        m_sortedKeys.push_back(item);
+    else
+        m_sortedKeys.insert(std::lower_bound(m_sortedKeys.begin(), m_sortedKeys.end(), item), item);
+}
+
+void NoteLinkIndex::removeTitle(const QString& key, const QString& noteId) const {
+    auto ids = m_idsByKey.find(key);
+    if (ids != m_idsByKey.end() && (ids->removeOne(noteId), ids->isEmpty()))
+        m_idsByKey.erase(ids);
+    const std::pair<QString, QString> item(key, noteId);
+    const auto at = m_bulk ? std::find(m_sortedKeys.begin(), m_sortedKeys.end(), item)
+                           : std::lower_bound(m_sortedKeys.begin(), m_sortedKeys.end(), item);
+    if (at != m_sortedKeys.end() && *at == item)
+        m_sortedKeys.erase(at);
+}
+
+QSet<QString> NoteLinkIndex::trashedFolderIds() const {
+    QSet<QString> trashed;
+    for (const Folder& folder : m_notes.allFolders()) {
+        if (folder.isDeleted)
+            trashed.insert(folder.id);
+    }
+    return trashed;
+}
+
+bool NoteLinkIndex::isLive(const Note& note, const QSet<QString>& trashedFolders) const {
+    return !note.isDeleted && !trashedFolders.contains(note.folderId);
+}
+
+bool NoteLinkIndex::isOffered(const Note& note, const QSet<QString>& trashedFolders) const {
+    return isLive(note, trashedFolders) && !m_notes.isFolderLocked(note.folderId);
+}
+
+bool NoteLinkIndex::listedBefore(const Note& a, const Note& b) const {
+    if (a.isPinned != b.isPinned)
+        return a.isPinned;
+    switch (m_notes.sortOrder()) {
+    case NoteSortOrder::manual:
+        return a.orderIndex < b.orderIndex;
+    case NoteSortOrder::updatedAtDesc:
+        return b.updatedAt < a.updatedAt;
+    case NoteSortOrder::updatedAtAsc:
+        return a.updatedAt < b.updatedAt;
+    case NoteSortOrder::createdAtDesc:
+        return b.createdAt < a.createdAt;
+    case NoteSortOrder::titleAsc:
+        return a.title.toLower() < b.title.toLower();
+    case NoteSortOrder::titleDesc:
+        return b.title.toLower() < a.title.toLower();
+    }
+    return false;
+}
+
+std::optional<Note> NoteLinkIndex::resolve(QStringView title) const {
+    refresh();
+    return resolveKey(noteLinkKey(title), trashedFolderIds());
+}
+
+std::optional<Note> NoteLinkIndex::resolveKey(const QString& key, const QSet<QString>& trashed) const {
+    const auto ids = m_idsByKey.constFind(key);
+    if (key.isEmpty() || ids == m_idsByKey.cend())
+        return std::nullopt;
+    std::optional<Note> best;
+    for (const QString& id : *ids) {
+        std::optional<Note> note = m_notes.noteById(id);
+        if (note && isLive(*note, trashed) && (!best || listedBefore(*note, *best)))
+            best = std::move(note);
+    }
+    return best;
+}
+
+QList<NoteLinkIndex::Completion> NoteLinkIndex::complete(QStringView typed, int limit) const {
+    refresh();
+    QList<Completion> result;
+    if (limit <= 0)
+        return result;
+    const QString key = noteLinkKey(typed);
+    const QSet<QString> trashed = trashedFolderIds();
+    QSet<QString> offeredKeys;
+    const auto offer = [&](const std::pair<QString, QString>& item) {
+        if (item.first.isEmpty() || offeredKeys.contains(item.first))
+            return;
+        // The title is offered through the note a link to it opens, when that one may be shown.
+        const std::optional<Note> note = resolveKey(item.first, trashed);
+        if (!note || !isOffered(*note, trashed))
+            return;
+        offeredKeys.insert(item.first);
+        result.append({note->id, note->title});
+    };
+    auto it = std::lower_bound(m_sortedKeys.begin(), m_sortedKeys.end(), std::pair<QString, QString>(key, QString()));
+    for (; it != m_sortedKeys.end() && result.size() < limit && it->first.startsWith(key); ++it)
+        offer(*it);
+    if (key.isEmpty())
+        return result;
+    for (auto scan = m_sortedKeys.begin(); scan != m_sortedKeys.end() && result.size() < limit; ++scan) {
+        if (!scan->first.startsWith(key) && scan->first.contains(key))
+            offer(*scan);
+    }
+    return result;
+}
+
+QList<Note> NoteLinkIndex::linkingNotes(const QString& noteId) const {
+    refresh();
+    QList<Note> result;
+    const auto entry = m_entries.constFind(noteId);
+    if (entry == m_entries.cend() || entry->key.isEmpty())
+        return result;
+    // Only links that open this note count: another note may have the same title and come first.
+    const QSet<QString> trashed = trashedFolderIds();
+    const std::optional<Note> target = resolveKey(entry->key, trashed);
+    if (!target || target->id != noteId)
+        return result;
+    for (const QString& id : m_linkers.value(entry->key)) {
+        std::optional<Note> note = id == noteId ? std::nullopt : m_notes.noteById(id);
+        if (note && isOffered(*note, trashed))
+            result.append(std::move(*note));
+    }
+    std::sort(result.begin(), result.end(), [this](const Note& a, const Note& b) { return listedBefore(a, b); });
+    return result;
+}
+
+QStringList NoteLinkIndex::notesLinkingTo(QStringView title, const QString& except) const {
+    refresh();
+    QStringList result;
+    const QSet<QString> trashed = trashedFolderIds();
+    for (const QString& id : m_linkers.value(noteLinkKey(title))) {
+        const std::optional<Note> note = id == except ? std::nullopt : m_notes.noteById(id);
+        if (note && isLive(*note, trashed))
+            result.append(id);
+    }
+    return result;
+}
