@@ -278,3 +278,27 @@ QStringList NoteLinkIndex::notesLinkingTo(QStringView title, const QString& exce
     }
     return result;
 }
+
+QList<NoteLinkIndex::Retarget> NoteLinkIndex::retargetsForRename(const QString& noteId, QStringView oldTitle,
+                                                                 const QString& newTitle) const {
+    QList<Retarget> result;
+    if (!isLinkableTitle(newTitle) || noteLinkKey(oldTitle) == noteLinkKey(newTitle) || resolve(oldTitle))
+        return result;
+    QStringList ids = notesLinkingTo(oldTitle);
+    // The renamed note first, then the others in a stable order.
+    std::sort(ids.begin(), ids.end(), [&](const QString& a, const QString& b) {
+        return a == noteId ? b != noteId : (b == noteId ? false : a < b);
+    });
+    for (const QString& id : ids) {
+        const std::optional<Note> note = m_notes.noteById(id);
+        if (!note)
+            continue;
+        Retarget retarget;
+        retarget.noteId = id;
+        retarget.before = note->content;
+        retarget.after = retargetNoteLinks(note->content, oldTitle, newTitle, &retarget.links);
+        if (retarget.links > 0)
+            result.append(std::move(retarget));
+    }
+    return result;
+}

@@ -55,6 +55,18 @@ public:
     // The live notes other than `except`, whatever their folder, whose text links to `title`.
     QStringList notesLinkingTo(QStringView title, const QString& except = QString()) const;
 
+    // What renaming the note `noteId` from `oldTitle` to `newTitle` asks of the links that pointed at it: the
+    // live notes (the renamed one and locked ones included) whose text links to the old title, each with its
+    // text as it is and as it would be with those links naming the new title. None when a live note still has
+    // the old title (the links open that one now) or the new title cannot be linked to.
+    struct Retarget final {
+        QString noteId;
+        QString before;
+        QString after;
+        int links = 0;
+    };
+    QList<Retarget> retargetsForRename(const QString& noteId, QStringView oldTitle, const QString& newTitle) const;
+
 signals:
     // Titles or links may have changed (told once things settle, not per keystroke).
     void changed();

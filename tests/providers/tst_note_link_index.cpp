@@ -146,6 +146,35 @@ private slots:
         QCOMPARE(index().notesLinkingTo(u"Budget", "trip"), QStringList());
     }
 
+    void renameRetargetsEveryLinkingNote() {
+        store->updateNoteContent("trip", "Self: [[Trip Plan]] and [[trip plan|here]]");
+        store->updateNoteTitle("trip", "Journey");
+        const QList<NoteLinkIndex::Retarget> retargets = index().retargetsForRename("trip", u"Trip plan", "Journey");
+        QStringList summary;
+        for (const auto& retarget : retargets)
+            summary << QStringLiteral("%1:%2:%3").arg(retarget.noteId).arg(retarget.links).arg(retarget.after);
+        // The renamed note first; the locked diary too; aliases kept.
+        QCOMPARE(summary, QStringList({"trip:2:Self: [[Journey]] and [[Journey|here]]", "budget-new:1:[[Journey]]",
+                                       "diary:1:Secretly about the [[Journey]]",
+                                       "packing:1:Back to [[Journey]]. `[[Budget]]` is code."}));
+    }
+
+    void renameOffersNothing_data() {
+        QTest::addColumn<QString>("newTitle");
+        QTest::addColumn<bool>("otherNoteKeepsOldTitle");
+        QTest::newRow("another note still has the old title") << "Journey" << true;
+        QTest::newRow("new title cannot be linked") << "Trip | plan" << false;
+        QTest::newRow("only the case changed") << "TRIP PLAN" << false;
+    }
+    void renameOffersNothing() {
+        QFETCH(QString, newTitle);
+        QFETCH(bool, otherNoteKeepsOldTitle);
+        if (otherNoteKeepsOldTitle)
+            store->updateNoteTitle("packing", "Trip plan");
+        store->updateNoteTitle("trip", newTitle);
+        QVERIFY(index().retargetsForRename("trip", u"Trip plan", newTitle).isEmpty());
+    }
+
     void changedIsToldOnceThingsSettle() {
         QSignalSpy changed(&index(), &NoteLinkIndex::changed);
         store->updateNoteContent("trip", "a");
