@@ -94,6 +94,9 @@ private:
     void softDelete();
     void restyle();
     void retext();
+    void showLinkedMentions();
+    // The title field was left or committed: offers to point the links at the old title to the new one.
+    void offerLinkUpdate();
 
     AppScope* m_scope;
     Note m_note;
@@ -111,4 +114,6 @@ private:
     MarkdownTextEdit* m_content;
     QPointer<QWidget> m_preview;
     NoteEditorFooter* m_footer;
+    // The title when the user began editing it.
+    QString m_titleBeforeEdit;
 };

@@ -36,6 +36,8 @@ signals:
     // A note of the linked mentions was chosen.
     void linkedNoteChosen(const QString& noteId);
 
+public:
+
     // The counts text, e.g. "12 words  •  80 characters".
     static QString countsFor(int words, int characters);
     // "Updated Mar 1, 2026  09:05", in the en_US form whatever the interface language.
