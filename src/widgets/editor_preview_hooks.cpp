@@ -1,5 +1,6 @@
 #include "widgets/editor_preview_hooks.h"
 
+#include "models/note_links.h"
 #include "providers/note_link_index.h"
 #include "widgets/app_scope.h"
 #include "widgets/export_note_dialog.h"
@@ -32,6 +33,15 @@ void installEditorPreviewHooks(NoteEditorPanel& panel, AppScope& scope) {
         return LinkInsertDialog::ask(parent, initialText, scope.fileDialogs());
     });
     panel.setExportDialog([&scope](QWidget* parent, const Note& note) {
-        (new ExportNoteDialog(note.content, note.title, &scope.locale(), scope.fileDialogs(), parent))->open();
+        // The HTML page names each linked note by its title as it is now.
+        QHash<QString, QString> linkedTitles;
+        const NoteLinkIndex& links = NoteLinkIndex::of(scope.notes());
+        for (const NoteLink& link : noteLinksIn(note.content)) {
+            if (const std::optional<Note> linked = links.resolve(link.title))
+                linkedTitles.insert(noteLinkKey(link.title), linked->title);
+        }
+        (new ExportNoteDialog(note.content, note.title, &scope.locale(), scope.fileDialogs(), parent,
+                              std::move(linkedTitles)))
+            ->open();
     });
 }
