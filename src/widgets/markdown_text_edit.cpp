@@ -297,7 +297,9 @@ void MarkdownTextEdit::replaceText(const QString& text) {
 
 void MarkdownTextEdit::applyEdit(const TextEdit& edit) {
     const int from = toDocument(edit.start);
+    // Undo puts the cursor back where the edit block began: where the user's cursor was.
     QTextCursor cursor(document());
+    cursor.setPosition(textCursor().position());
     cursor.beginEditBlock();
     cursor.setPosition(from);
     cursor.setPosition(std::max(from, toDocument(edit.start + edit.removed, true)), QTextCursor::KeepAnchor);

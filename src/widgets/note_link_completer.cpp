@@ -52,9 +52,8 @@ QStringList NoteLinkCompleter::offeredIds() const {
 }
 
 void NoteLinkCompleter::refresh() {
-    const std::optional<int> titleStart = m_field->hasFocus() || m_field->hasUserCursor()
-                                              ? m_field->typedNoteLinkStart()
-                                              : std::nullopt;
+    // A text loaded or replaced from outside offers nothing until the user puts the cursor somewhere.
+    const std::optional<int> titleStart = m_field->hasUserCursor() ? m_field->typedNoteLinkStart() : std::nullopt;
     if (!titleStart || titleStart == m_dismissedAt) {
         if (!titleStart)
             m_dismissedAt.reset();
