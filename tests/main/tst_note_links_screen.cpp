@@ -344,7 +344,9 @@ void NoteLinksScreenTest::render_darkLightEnglishJapanese() {
             QTextCursor end(field()->document());
             end.movePosition(QTextCursor::End);
             field()->setTextCursor(end);
-            typeInField("\n[[p");
+            field()->setFocus();
+            QTest::keyClick(field(), Qt::Key_Return);
+            typeInField("[[p");
             QTRY_VERIFY(completer()->isVisible());
             QTest::qWait(100);
             m_window->grab().save(dir + "/note_links_editor_" + suffix);
