@@ -35,11 +35,21 @@ bool insideAny(const QList<MarkdownSpan>& spans, int position) {
     return false;
 }
 
+// Whether the text holds "[[": a search for one character runs many times faster than one for two, and most
+// texts hold few brackets.
+bool holdsDoubleBracket(QStringView text) {
+    for (qsizetype i = text.indexOf(u'['); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'[', i + 1)) {
+        if (text[i + 1] == u'[')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QList<NoteLink> noteLinksInLine(QStringView line) {
     QList<NoteLink> links;
-    if (!line.contains(u"[["))
+    if (!holdsDoubleBracket(line))
         return links;
     const QList<MarkdownSpan> code = codeSpansOf(line);
     const int size = int(line.size());
@@ -91,7 +101,7 @@ QList<NoteLink> noteLinksInLine(QStringView line) {
 
 QList<NoteLink> noteLinksIn(QStringView text) {
     QList<NoteLink> links;
-    if (!text.contains(u"[["))
+    if (!holdsDoubleBracket(text))
         return links;
     std::optional<FenceMark> fence;
     qsizetype lineStart = 0;

@@ -3,6 +3,8 @@
 #include "models/note_links.h"
 #include "providers/note_provider.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
 
 namespace {
@@ -31,7 +33,8 @@ NoteLinkIndex& NoteLinkIndex::of(NoteProvider& notes) {
     return *new NoteLinkIndex(notes);
 }
 
-NoteLinkIndex::NoteLinkIndex(NoteProvider& notes) : QObject(&notes), m_notes(notes) {
+NoteLinkIndex::NoteLinkIndex(NoteProvider& notes)
+    : QObject(&notes), m_notes(notes), m_build(new QFutureWatcher<std::shared_ptr<Tables>>(this)) {
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleMs);
     connect(&m_settle, &QTimer::timeout, this, &NoteLinkIndex::changed);
@@ -41,7 +44,13 @@ NoteLinkIndex::NoteLinkIndex(NoteProvider& notes) : QObject(&notes), m_notes(not
         if (m_notes.noteSetRevision() != m_seenNoteSet)
             m_settle.start();
     });
-    connect(&notes, &NoteProvider::loaded, &m_settle, qOverload<>(&QTimer::start));
+    connect(m_build, &QFutureWatcherBase::finished, this, [this] {
+        takeBuild();
+        m_settle.start();
+    });
+    connect(&notes, &NoteProvider::loaded, this, &NoteLinkIndex::startBuild);
+    if (notes.isLoaded())
+        startBuild();
 }
 
 NoteLinkIndex::~NoteLinkIndex() = default;
@@ -51,24 +60,65 @@ void NoteLinkIndex::onNoteChanged(const QString& noteId) {
     m_settle.start();
 }
 
-void NoteLinkIndex::refresh() const {
-    if (m_notes.noteSetRevision() != m_seenNoteSet) {
-        resyncAll();
+void NoteLinkIndex::startBuild() {
+    // The first reading of every note runs on a worker over a copy of the notes; questions asked before it has
+    // finished wait for it. Changes meanwhile are marked and looked at once it is taken in.
+    m_buildRevision = m_notes.noteSetRevision();
+    m_dirtyIds.clear();
+    m_build->setFuture(QtConcurrent::run([notes = m_notes.allNotes()] { return Tables::build(notes); }));
+}
+
+void NoteLinkIndex::takeBuild() const {
+    if (m_built || !m_build->future().isValid())
         return;
+    m_t = std::move(*m_build->future().result());
+    m_seenNoteSet = m_buildRevision;
+    m_built = true;
+}
+
+void NoteLinkIndex::refresh() const {
+    if (!m_built && m_build->future().isValid()) {
+        takeBuild();
+    } else if (!m_built) {
+        m_buildRevision = m_notes.noteSetRevision();
+        m_dirtyIds.clear();
+        m_t = std::move(*Tables::build(m_notes.allNotes()));
+        m_seenNoteSet = m_buildRevision;
+        m_built = true;
     }
     const QSet<QString> dirty = std::exchange(m_dirtyIds, {});
     for (const QString& id : dirty) {
         if (const std::optional<Note> note = m_notes.noteById(id))
-            update(*note);
+            m_t.update(*note);
         else
-            remove(id);
+            m_t.remove(id);
     }
+    // A note added was told as changed and is in by now; only removed notes need every note looked at.
+    if (m_notes.noteSetRevision() != m_seenNoteSet) {
+        if (m_t.entries.size() == m_notes.noteCount())
+            m_seenNoteSet = m_notes.noteSetRevision();
+        else
+            resyncAll();
+    }
+}
+
+std::shared_ptr<NoteLinkIndex::Tables> NoteLinkIndex::Tables::build(const QList<Note>& notes) {
+    auto tables = std::make_shared<Tables>();
+    tables->bulk = true;
+    tables->entries.reserve(notes.size());
+    for (const Note& note : notes) {
+        if (!tables->entries.contains(note.id)) // the first note with an id is the one the store answers for
+            tables->update(note);
+    }
+    tables->bulk = false;
+    std::sort(tables->sortedKeys.begin(), tables->sortedKeys.end());
+    return tables;
 }
 
 void NoteLinkIndex::resyncAll() const {
     m_seenNoteSet = m_notes.noteSetRevision();
     // Titles are gathered unsorted and sorted once: inserting each in order would move the whole list per note.
-    m_bulk = true;
+    m_t.bulk = true;
     m_dirtyIds.clear();
     const QList<Note> notes = m_notes.allNotes();
     QSet<QString> present;
@@ -77,24 +127,24 @@ void NoteLinkIndex::resyncAll() const {
         if (present.contains(note.id))
             continue; // the first note with an id is the one the store answers for
         present.insert(note.id);
-        update(note);
+        m_t.update(note);
     }
-    if (present.size() != m_entries.size()) {
+    if (present.size() != m_t.entries.size()) {
         QStringList gone;
-        for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+        for (auto it = m_t.entries.cbegin(); it != m_t.entries.cend(); ++it) {
             if (!present.contains(it.key()))
                 gone.append(it.key());
         }
         for (const QString& id : gone)
-            remove(id);
+            m_t.remove(id);
     }
-    m_bulk = false;
-    std::sort(m_sortedKeys.begin(), m_sortedKeys.end());
+    m_t.bulk = false;
+    std::sort(m_t.sortedKeys.begin(), m_t.sortedKeys.end());
 }
 
-void NoteLinkIndex::update(const Note& note) const {
-    auto it = m_entries.find(note.id);
-    if (it == m_entries.end()) {
+void NoteLinkIndex::Tables::update(const Note& note) {
+    auto it = entries.find(note.id);
+    if (it == entries.end()) {
         Entry entry;
         entry.title = note.title;
         entry.key = noteLinkKey(note.title);
@@ -102,8 +152,8 @@ void NoteLinkIndex::update(const Note& note) const {
         entry.targets = targetsOf(note.content);
         addTitle(entry.key, note.id);
         for (const QString& target : entry.targets)
-            m_linkers[target].insert(note.id);
-        m_entries.insert(note.id, std::move(entry));
+            linkers[target].insert(note.id);
+        entries.insert(note.id, std::move(entry));
         return;
     }
     Entry& entry = *it;
@@ -118,48 +168,50 @@ void NoteLinkIndex::update(const Note& note) const {
         QStringList targets = targetsOf(note.content);
         if (targets != entry.targets) {
             for (const QString& target : std::as_const(entry.targets)) {
-                auto linkers = m_linkers.find(target);
-                if (linkers != m_linkers.end() && (linkers->remove(note.id), linkers->isEmpty()))
-                    m_linkers.erase(linkers);
+                auto found = linkers.find(target);
+                if (found != linkers.end() && (found->remove(note.id), found->isEmpty()))
+                    linkers.erase(found);
             }
             for (const QString& target : std::as_const(targets))
-                m_linkers[target].insert(note.id);
+                linkers[target].insert(note.id);
             entry.targets = std::move(targets);
         }
     }
 }
 
-void NoteLinkIndex::remove(const QString& noteId) const {
-    const auto it = m_entries.constFind(noteId);
-    if (it == m_entries.cend())
+void NoteLinkIndex::Tables::remove(const QString& noteId) {
+    const auto it = entries.constFind(noteId);
+    if (it == entries.cend())
         return;
     removeTitle(it->key, noteId);
     for (const QString& target : it->targets) {
-        auto linkers = m_linkers.find(target);
-        if (linkers != m_linkers.end() && (linkers->remove(noteId), linkers->isEmpty()))
-            m_linkers.erase(linkers);
+        auto found = linkers.find(target);
+        if (found != linkers.end() && (found->remove(noteId), found->isEmpty()))
+            linkers.erase(found);
     }
-    m_entries.erase(it);
+    entries.erase(it);
 }
 
-void NoteLinkIndex::addTitle(const QString& key, const QString& noteId) const {
-    m_idsByKey[key].append(noteId);
+void NoteLinkIndex::Tables::addTitle(const QString& key, const QString& noteId) {
+    keyTextValid = false;
+    idsByKey[key].append(noteId);
     const std::pair<QString, QString> item(key, noteId);
-    if (m_bulk)
-        m_sortedKeys.push_back(item);
+    if (bulk)
+        sortedKeys.push_back(item);
     else
-        m_sortedKeys.insert(std::lower_bound(m_sortedKeys.begin(), m_sortedKeys.end(), item), item);
+        sortedKeys.insert(std::lower_bound(sortedKeys.begin(), sortedKeys.end(), item), item);
 }
 
-void NoteLinkIndex::removeTitle(const QString& key, const QString& noteId) const {
-    auto ids = m_idsByKey.find(key);
-    if (ids != m_idsByKey.end() && (ids->removeOne(noteId), ids->isEmpty()))
-        m_idsByKey.erase(ids);
+void NoteLinkIndex::Tables::removeTitle(const QString& key, const QString& noteId) {
+    keyTextValid = false;
+    auto ids = idsByKey.find(key);
+    if (ids != idsByKey.end() && (ids->removeOne(noteId), ids->isEmpty()))
+        idsByKey.erase(ids);
     const std::pair<QString, QString> item(key, noteId);
-    const auto at = m_bulk ? std::find(m_sortedKeys.begin(), m_sortedKeys.end(), item)
-                           : std::lower_bound(m_sortedKeys.begin(), m_sortedKeys.end(), item);
-    if (at != m_sortedKeys.end() && *at == item)
-        m_sortedKeys.erase(at);
+    const auto at = bulk ? std::find(sortedKeys.begin(), sortedKeys.end(), item)
+                           : std::lower_bound(sortedKeys.begin(), sortedKeys.end(), item);
+    if (at != sortedKeys.end() && *at == item)
+        sortedKeys.erase(at);
 }
 
 QSet<QString> NoteLinkIndex::trashedFolderIds() const {
@@ -205,8 +257,8 @@ std::optional<Note> NoteLinkIndex::resolve(QStringView title) const {
 }
 
 std::optional<Note> NoteLinkIndex::resolveKey(const QString& key, const QSet<QString>& trashed) const {
-    const auto ids = m_idsByKey.constFind(key);
-    if (key.isEmpty() || ids == m_idsByKey.cend())
+    const auto ids = m_t.idsByKey.constFind(key);
+    if (key.isEmpty() || ids == m_t.idsByKey.cend())
         return std::nullopt;
     std::optional<Note> best;
     for (const QString& id : *ids) {
@@ -235,14 +287,31 @@ QList<NoteLinkIndex::Completion> NoteLinkIndex::complete(QStringView typed, int 
         offeredKeys.insert(item.first);
         result.append({note->id, note->title});
     };
-    auto it = std::lower_bound(m_sortedKeys.begin(), m_sortedKeys.end(), std::pair<QString, QString>(key, QString()));
-    for (; it != m_sortedKeys.end() && result.size() < limit && it->first.startsWith(key); ++it)
+    auto it = std::lower_bound(m_t.sortedKeys.begin(), m_t.sortedKeys.end(), std::pair<QString, QString>(key, QString()));
+    for (; it != m_t.sortedKeys.end() && result.size() < limit && it->first.startsWith(key); ++it)
         offer(*it);
-    if (key.isEmpty())
+    if (key.isEmpty() || result.size() >= limit)
         return result;
-    for (auto scan = m_sortedKeys.begin(); scan != m_sortedKeys.end() && result.size() < limit; ++scan) {
-        if (!scan->first.startsWith(key) && scan->first.contains(key))
-            offer(*scan);
+    if (!m_t.keyTextValid) {
+        m_t.keyText.clear();
+        m_t.keyStarts.clear();
+        m_t.keyStarts.reserve(m_t.sortedKeys.size());
+        for (const auto& item : m_t.sortedKeys) {
+            m_t.keyStarts.push_back(m_t.keyText.size());
+            m_t.keyText += item.first;
+            m_t.keyText += u'\n';
+        }
+        m_t.keyTextValid = true;
+    }
+    const QStringView keyText(m_t.keyText);
+    for (qsizetype from = 0; result.size() < limit;) {
+        const qsizetype hit = keyText.indexOf(key, from);
+        if (hit < 0)
+            break;
+        const size_t at = size_t(std::upper_bound(m_t.keyStarts.begin(), m_t.keyStarts.end(), hit) - m_t.keyStarts.begin()) - 1;
+        if (m_t.keyStarts[at] != hit) // titles starting with it were offered first
+            offer(m_t.sortedKeys[at]);
+        from = at + 1 < m_t.keyStarts.size() ? m_t.keyStarts[at + 1] : keyText.size();
     }
     return result;
 }
@@ -250,15 +319,15 @@ QList<NoteLinkIndex::Completion> NoteLinkIndex::complete(QStringView typed, int 
 QList<Note> NoteLinkIndex::linkingNotes(const QString& noteId) const {
     refresh();
     QList<Note> result;
-    const auto entry = m_entries.constFind(noteId);
-    if (entry == m_entries.cend() || entry->key.isEmpty())
+    const auto entry = m_t.entries.constFind(noteId);
+    if (entry == m_t.entries.cend() || entry->key.isEmpty())
         return result;
     // Only links that open this note count: another note may have the same title and come first.
     const QSet<QString> trashed = trashedFolderIds();
     const std::optional<Note> target = resolveKey(entry->key, trashed);
     if (!target || target->id != noteId)
         return result;
-    for (const QString& id : m_linkers.value(entry->key)) {
+    for (const QString& id : m_t.linkers.value(entry->key)) {
         std::optional<Note> note = id == noteId ? std::nullopt : m_notes.noteById(id);
         if (note && isOffered(*note, trashed))
             result.append(std::move(*note));
@@ -271,7 +340,7 @@ QStringList NoteLinkIndex::notesLinkingTo(QStringView title, const QString& exce
     refresh();
     QStringList result;
     const QSet<QString> trashed = trashedFolderIds();
-    for (const QString& id : m_linkers.value(noteLinkKey(title))) {
+    for (const QString& id : m_t.linkers.value(noteLinkKey(title))) {
         const std::optional<Note> note = id == except ? std::nullopt : m_notes.noteById(id);
         if (note && isLive(*note, trashed))
             result.append(id);

@@ -2,6 +2,7 @@
 
 #include "models/note.h"
 
+#include <QFutureWatcher>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -78,14 +80,34 @@ private:
         QString content; // shared with the note: compared by identity to see a new text
         QStringList targets; // the keys the text links to, each once
     };
+    // What the index knows, apart from the store: made whole on a worker, then kept up to date here.
+    struct Tables {
+        QHash<QString, Entry> entries;
+        QHash<QString, QStringList> idsByKey;
+        // Every (key, id), sorted: titles starting with a typed text lie together.
+        std::vector<std::pair<QString, QString>> sortedKeys;
+        // The sorted keys one after another, each ended by a line feed, and where each starts: a typed text
+        // is found inside titles by one search through it. Made again on first use after a title changed.
+        QString keyText;
+        std::vector<qsizetype> keyStarts;
+        bool keyTextValid = false;
+        QHash<QString, QSet<QString>> linkers; // target key -> ids of the notes linking to it
+        // Titles are gathered unsorted and sorted once: inserting each in order would move the whole list per
+        // note.
+        bool bulk = false;
+
+        static std::shared_ptr<Tables> build(const QList<Note>& notes);
+        void update(const Note& note);
+        void remove(const QString& noteId);
+        void addTitle(const QString& key, const QString& noteId);
+        void removeTitle(const QString& key, const QString& noteId);
+    };
 
     void onNoteChanged(const QString& noteId);
+    void startBuild();
+    void takeBuild() const;
     void refresh() const;
     void resyncAll() const;
-    void update(const Note& note) const;
-    void remove(const QString& noteId) const;
-    void addTitle(const QString& key, const QString& noteId) const;
-    void removeTitle(const QString& key, const QString& noteId) const;
     std::optional<Note> resolveKey(const QString& key, const QSet<QString>& trashedFolders) const;
     bool isOffered(const Note& note, const QSet<QString>& trashedFolders) const;
     bool isLive(const Note& note, const QSet<QString>& trashedFolders) const;
@@ -93,13 +115,11 @@ private:
     bool listedBefore(const Note& a, const Note& b) const;
 
     NoteProvider& m_notes;
-    mutable QHash<QString, Entry> m_entries;
-    mutable QHash<QString, QStringList> m_idsByKey;
-    // Every (key, id), sorted: titles starting with a typed text lie together.
-    mutable std::vector<std::pair<QString, QString>> m_sortedKeys;
-    mutable QHash<QString, QSet<QString>> m_linkers; // target key -> ids of the notes linking to it
+    mutable Tables m_t;
+    mutable bool m_built = false;
+    QFutureWatcher<std::shared_ptr<Tables>>* m_build;
+    mutable quint64 m_buildRevision = 0;
     mutable QSet<QString> m_dirtyIds;
     mutable quint64 m_seenNoteSet = ~quint64(0);
-    mutable bool m_bulk = false;
     QTimer m_settle;
 };

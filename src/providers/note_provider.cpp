@@ -463,6 +463,10 @@ std::optional<Note> NoteProvider::noteById(const QString& id) const {
     return m_table->note(index);
 }
 
+qsizetype NoteProvider::noteCount() const {
+    return m_table->size();
+}
+
 quint64 NoteProvider::noteSetRevision() const {
     return m_table->membershipRevision();
 }

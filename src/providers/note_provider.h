@@ -136,6 +136,8 @@ public:
     // Grows whenever notes are added or removed (a replaced note is told by noteChanged()), so an index kept
     // beside the store sees cheaply when it must look at every note again.
     quint64 noteSetRevision() const;
+    // How many notes the store holds, trash and locked folders included.
+    qsizetype noteCount() const;
 
     // The ids of filteredNotes(), in its order, without copying the records (read a row's record with
     // noteById()).

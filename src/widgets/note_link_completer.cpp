@@ -62,6 +62,8 @@ void NoteLinkCompleter::refresh() {
     }
     const int cursor = m_field->cursorTextPosition();
     const QString typed = m_field->text().mid(*titleStart, cursor - *titleStart);
+    if (isVisible() && m_shownFor && m_shownFor->first == *titleStart && m_shownFor->second == typed)
+        return;
     QStringList ids;
     for (const NoteLinkIndex::Completion& completion : m_index.complete(typed, maxEntries))
         ids << completion.noteId;
@@ -74,6 +76,7 @@ void NoteLinkCompleter::refresh() {
         m_model->setIds(ids);
         highlight(0);
     }
+    m_shownFor.emplace(*titleStart, typed);
     place();
     show();
     raise();
@@ -126,6 +129,7 @@ void NoteLinkCompleter::choose(int row) {
 }
 
 void NoteLinkCompleter::close() {
+    m_shownFor.reset();
     if (isVisible())
         hide();
 }

@@ -55,4 +55,6 @@ private:
     int m_row = 0;
     // The title start of a link whose list was closed with Escape: it stays closed while that link is typed.
     std::optional<int> m_dismissedAt;
+    // What the list was last filled for: a keystroke reports both a cursor move and an edit.
+    std::optional<std::pair<int, QString>> m_shownFor;
 };

@@ -120,6 +120,15 @@ private slots:
         QCOMPARE(idsOf(index().linkingNotes("packing")), QStringList({"trip"}));
     }
 
+    void editsWhileTheIndexIsMadeAreSeen() {
+        // The index reads every note on a worker when made; edits right after it must not be lost.
+        NoteLinkIndex& fresh = index();
+        store->updateNoteContent("packing", "none");
+        store->updateNoteTitle("budget-old", "Fresh");
+        QCOMPARE(idsOf(fresh.linkingNotes("trip")), QStringList({"budget-new"}));
+        QCOMPARE(fresh.resolve(u"fresh")->id, QStringLiteral("budget-old"));
+    }
+
     void addedAndRemovedNotesAreSeen() {
         QCOMPARE(index().resolve(u"Fresh"), std::nullopt);
         const Note made = store->createNote();
