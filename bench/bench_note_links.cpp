@@ -6,7 +6,8 @@
 //   first answer        a question asked at once, which waits for the worker;
 //   complete            the title index answering what was typed after `[[` (20 titles at most);
 //   keystroke + list    one letter typed after `[[` in the content field of a 2 KB note, until the window has
-//                       been painted again with the narrowed completion list (the figure to keep within 16 ms);
+//                       been painted again with the narrowed completion list (the figure to keep within 16
+//                       ms);
 //   keystroke, no link  the same letter typed outside a link, as the baseline from the same run;
 //   mentions after edit another note's text changed, then the notes linking to the open one asked for.
 //
@@ -49,7 +50,8 @@ void benchmark(int noteCount) {
     BenchInstallation installation;
     AppData data = makeSyntheticData(noteCount);
     for (qsizetype i = 0; i + 7 < data.notes.size(); i += 10)
-        data.notes[i].content += QStringLiteral("\n\nSee also [[") + data.notes[i + 7].title + QStringLiteral("]].");
+        data.notes[i].content +=
+            QStringLiteral("\n\nSee also [[") + data.notes[i + 7].title + QStringLiteral("]].");
     Note typed;
     typed.id = QStringLiteral("bench-typed");
     typed.folderId = data.folders.first().id;
@@ -141,7 +143,8 @@ void benchmark(int noteCount) {
                 listed / int(withList.wall.size()));
     std::printf("  %-22s %8.3f ms  (on the interface thread %.3f ms; one copy of every note alone %.3f ms)\n",
                 "index made", start.wallMs + builtMs, start.wallMs, copy.wallMs);
-    std::printf("  %-22s %8.3f ms  (waiting for the worker when asked at once)\n", "first answer", firstAnswer.wallMs);
+    std::printf("  %-22s %8.3f ms  (waiting for the worker when asked at once)\n", "first answer",
+                firstAnswer.wallMs);
     printRow("complete", complete);
     printRow("keystroke + list", withList);
     printRow("keystroke, no link", plain);

@@ -12,12 +12,12 @@
 // title holds no `[`, `]` or line break, and is not blank. Inside a GFM table the separator may be written
 // `\|`. Links are not read inside code spans or fenced code blocks.
 struct NoteLink final {
-    int start = 0;       // of the opening `[[`, in the text given
-    int length = 0;      // up to and including the closing `]]`
-    int titleStart = 0;  // of the title as written (untrimmed), in the text given
+    int start = 0;      // of the opening `[[`, in the text given
+    int length = 0;     // up to and including the closing `]]`
+    int titleStart = 0; // of the title as written (untrimmed), in the text given
     int titleLength = 0;
-    QString title;       // trimmed
-    QString shown;       // the alias, trimmed, or the title when none is given
+    QString title; // trimmed
+    QString shown; // the alias, trimmed, or the title when none is given
     bool hasAlias = false;
 
     friend bool operator==(const NoteLink&, const NoteLink&) = default;
@@ -40,4 +40,5 @@ std::optional<int> openNoteLinkBefore(QStringView line, int cursor);
 
 // The text with every link to `oldTitle` (compared as keys) pointing at `newTitle` instead; aliases and
 // everything else are kept as written. `count` receives the number of links rewritten.
-QString retargetNoteLinks(QStringView text, QStringView oldTitle, const QString& newTitle, int* count = nullptr);
+QString retargetNoteLinks(QStringView text, QStringView oldTitle, const QString& newTitle,
+                          int* count = nullptr);

@@ -61,8 +61,8 @@ void NoteLinkIndex::onNoteChanged(const QString& noteId) {
 }
 
 void NoteLinkIndex::startBuild() {
-    // The first reading of every note runs on a worker over a copy of the notes; questions asked before it has
-    // finished wait for it. Changes meanwhile are marked and looked at once it is taken in.
+    // The first reading of every note runs on a worker over a copy of the notes; questions asked before it
+    // has finished wait for it. Changes meanwhile are marked and looked at once it is taken in.
     m_buildRevision = m_notes.noteSetRevision();
     m_dirtyIds.clear();
     m_build->setFuture(QtConcurrent::run([notes = m_notes.allNotes()] { return Tables::build(notes); }));
@@ -117,7 +117,8 @@ std::shared_ptr<NoteLinkIndex::Tables> NoteLinkIndex::Tables::build(const QList<
 
 void NoteLinkIndex::resyncAll() const {
     m_seenNoteSet = m_notes.noteSetRevision();
-    // Titles are gathered unsorted and sorted once: inserting each in order would move the whole list per note.
+    // Titles are gathered unsorted and sorted once: inserting each in order would move the whole list per
+    // note.
     m_t.bulk = true;
     m_dirtyIds.clear();
     const QList<Note> notes = m_notes.allNotes();
@@ -209,7 +210,7 @@ void NoteLinkIndex::Tables::removeTitle(const QString& key, const QString& noteI
         idsByKey.erase(ids);
     const std::pair<QString, QString> item(key, noteId);
     const auto at = bulk ? std::find(sortedKeys.begin(), sortedKeys.end(), item)
-                           : std::lower_bound(sortedKeys.begin(), sortedKeys.end(), item);
+                         : std::lower_bound(sortedKeys.begin(), sortedKeys.end(), item);
     if (at != sortedKeys.end() && *at == item)
         sortedKeys.erase(at);
 }
@@ -287,7 +288,8 @@ QList<NoteLinkIndex::Completion> NoteLinkIndex::complete(QStringView typed, int 
         offeredKeys.insert(item.first);
         result.append({note->id, note->title});
     };
-    auto it = std::lower_bound(m_t.sortedKeys.begin(), m_t.sortedKeys.end(), std::pair<QString, QString>(key, QString()));
+    auto it = std::lower_bound(m_t.sortedKeys.begin(), m_t.sortedKeys.end(),
+                               std::pair<QString, QString>(key, QString()));
     for (; it != m_t.sortedKeys.end() && result.size() < limit && it->first.startsWith(key); ++it)
         offer(*it);
     if (key.isEmpty() || result.size() >= limit)
@@ -308,7 +310,9 @@ QList<NoteLinkIndex::Completion> NoteLinkIndex::complete(QStringView typed, int 
         const qsizetype hit = keyText.indexOf(key, from);
         if (hit < 0)
             break;
-        const size_t at = size_t(std::upper_bound(m_t.keyStarts.begin(), m_t.keyStarts.end(), hit) - m_t.keyStarts.begin()) - 1;
+        const size_t at = size_t(std::upper_bound(m_t.keyStarts.begin(), m_t.keyStarts.end(), hit) -
+                                 m_t.keyStarts.begin()) -
+                          1;
         if (m_t.keyStarts[at] != hit) // titles starting with it were offered first
             offer(m_t.sortedKeys[at]);
         from = at + 1 < m_t.keyStarts.size() ? m_t.keyStarts[at + 1] : keyText.size();
@@ -332,7 +336,8 @@ QList<Note> NoteLinkIndex::linkingNotes(const QString& noteId) const {
         if (note && isOffered(*note, trashed))
             result.append(std::move(*note));
     }
-    std::sort(result.begin(), result.end(), [this](const Note& a, const Note& b) { return listedBefore(a, b); });
+    std::sort(result.begin(), result.end(),
+              [this](const Note& a, const Note& b) { return listedBefore(a, b); });
     return result;
 }
 

@@ -26,9 +26,9 @@ class NoteProvider;
 // read for links only when it is another text), and the whole store only when notes were added or removed.
 // Nothing is rebuilt while the user types a link.
 //
-// Live notes count (not those in the trash). A link resolves into a locked folder, which asks for the password
-// before the note opens, but titles and texts of locked folders are never offered: completions and linked
-// mentions leave them out.
+// Live notes count (not those in the trash). A link resolves into a locked folder, which asks for the
+// password before the note opens, but titles and texts of locked folders are never offered: completions and
+// linked mentions leave them out.
 class NoteLinkIndex final : public QObject {
     Q_OBJECT
 
@@ -67,7 +67,8 @@ public:
         QString after;
         int links = 0;
     };
-    QList<Retarget> retargetsForRename(const QString& noteId, QStringView oldTitle, const QString& newTitle) const;
+    QList<Retarget> retargetsForRename(const QString& noteId, QStringView oldTitle,
+                                       const QString& newTitle) const;
 
 signals:
     // Titles or links may have changed (told once things settle, not per keystroke).
@@ -77,7 +78,7 @@ private:
     struct Entry {
         QString title;
         QString key;
-        QString content; // shared with the note: compared by identity to see a new text
+        QString content;     // shared with the note: compared by identity to see a new text
         QStringList targets; // the keys the text links to, each once
     };
     // What the index knows, apart from the store: made whole on a worker, then kept up to date here.

@@ -40,7 +40,8 @@ QString Builder::withNoteLinkSources(QString text) const {
         return text;
     QString restored;
     qsizetype from = 0;
-    for (qsizetype open = text.indexOf(QChar(kMarkOpen)); open >= 0; open = text.indexOf(QChar(kMarkOpen), from)) {
+    for (qsizetype open = text.indexOf(QChar(kMarkOpen)); open >= 0;
+         open = text.indexOf(QChar(kMarkOpen), from)) {
         const qsizetype close = text.indexOf(QChar(kMarkClose), open);
         bool ok = false;
         const int index = close < 0 ? -1 : QStringView(text).mid(open + 1, close - open - 1).toInt(&ok);

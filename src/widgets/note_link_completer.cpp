@@ -36,7 +36,8 @@ NoteLinkCompleter::NoteLinkCompleter(MarkdownTextEdit* field, NoteProvider* note
     layout->addWidget(m_list);
     new DialogPanelLook(this, [this] {
         const TamselPalette& colors = TamselTheme::paletteOf(this);
-        return DialogPanelLook::Look{QColor::fromRgba(colors.panel), QColor::fromRgba(colors.border), 1.0, 10.0};
+        return DialogPanelLook::Look{QColor::fromRgba(colors.panel), QColor::fromRgba(colors.border), 1.0,
+                                     10.0};
     });
 
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
@@ -53,7 +54,8 @@ QStringList NoteLinkCompleter::offeredIds() const {
 
 void NoteLinkCompleter::refresh() {
     // A text loaded or replaced from outside offers nothing until the user puts the cursor somewhere.
-    const std::optional<int> titleStart = m_field->hasUserCursor() ? m_field->typedNoteLinkStart() : std::nullopt;
+    const std::optional<int> titleStart =
+        m_field->hasUserCursor() ? m_field->typedNoteLinkStart() : std::nullopt;
     if (!titleStart || titleStart == m_dismissedAt) {
         if (!titleStart)
             m_dismissedAt.reset();
@@ -117,11 +119,13 @@ void NoteLinkCompleter::choose(int row) {
     const int cursor = m_field->cursorTextPosition();
     // The closing brackets already typed after the cursor are kept, not doubled.
     int end = cursor;
-    while (end < text.size() && text[end] != u']' && text[end] != u'|' && text[end] != u'\n' && text[end] != u'[')
+    while (end < text.size() && text[end] != u']' && text[end] != u'|' && text[end] != u'\n' &&
+           text[end] != u'[')
         ++end;
     const bool closed = QStringView(text).mid(end).startsWith(u"]]");
     const bool aliased = QStringView(text).mid(end).startsWith(u'|');
-    TextEdit edit = replaceRangeEdit(text, *titleStart, end, note->title + (closed || aliased ? QString() : "]]"));
+    TextEdit edit =
+        replaceRangeEdit(text, *titleStart, end, note->title + (closed || aliased ? QString() : "]]"));
     if (closed)
         edit.cursor += 2;
     m_field->applyEdit(edit);

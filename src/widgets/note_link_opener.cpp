@@ -54,10 +54,11 @@ bool openNoteFromLink(QWidget* from, AppScope* scope, const QString& noteId) {
             continue;
         // The password unlocks and selects the folder; the note opens once it has.
         auto* dialog = PasswordUnlockDialog::openFor(from, scope, folder);
-        QObject::connect(dialog, &PasswordUnlockDialog::finished, &notes, [&notes, id = note->id](bool unlocked) {
-            if (const std::optional<Note> unlockedNote = unlocked ? notes.noteById(id) : std::nullopt)
-                showNote(notes, *unlockedNote);
-        });
+        QObject::connect(
+            dialog, &PasswordUnlockDialog::finished, &notes, [&notes, id = note->id](bool unlocked) {
+                if (const std::optional<Note> unlockedNote = unlocked ? notes.noteById(id) : std::nullopt)
+                    showNote(notes, *unlockedNote);
+            });
         return true;
     }
     return false;

@@ -1,6 +1,6 @@
-// Links between notes in the window: following one from the editor and the preview (into another folder, into a
-// locked one), completing titles while typing one, the linked mentions under the editor and the offer to update
-// links after a rename.
+// Links between notes in the window: following one from the editor and the preview (into another folder, into
+// a locked one), completing titles while typing one, the linked mentions under the editor and the offer to
+// update links after a rename.
 
 #include "../widgets/ui_sandbox.h"
 
@@ -15,10 +15,10 @@
 #include "widgets/toast_host.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QToolButton>
@@ -29,7 +29,8 @@ Timestamp at(int second) {
     return Timestamp::fromLocalMicros(1'772'355'600'000'000LL + qint64(second) * 1'000'000LL);
 }
 
-Note makeNote(const QString& id, const QString& folderId, const QString& title, const QString& content, int updated) {
+Note makeNote(const QString& id, const QString& folderId, const QString& title, const QString& content,
+              int updated) {
     Note note;
     note.id = id;
     note.folderId = folderId;
@@ -52,12 +53,14 @@ Folder makeFolder(const QString& id, const QString& name, qint64 order, bool loc
     return folder;
 }
 
-const QString kTripText = QStringLiteral("Pack: [[Packing list]], [[Diary|my diary]] and [[Nowhere]].\n`[[Packing list]]`");
+const QString kTripText =
+    QStringLiteral("Pack: [[Packing list]], [[Diary|my diary]] and [[Nowhere]].\n`[[Packing list]]`");
 
 // Folders Work, Ideas and the protected Vault ("pw"). "Trip plan" links to the three other kinds of target.
 AppData linkDatabase() {
     AppData data;
-    data.folders = {makeFolder("f1", "Work", 0), makeFolder("f2", "Ideas", 1), makeFolder("f3", "Vault", 2, true)};
+    data.folders = {makeFolder("f1", "Work", 0), makeFolder("f2", "Ideas", 1),
+                    makeFolder("f3", "Vault", 2, true)};
     data.notes = {makeNote("trip", "f1", "Trip plan", kTripText, 50),
                   makeNote("packing", "f2", "Packing list", "Back to the [[trip plan]].", 40),
                   makeNote("packing2", "f2", "Packing List", "An older note with the same title.", 10),
@@ -165,7 +168,8 @@ void NoteLinksScreenTest::ctrlClickInEditor_opensNoteInItsFolder_lockedAfterPass
                       pointInField(int(kTripText.lastIndexOf("Packing"))));
     QCOMPARE(notes().selectedNoteId(), QStringLiteral("trip"));
 
-    // Of the two notes titled alike, the first by the list's order (the newer); its folder's view is selected.
+    // Of the two notes titled alike, the first by the list's order (the newer); its folder's view is
+    // selected.
     QTest::mouseClick(field()->viewport(), Qt::LeftButton, Qt::ControlModifier, pointInField(packing));
     QCOMPARE(notes().selectedNoteId(), QStringLiteral("packing"));
     QCOMPARE(notes().selectedFolderId(), QStringLiteral("f2"));
@@ -265,7 +269,8 @@ void NoteLinksScreenTest::typingLink_offersTitlesByKeyboardAndPointer() {
     QCOMPARE(field()->cursorTextPosition(), 6);
     QTRY_VERIFY(completer()->isVisible());
     QListView* list = completer()->list();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
     QCOMPARE(field()->text(), QStringLiteral("x [[Packing list]]"));
     QCOMPARE(field()->cursorTextPosition(), int(field()->text().size()));
 }
@@ -291,7 +296,8 @@ void NoteLinksScreenTest::linkedMentions_listAndOpenTheLinkingNotes() {
     open("f1", "prep");
     typeInField(" [[Packing list]]");
     open("f2", "packing");
-    QTRY_COMPARE(body()->footer()->linkedMentionsButton()->accessibleName(), QStringLiteral("2 linked mentions"));
+    QTRY_COMPARE(body()->footer()->linkedMentionsButton()->accessibleName(),
+                 QStringLiteral("2 linked mentions"));
 
     QTest::mouseClick(body()->footer()->linkedMentionsButton(), Qt::LeftButton);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -333,7 +339,8 @@ void NoteLinksScreenTest::render_darkLightEnglishJapanese() {
         for (const AppLanguage language : {AppLanguage::en, AppLanguage::ja}) {
             m_sandbox->scope->locale().setLanguage(language);
             const QString suffix =
-                QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light", language == AppLanguage::ja ? "ja" : "en");
+                QStringLiteral("%1_%2.png")
+                    .arg(dark ? "dark" : "light", language == AppLanguage::ja ? "ja" : "en");
             open("f1", "trip");
             MarkdownPreview* preview = showPreview();
             QVERIFY(preview);

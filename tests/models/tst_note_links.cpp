@@ -12,35 +12,58 @@ private slots:
         QTest::addColumn<QString>("text");
         // Each link as "title>shown@start+length"; links separated by ";".
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "see [[Shopping list]] now" << "Shopping list>Shopping list@4+17";
-        QTest::newRow("alias") << "[[Trip plan|the trip]]" << "Trip plan>the trip@0+22";
-        QTest::newRow("alias with spaces and trims") << "[[ Trip plan |  our trip ]]" << "Trip plan>our trip@0+27";
-        QTest::newRow("empty alias shows the title") << "[[Trip|]]" << "Trip>Trip@0+9";
-        QTest::newRow("second bar stays in the alias") << "[[a|b|c]]" << "a>b|c@0+9";
-        QTest::newRow("table cell separator") << "| [[Trip\\|trip]] |" << "Trip>trip@2+14";
-        QTest::newRow("two on a line") << "[[a]] and [[b]]" << "a>a@0+5;b>b@10+5";
-        QTest::newRow("Japanese title") << "→[[買い物リスト]]" << "買い物リスト>買い物リスト@1+10";
-        QTest::newRow("extra brackets around") << "[[[a]]]" << "a>a@1+5";
-        QTest::newRow("bracket inside is no link") << "[[a [b] c]]" << "";
-        QTest::newRow("single brackets") << "[a] [b](c)" << "";
-        QTest::newRow("blank title") << "[[  ]] [[|shown]]" << "";
-        QTest::newRow("unclosed") << "[[open and ] more" << "";
-        QTest::newRow("not across lines") << "[[a\nb]]" << "";
-        QTest::newRow("escaped opening") << "\\[[a]] but [[b]]" << "b>b@11+5";
-        QTest::newRow("escaped backslash opens") << "\\\\[[a]]" << "a>a@2+5";
-        QTest::newRow("inside a code span") << "`[[a]]` and [[b]]" << "b>b@12+5";
-        QTest::newRow("double backtick code span") << "``x [[a]] y`` [[c]]" << "c>c@14+5";
-        QTest::newRow("unclosed backtick is text") << "` [[a]]" << "a>a@2+5";
-        QTest::newRow("fenced code") << "[[a]]\n```\n[[b]]\n```\n[[c]]" << "a>a@0+5;c>c@20+5";
-        QTest::newRow("tilde fence left open") << "~~~\n[[b]]" << "";
-        QTest::newRow("fence line itself") << "``` [[a]]\n```" << "";
+        QTest::newRow("plain") << "see [[Shopping list]] now"
+                               << "Shopping list>Shopping list@4+17";
+        QTest::newRow("alias") << "[[Trip plan|the trip]]"
+                               << "Trip plan>the trip@0+22";
+        QTest::newRow("alias with spaces and trims") << "[[ Trip plan |  our trip ]]"
+                                                     << "Trip plan>our trip@0+27";
+        QTest::newRow("empty alias shows the title") << "[[Trip|]]"
+                                                     << "Trip>Trip@0+9";
+        QTest::newRow("second bar stays in the alias") << "[[a|b|c]]"
+                                                       << "a>b|c@0+9";
+        QTest::newRow("table cell separator") << "| [[Trip\\|trip]] |"
+                                              << "Trip>trip@2+14";
+        QTest::newRow("two on a line") << "[[a]] and [[b]]"
+                                       << "a>a@0+5;b>b@10+5";
+        QTest::newRow("Japanese title") << "→[[買い物リスト]]"
+                                        << "買い物リスト>買い物リスト@1+10";
+        QTest::newRow("extra brackets around") << "[[[a]]]"
+                                               << "a>a@1+5";
+        QTest::newRow("bracket inside is no link") << "[[a [b] c]]"
+                                                   << "";
+        QTest::newRow("single brackets") << "[a] [b](c)"
+                                         << "";
+        QTest::newRow("blank title") << "[[  ]] [[|shown]]"
+                                     << "";
+        QTest::newRow("unclosed") << "[[open and ] more"
+                                  << "";
+        QTest::newRow("not across lines") << "[[a\nb]]"
+                                          << "";
+        QTest::newRow("escaped opening") << "\\[[a]] but [[b]]"
+                                         << "b>b@11+5";
+        QTest::newRow("escaped backslash opens") << "\\\\[[a]]"
+                                                 << "a>a@2+5";
+        QTest::newRow("inside a code span") << "`[[a]]` and [[b]]"
+                                            << "b>b@12+5";
+        QTest::newRow("double backtick code span") << "``x [[a]] y`` [[c]]"
+                                                   << "c>c@14+5";
+        QTest::newRow("unclosed backtick is text") << "` [[a]]"
+                                                   << "a>a@2+5";
+        QTest::newRow("fenced code") << "[[a]]\n```\n[[b]]\n```\n[[c]]"
+                                     << "a>a@0+5;c>c@20+5";
+        QTest::newRow("tilde fence left open") << "~~~\n[[b]]"
+                                               << "";
+        QTest::newRow("fence line itself") << "``` [[a]]\n```"
+                                           << "";
     }
     void linksInText() {
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QStringList found;
         for (const NoteLink& link : noteLinksIn(text))
-            found << QStringLiteral("%1>%2@%3+%4").arg(link.title, link.shown).arg(link.start).arg(link.length);
+            found
+                << QStringLiteral("%1>%2@%3+%4").arg(link.title, link.shown).arg(link.start).arg(link.length);
         QCOMPARE(found.join(u';'), expected);
     }
 
@@ -74,11 +97,14 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("count");
-        QTest::newRow("plain and alias")
-            << "[[Old]] x [[old |shown]] [[Older]]" << "[[New]] x [[New|shown]] [[Older]]" << 2;
-        QTest::newRow("table cell") << "| [[Old\\|o]] |" << "| [[New\\|o]] |" << 1;
-        QTest::newRow("code left alone") << "`[[Old]]`\n```\n[[Old]]\n```" << "`[[Old]]`\n```\n[[Old]]\n```" << 0;
-        QTest::newRow("none") << "nothing here" << "nothing here" << 0;
+        QTest::newRow("plain and alias") << "[[Old]] x [[old |shown]] [[Older]]"
+                                         << "[[New]] x [[New|shown]] [[Older]]" << 2;
+        QTest::newRow("table cell") << "| [[Old\\|o]] |"
+                                    << "| [[New\\|o]] |" << 1;
+        QTest::newRow("code left alone") << "`[[Old]]`\n```\n[[Old]]\n```"
+                                         << "`[[Old]]`\n```\n[[Old]]\n```" << 0;
+        QTest::newRow("none") << "nothing here"
+                              << "nothing here" << 0;
     }
     void retargetKeepsAliasesAndOtherText() {
         QFETCH(QString, text);

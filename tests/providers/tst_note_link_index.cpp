@@ -17,9 +17,10 @@ private:
     // Folders: f1 live, f2 protected ("secret"), f3 in the trash.
     static AppData database() {
         AppData data;
-        data.folders = {folderRecord("f1", "Alpha", 0),
-                        folderRecord("f2", "Beta", 1, false, true, NoteProvider::passwordCheckValue("secret")),
-                        folderRecord("f3", "Gamma", 2, true)};
+        data.folders = {
+            folderRecord("f1", "Alpha", 0),
+            folderRecord("f2", "Beta", 1, false, true, NoteProvider::passwordCheckValue("secret")),
+            folderRecord("f3", "Gamma", 2, true)};
         Note trip = noteRecord("trip", "f1", "Trip plan", 5, 1);
         trip.content = "Pack for [[Packing List]] and see [[Budget|money]].";
         Note packing = noteRecord("packing", "f1", "Packing list", 4, 2);
@@ -64,14 +65,22 @@ private slots:
         QTest::addColumn<QString>("noteId"); // empty: no note opens
         const int byUpdate = int(NoteSortOrder::updatedAtDesc);
         const int manual = int(NoteSortOrder::manual);
-        QTest::newRow("case-insensitive") << byUpdate << "PACKING LIST" << "packing";
-        QTest::newRow("trashed folder's note is skipped") << byUpdate << "packing list" << "packing";
-        QTest::newRow("duplicates, newest first") << byUpdate << "budget" << "budget-new";
-        QTest::newRow("duplicates, manual order") << manual << "budget" << "budget-old";
-        QTest::newRow("locked folder still resolves") << byUpdate << "diary" << "diary";
-        QTest::newRow("trashed note") << byUpdate << "Old trip notes" << "";
-        QTest::newRow("unknown") << byUpdate << "Nowhere" << "";
-        QTest::newRow("blank") << byUpdate << " " << "";
+        QTest::newRow("case-insensitive") << byUpdate << "PACKING LIST"
+                                          << "packing";
+        QTest::newRow("trashed folder's note is skipped") << byUpdate << "packing list"
+                                                          << "packing";
+        QTest::newRow("duplicates, newest first") << byUpdate << "budget"
+                                                  << "budget-new";
+        QTest::newRow("duplicates, manual order") << manual << "budget"
+                                                  << "budget-old";
+        QTest::newRow("locked folder still resolves") << byUpdate << "diary"
+                                                      << "diary";
+        QTest::newRow("trashed note") << byUpdate << "Old trip notes"
+                                      << "";
+        QTest::newRow("unknown") << byUpdate << "Nowhere"
+                                 << "";
+        QTest::newRow("blank") << byUpdate << " "
+                               << "";
     }
     void resolve() {
         QFETCH(int, sort);
@@ -158,13 +167,15 @@ private slots:
     void renameRetargetsEveryLinkingNote() {
         store->updateNoteContent("trip", "Self: [[Trip Plan]] and [[trip plan|here]]");
         store->updateNoteTitle("trip", "Journey");
-        const QList<NoteLinkIndex::Retarget> retargets = index().retargetsForRename("trip", u"Trip plan", "Journey");
+        const QList<NoteLinkIndex::Retarget> retargets =
+            index().retargetsForRename("trip", u"Trip plan", "Journey");
         QStringList summary;
         for (const auto& retarget : retargets)
-            summary << QStringLiteral("%1:%2:%3").arg(retarget.noteId).arg(retarget.links).arg(retarget.after);
+            summary
+                << QStringLiteral("%1:%2:%3").arg(retarget.noteId).arg(retarget.links).arg(retarget.after);
         // The renamed note first; the locked diary too; aliases kept.
-        QCOMPARE(summary, QStringList({"trip:2:Self: [[Journey]] and [[Journey|here]]", "budget-new:1:[[Journey]]",
-                                       "diary:1:Secretly about the [[Journey]]",
+        QCOMPARE(summary, QStringList({"trip:2:Self: [[Journey]] and [[Journey|here]]",
+                                       "budget-new:1:[[Journey]]", "diary:1:Secretly about the [[Journey]]",
                                        "packing:1:Back to [[Journey]]. `[[Budget]]` is code."}));
     }
 
