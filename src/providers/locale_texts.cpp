@@ -364,11 +364,13 @@ QString LocaleProvider::linkedMentions(int count) const {
         .arg(count);
 }
 QString LocaleProvider::noteLinkMissing(const QString& title) const {
-    return pick(QStringLiteral("No note is titled “%1”"), QStringLiteral("「%1」というタイトルのメモはありません"))
+    return pick(QStringLiteral("No note is titled “%1”"),
+                QStringLiteral("「%1」というタイトルのメモはありません"))
         .arg(title);
 }
 QString LocaleProvider::noteLinkMissingTooltip() const {
-    return pick(QStringLiteral("No note has this title yet"), QStringLiteral("このタイトルのメモはまだありません"));
+    return pick(QStringLiteral("No note has this title yet"),
+                QStringLiteral("このタイトルのメモはまだありません"));
 }
 QString LocaleProvider::updateLinksQuestion(int count) const {
     return pick(count == 1 ? QStringLiteral("Update 1 link?") : QStringLiteral("Update %1 links?"),

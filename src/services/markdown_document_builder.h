@@ -129,8 +129,8 @@ struct MarkdownPreviewDocument final {
 
 // Parses `content` as GitHub-flavoured Markdown (tables, strikethrough, autolinks, task lists, footnotes)
 // and links between notes (`[[Title]]`, `[[Title|shown text]]`, shown as links to the note, their title
-// as tooltip) after the preview's line-break processing and renders it into one document. Raw HTML is shown as its
-// text; only local image files are read; nothing else is ever loaded.
+// as tooltip) after the preview's line-break processing and renders it into one document. Raw HTML is shown
+// as its text; only local image files are read; nothing else is ever loaded.
 MarkdownPreviewDocument buildMarkdownPreview(const QString& content, const MarkdownPreviewStyle& style);
 
 // The beginning of a long note, of `size` to 4 * `size` units, to show at once while the whole note is built

@@ -94,7 +94,8 @@ QString SingleNoteExportService::markdownToSimpleHtml(const QString& text) {
     return html;
 }
 
-QString SingleNoteExportService::withLinkedTitles(const QString& content, const QHash<QString, QString>& linkedTitles) {
+QString SingleNoteExportService::withLinkedTitles(const QString& content,
+                                                  const QHash<QString, QString>& linkedTitles) {
     const QList<NoteLink> links = noteLinksIn(content);
     if (links.isEmpty())
         return content;
@@ -121,9 +122,9 @@ QString SingleNoteExportService::fileText(const QString& content, const QString&
     return QString();
 }
 
-std::optional<QString> SingleNoteExportService::exportSingleNote(const QString& content, const QString& format,
-                                                                 const QString& title,
-                                                                 const QHash<QString, QString>& linkedTitles) const {
+std::optional<QString>
+SingleNoteExportService::exportSingleNote(const QString& content, const QString& format, const QString& title,
+                                          const QHash<QString, QString>& linkedTitles) const {
     if (!m_dialogs)
         return std::nullopt;
     const std::optional<QString> path =

@@ -18,7 +18,8 @@ public:
     // Answers the absolute path of the file written, or nothing when the user cancelled, the path holds a
     // NUL or the write failed. `linkedTitles` gives, by compared form (see noteLinkKey()), the title of the
     // note each link between notes opens (see fileText()).
-    std::optional<QString> exportSingleNote(const QString& content, const QString& format, const QString& title,
+    std::optional<QString> exportSingleNote(const QString& content, const QString& format,
+                                            const QString& title,
                                             const QHash<QString, QString>& linkedTitles = {}) const;
 
     // The title written inside the file: trimmed, "Untitled_Note" when empty.

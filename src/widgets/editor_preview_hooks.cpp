@@ -17,7 +17,8 @@ void installEditorPreviewHooks(NoteEditorPanel& panel, AppScope& scope) {
         // The rendered text lines up with the content field's text, so switching modes does not shift it.
         preview->setSideMargins(MarkdownTextEdit::sideMargin);
         NoteLinkIndex& links = NoteLinkIndex::of(scope.notes());
-        preview->setNoteLinkCheck([&links](const QString& title) { return links.resolve(title).has_value(); });
+        preview->setNoteLinkCheck(
+            [&links](const QString& title) { return links.resolve(title).has_value(); });
         preview->setContent(body.note().content);
         QObject::connect(&links, &NoteLinkIndex::changed, preview, &MarkdownPreview::refreshNoteLinks);
         QObject::connect(preview, &MarkdownPreview::noteLinkActivated, &body,

@@ -72,7 +72,8 @@ QString ExportNoteDialog::toastFor(const QString& format, const QString& path) {
 }
 
 ExportNoteDialog::ExportNoteDialog(const QString& content, const QString& title, LocaleProvider* locale,
-                                   FileDialogs* dialogs, QWidget* anchor, QHash<QString, QString> linkedTitles)
+                                   FileDialogs* dialogs, QWidget* anchor,
+                                   QHash<QString, QString> linkedTitles)
     : ModalDialog(anchor), m_content(content), m_title(title), m_linkedTitles(std::move(linkedTitles)),
       m_dialogs(dialogs), m_anchor(anchor) {
     setObjectName(QStringLiteral("exportNoteDialog"));

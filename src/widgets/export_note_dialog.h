@@ -20,8 +20,8 @@ class ExportNoteDialog final : public ModalDialog {
 public:
     // `locale` and `dialogs` may be null (English texts; nothing is written).
     // `linkedTitles`: see SingleNoteExportService::exportSingleNote().
-    ExportNoteDialog(const QString& content, const QString& title, LocaleProvider* locale, FileDialogs* dialogs,
-                     QWidget* anchor, QHash<QString, QString> linkedTitles = {});
+    ExportNoteDialog(const QString& content, const QString& title, LocaleProvider* locale,
+                     FileDialogs* dialogs, QWidget* anchor, QHash<QString, QString> linkedTitles = {});
 
     // The entries, in the order "md", "txt", "html".
     QPushButton* entry(const QString& format) const;

@@ -411,7 +411,8 @@ std::optional<int> MarkdownTextEdit::typedNoteLinkStart() const {
         return std::nullopt;
     const int position = toText(cursor.position());
     const auto [start, end] = lineAround(position);
-    const std::optional<int> title = openNoteLinkBefore(QStringView(m_text).mid(start, end - start), position - start);
+    const std::optional<int> title =
+        openNoteLinkBefore(QStringView(m_text).mid(start, end - start), position - start);
     if (!title || isCodeLine(position))
         return std::nullopt;
     return start + *title;

@@ -265,8 +265,9 @@ void NoteEditorBody::offerLinkUpdate() {
     LocaleProvider* locale = &m_scope->locale();
     ToastHost* toasts = ToastHost::of(this);
     QPointer<NoteEditorBody> self(this);
-    // Each note changes as one step: the open note through its content field (its undo takes the change back),
-    // every other one with its version before the change kept in its history; the toast after it undoes all.
+    // Each note changes as one step: the open note through its content field (its undo takes the change
+    // back), every other one with its version before the change kept in its history; the toast after it
+    // undoes all.
     const auto write = [self, notes](const QString& noteId, const QString& text) {
         if (self && self->noteId() == noteId && !self->isHidden()) {
             self->replaceContent(text);
@@ -286,13 +287,14 @@ void NoteEditorBody::offerLinkUpdate() {
             done.append(retarget);
         }
         toasts->hideCurrentToast();
-        toasts->showToast({locale->linksUpdatedToast(links), Toast::defaultMs, locale->undoAction(), [write, notes, done] {
-                               for (const NoteLinkIndex::Retarget& retarget : done) {
-                                   const std::optional<Note> note = notes->noteById(retarget.noteId);
-                                   if (note && note->content == retarget.after)
-                                       write(retarget.noteId, retarget.before);
-                               }
-                           }});
+        toasts->showToast(
+            {locale->linksUpdatedToast(links), Toast::defaultMs, locale->undoAction(), [write, notes, done] {
+                 for (const NoteLinkIndex::Retarget& retarget : done) {
+                     const std::optional<Note> note = notes->noteById(retarget.noteId);
+                     if (note && note->content == retarget.after)
+                         write(retarget.noteId, retarget.before);
+                 }
+             }});
     };
     toasts->hideCurrentToast();
     Toast offer;

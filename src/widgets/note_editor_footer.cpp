@@ -38,8 +38,7 @@ protected:
 
 NoteEditorFooter::NoteEditorFooter(LocaleProvider* locale, QWidget* parent)
     : QWidget(parent), m_locale(locale), m_counts(new QLabel(this)), m_mentions(new QToolButton(this)),
-      m_dot(new StatusDot(this)),
-      m_statusLabel(new QLabel(this)), m_updated(new QLabel(this)) {
+      m_dot(new StatusDot(this)), m_statusLabel(new QLabel(this)), m_updated(new QLabel(this)) {
     setObjectName(QStringLiteral("editorFooter"));
     m_counts->setObjectName(QStringLiteral("footerCounts"));
     m_statusLabel->setObjectName(QStringLiteral("footerSaveStatus"));

@@ -37,7 +37,6 @@ signals:
     void linkedNoteChosen(const QString& noteId);
 
 public:
-
     // The counts text, e.g. "12 words  •  80 characters".
     static QString countsFor(int words, int characters);
     // "Updated Mar 1, 2026  09:05", in the en_US form whatever the interface language.

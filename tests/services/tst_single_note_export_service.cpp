@@ -145,7 +145,8 @@ private slots:
         QTest::newRow("plain text keeps them as written") << "txt" << content;
         // The linked note's own title, escaped like any text; an unresolved link shows the title written.
         QTest::newRow("html names the linked notes")
-            << "html" << "See Trip &lt;Plan&gt;, Budget, Nowhere and <code>[[Budget]]</code>.";
+            << "html"
+            << "See Trip &lt;Plan&gt;, Budget, Nowhere and <code>[[Budget]]</code>.";
     }
     void linksBetweenNotes() {
         QFETCH(QString, format);
