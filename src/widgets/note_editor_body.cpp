@@ -223,8 +223,11 @@ void NoteEditorBody::showStoredText() {
         const QScopedValueRollback guard(m_showingStoredText, true);
         m_content->replaceText(m_note.content);
     }
-    if (m_title->text() != m_note.title && !m_title->hasFocus())
+    if (m_title->text() != m_note.title && !m_title->hasFocus()) {
         m_title->setText(m_note.title);
+        // A title that came from elsewhere is where the next rename starts from.
+        m_titleBeforeEdit = m_note.title;
+    }
 }
 
 void NoteEditorBody::refreshFromStore() {
