@@ -68,6 +68,10 @@ void NoteLinkIndex::startBuild() {
     m_build->setFuture(QtConcurrent::run([notes = m_notes.allNotes()] { return Tables::build(notes); }));
 }
 
+bool NoteLinkIndex::isReady() const {
+    return m_built || (m_build->future().isValid() && m_build->future().isFinished());
+}
+
 void NoteLinkIndex::takeBuild() const {
     if (m_built || !m_build->future().isValid())
         return;

@@ -39,6 +39,10 @@ public:
     explicit NoteLinkIndex(NoteProvider& notes);
     ~NoteLinkIndex() override;
 
+    // Whether the first reading of every note has finished: until then a question waits for it (a screen that
+    // must not wait asks later, on changed()).
+    bool isReady() const;
+
     // The note a link to `title` opens: among the live notes with that title (compared as keys), the first in
     // the note list's order (pinned first, then the current sort order).
     std::optional<Note> resolve(QStringView title) const;

@@ -244,9 +244,12 @@ void NoteEditorBody::refreshFromStore() {
 }
 
 void NoteEditorBody::showLinkedMentions() {
+    const NoteLinkIndex& links = NoteLinkIndex::of(m_scope->notes());
+    if (!links.isReady())
+        return; // told again once it is
     QList<std::pair<QString, QString>> shown;
     if (!m_trashMode) {
-        for (const Note& note : NoteLinkIndex::of(m_scope->notes()).linkingNotes(m_note.id))
+        for (const Note& note : links.linkingNotes(m_note.id))
             shown.append({note.id, note.title});
     }
     m_footer->showLinkedMentions(shown);

@@ -5,6 +5,7 @@
 #include "../widgets/ui_sandbox.h"
 
 #include "models/app_data.h"
+#include "providers/note_link_index.h"
 #include "widgets/markdown_preview.h"
 #include "widgets/markdown_text_edit.h"
 #include "widgets/modal_dialog.h"
@@ -113,6 +114,8 @@ void NoteLinksScreenTest::init() {
     QVERIFY(m_sandbox->loadStores());
     std::tie(m_window, m_screen) = showMainWindow(*m_sandbox);
     QVERIFY(m_screen);
+    // The index reads every note on a worker once the first note opens; screens fill in when it is done.
+    QTRY_VERIFY(NoteLinkIndex::of(notes()).isReady());
 }
 
 void NoteLinksScreenTest::cleanup() {
