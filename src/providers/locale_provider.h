@@ -180,6 +180,16 @@ public:
     // When a note was deleted permanently, as "Deleted <time>".
     QString deletedNotesDeletedAt(const QString& time) const;
 
+    // Links between notes: the editor's footer entry listing the notes that link to the open one, a link to
+    // no note, and the offer to point the links at a renamed note.
+    QString linkedMentions(int count) const;
+    QString noteLinkMissing(const QString& title) const;
+    QString noteLinkMissingTooltip() const;
+    QString updateLinksQuestion(int count) const;
+    QString updateLinksAction() const;
+    QString linksUpdatedToast(int count) const;
+    QString undoAction() const;
+
 private:
     QString pick(const QString& english, const QString& japanese) const {
         return m_language == AppLanguage::ja ? japanese : english;

@@ -414,3 +414,33 @@ QString LocaleProvider::deletedNotesRestore() const {
 QString LocaleProvider::deletedNotesDeletedAt(const QString& time) const {
     return pick(QStringLiteral("Deleted %1"), QStringLiteral("%1 に削除")).arg(time);
 }
+QString LocaleProvider::linkedMentions(int count) const {
+    return pick(count == 1 ? QStringLiteral("1 linked mention") : QStringLiteral("%1 linked mentions"),
+                QStringLiteral("被リンク %1 件"))
+        .arg(count);
+}
+QString LocaleProvider::noteLinkMissing(const QString& title) const {
+    return pick(QStringLiteral("No note is titled “%1”"),
+                QStringLiteral("「%1」というタイトルのメモはありません"))
+        .arg(title);
+}
+QString LocaleProvider::noteLinkMissingTooltip() const {
+    return pick(QStringLiteral("No note has this title yet"),
+                QStringLiteral("このタイトルのメモはまだありません"));
+}
+QString LocaleProvider::updateLinksQuestion(int count) const {
+    return pick(count == 1 ? QStringLiteral("Update 1 link?") : QStringLiteral("Update %1 links?"),
+                QStringLiteral("%1 件のリンクを更新しますか？"))
+        .arg(count);
+}
+QString LocaleProvider::updateLinksAction() const {
+    return pick(QStringLiteral("Update"), QStringLiteral("更新"));
+}
+QString LocaleProvider::linksUpdatedToast(int count) const {
+    return pick(count == 1 ? QStringLiteral("Updated 1 link") : QStringLiteral("Updated %1 links"),
+                QStringLiteral("%1 件のリンクを更新しました"))
+        .arg(count);
+}
+QString LocaleProvider::undoAction() const {
+    return pick(QStringLiteral("Undo"), QStringLiteral("元に戻す"));
+}

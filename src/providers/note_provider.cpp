@@ -464,6 +464,14 @@ std::optional<Note> NoteProvider::noteById(const QString& id) const {
     return m_table->note(index);
 }
 
+qsizetype NoteProvider::noteCount() const {
+    return m_table->size();
+}
+
+quint64 NoteProvider::noteSetRevision() const {
+    return m_table->membershipRevision();
+}
+
 QList<Note> NoteProvider::allNotes() const {
     QList<Note> result;
     result.reserve(m_table->size());

@@ -133,6 +133,11 @@ public:
     QList<Folder> allFolders() const { return m_folders; }
     // First note in store order with this id, trash and locked folders included.
     std::optional<Note> noteById(const QString& id) const;
+    // Grows whenever notes are added or removed (a replaced note is told by noteChanged()), so an index kept
+    // beside the store sees cheaply when it must look at every note again.
+    quint64 noteSetRevision() const;
+    // How many notes the store holds, trash and locked folders included.
+    qsizetype noteCount() const;
 
     // The ids of filteredNotes(), in its order, without copying the records (read a row's record with
     // noteById()).

@@ -40,6 +40,7 @@ void NoteTable::retire(NotePtr entry) {
 }
 
 void NoteTable::rebuildIndex() {
+    ++m_membershipRevision;
     m_index.clear();
     m_index.reserve(m_notes.size());
     // Walking backwards leaves the first note in store order for a duplicated id.

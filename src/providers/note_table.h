@@ -35,6 +35,8 @@ public:
     int slotOf(const QString& folderId) const { return m_folderSlots.value(folderId, -1); }
     // Every folder id notes have named, with its number; never shrinks.
     const QHash<QString, int>& folderSlots() const { return m_folderSlots; }
+    // Grows whenever records are added or removed (not when one is replaced).
+    quint64 membershipRevision() const { return m_membershipRevision; }
 
     // Replaces every record.
     void reset(QList<NotePtr> notes);
@@ -63,6 +65,7 @@ private:
     QHash<QString, int> m_folderSlots;
     std::vector<NotePtr> m_retired;
     bool m_holdRetired = false;
+    quint64 m_membershipRevision = 0;
 };
 
 template <typename Predicate> void NoteTable::removeIf(Predicate shouldRemove) {

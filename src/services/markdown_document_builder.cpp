@@ -113,7 +113,7 @@ void Builder::block(cmark_node* node, const Context& context) {
     if (m_depth >= kMaxDepth) {
         // Nested this deep, a block and everything in it show as text.
         if (cmark_node_first_child(node) || cmark_node_get_literal(node))
-            literalBlock(blockText(node), context);
+            literalBlock(withNoteLinkSources(blockText(node)), context);
         return;
     }
     ++m_depth;
@@ -135,7 +135,7 @@ void Builder::block(cmark_node* node, const Context& context) {
         codeBlock(node, context);
         return;
     case CMARK_NODE_HTML_BLOCK: {
-        QString text = utf8(cmark_node_get_literal(node));
+        QString text = withNoteLinkSources(utf8(cmark_node_get_literal(node)));
         while (text.endsWith(u'\n'))
             text.chop(1);
         literalBlock(text, context);
@@ -381,7 +381,7 @@ void Builder::quote(cmark_node* node, const Context& context) {
 }
 
 void Builder::codeBlock(cmark_node* node, const Context& context) {
-    QString code = utf8(cmark_node_get_literal(node));
+    QString code = withNoteLinkSources(utf8(cmark_node_get_literal(node)));
     // The language is the first word of the fence's info string (a fenced block's "language-" class).
     QString language = utf8(cmark_node_get_fence_info(node)).trimmed();
     language = language.section(QRegularExpression(QStringLiteral("\\s")), 0, 0).toUpper();
@@ -440,7 +440,7 @@ void Builder::table(cmark_node* node, const Context& context) {
         for (cmark_node* row = cmark_node_first_child(node); row && !overBudget(); row = cmark_node_next(row)) {
             QString line = QStringLiteral("|");
             for (cmark_node* cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell))
-                line += u' ' + plainText(cell) + QStringLiteral(" |");
+                line += u' ' + withNoteLinkSources(plainText(cell)) + QStringLiteral(" |");
             literalBlock(line, context);
         }
         return;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRgb>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,10 @@ struct MarkdownPreviewStyle final {
     bool simpleShaping = false;
     // The last paragraph of a document that does not show the whole note.
     QString truncationNotice = QStringLiteral("The preview ends here: the rest of this note is too long to show.");
+    // Links between notes (`[[Title]]`) whose title no note has, as keys (see noteLinkKey()): drawn as broken
+    // links, in the muted text colour with a dashed underline and this tooltip.
+    QSet<QString> missingNoteLinks;
+    QString missingNoteLinkTooltip = QStringLiteral("No note has this title yet");
 
     bool operator==(const MarkdownPreviewStyle&) const = default;
 };
@@ -83,6 +88,7 @@ struct MarkdownPreviewDocument final {
     QList<PreviewQuote> quotes;
     QList<PreviewImage> images;
     QStringList links; // link addresses, by anchor index
+    QStringList noteLinks; // titles of the links between notes, by anchor index
     // The note was longer than the preview shows (see maxSourceLength; a note that makes too many blocks
     // also stops early): the document ends with the style's truncation notice.
     bool truncated = false;
@@ -106,7 +112,7 @@ struct MarkdownPreviewDocument final {
     static constexpr int codeHeaderHeight = 28;
 
     // What a click on an anchor of the document means.
-    enum class AnchorKind { none, link, image, task };
+    enum class AnchorKind { none, link, image, task, noteLink };
     struct Anchor {
         AnchorKind kind = AnchorKind::none;
         int index = -1;
@@ -122,8 +128,9 @@ struct MarkdownPreviewDocument final {
 };
 
 // Parses `content` as GitHub-flavoured Markdown (tables, strikethrough, autolinks, task lists, footnotes)
-// after the preview's line-break processing and renders it into one document. Raw HTML is shown as its
-// text; only local image files are read; nothing else is ever loaded.
+// and links between notes (`[[Title]]`, `[[Title|shown text]]`, shown as links to the note, their title
+// as tooltip) after the preview's line-break processing and renders it into one document. Raw HTML is shown
+// as its text; only local image files are read; nothing else is ever loaded.
 MarkdownPreviewDocument buildMarkdownPreview(const QString& content, const MarkdownPreviewStyle& style);
 
 // The beginning of a long note, of `size` to 4 * `size` units, to show at once while the whole note is built

@@ -58,6 +58,11 @@ public:
         : m_result(result), m_doc(result.document.get()), m_cursor(m_doc),
           m_colors(MarkdownPreviewColors::forBrightness(result.style.dark)) {}
 
+    // Replaces the links between notes outside code by marks the parser passes through as text, so that
+    // their brackets and bars never take part in the Markdown around them; the marks become links where
+    // they land in text and their source again in code. A text that holds the marks' characters itself is
+    // left alone (its links show as written).
+    QString takeNoteLinks(const QString& source);
     void build(cmark_node* root);
     // True when the document stopped before the note's end (kMaxBlocks).
     bool truncated() const { return m_truncated; }
@@ -101,6 +106,10 @@ private:
     void insertBoundedText(const QString& text, const QTextCharFormat& format);
 
     void inlines(cmark_node* parent, const QTextCharFormat& format, int skip = 0);
+    // Inserts a text node's text with its marks of links between notes as links.
+    void insertTextWithNoteLinks(const QString& text, const QTextCharFormat& format, int& skip);
+    // The text with the marks of links between notes put back as the source they replaced.
+    QString withNoteLinkSources(QString text) const;
     // Inserts an image, or its fallback text when it cannot be shown; true when the image is shown.
     bool image(cmark_node* node, const QTextCharFormat& format);
     // Inserts text that takes no room and shows nothing, for assistive technology and copying.
@@ -122,6 +131,12 @@ private:
     int m_footnoteNumber = 0;
     int m_depth = 0; // of the blocks and inlines being built
     bool m_truncated = false;
+    struct NoteLinkMark {
+        QString title;
+        QString shown;
+        QString source;
+    };
+    QList<NoteLinkMark> m_noteLinkMarks;
     QTextCharFormat m_taskMarkFormat;
     struct EmojiPicture {
         QString name; // of the document's image resource

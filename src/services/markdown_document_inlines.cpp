@@ -138,7 +138,7 @@ QString Builder::insertTextSkipping(const QString& text, const QTextCharFormat& 
 void Builder::inlines(cmark_node* parent, const QTextCharFormat& format, int skip) {
     if (m_depth >= kMaxDepth) {
         // Nested this deep, the rest shows as its text.
-        insertTextSkipping(plainText(parent), format, skip);
+        insertTextSkipping(withNoteLinkSources(plainText(parent)), format, skip);
         return;
     }
     ++m_depth;
@@ -146,8 +146,10 @@ void Builder::inlines(cmark_node* parent, const QTextCharFormat& format, int ski
     for (cmark_node* node = cmark_node_first_child(parent); node; node = cmark_node_next(node)) {
         switch (cmark_node_get_type(node)) {
         case CMARK_NODE_TEXT:
+            insertTextWithNoteLinks(utf8(cmark_node_get_literal(node)), format, skip);
+            break;
         case CMARK_NODE_HTML_INLINE: // raw HTML shows as the text it is
-            insertTextSkipping(utf8(cmark_node_get_literal(node)), format, skip);
+            insertTextSkipping(withNoteLinkSources(utf8(cmark_node_get_literal(node))), format, skip);
             break;
         case CMARK_NODE_SOFTBREAK:
             m_cursor.insertText(QStringLiteral(" "), format);
@@ -163,7 +165,7 @@ void Builder::inlines(cmark_node* parent, const QTextCharFormat& format, int ski
             code.setFontItalic(false);
             code.setForeground(QColor::fromRgba(m_result.style.accent));
             code.setBackground(QColor::fromRgba(m_colors.codeBackground));
-            insertBoundedText(utf8(cmark_node_get_literal(node)), code);
+            insertBoundedText(withNoteLinkSources(utf8(cmark_node_get_literal(node))), code);
             break;
         }
         case CMARK_NODE_EMPH: {
@@ -214,7 +216,7 @@ void Builder::inlines(cmark_node* parent, const QTextCharFormat& format, int ski
 bool Builder::image(cmark_node* node, const QTextCharFormat& format) {
     const QString source = utf8(cmark_node_get_url(node));
     const QString title = utf8(cmark_node_get_title(node));
-    const QString alternative = plainText(node);
+    const QString alternative = withNoteLinkSources(plainText(node));
     // A "file" address becomes its local path; any other address stays as written (and cannot load).
     QString path = source;
     const QUrl url(source);

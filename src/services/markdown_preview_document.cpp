@@ -86,6 +86,8 @@ MarkdownPreviewDocument::Anchor MarkdownPreviewDocument::anchorFor(const QUrl& u
         return {AnchorKind::image, index};
     if (kind == u"task")
         return {AnchorKind::task, index};
+    if (kind == u"note")
+        return {AnchorKind::noteLink, index};
     return {};
 }
 
@@ -150,6 +152,7 @@ MarkdownPreviewDocument buildMarkdownPreview(const QString& content, const Markd
     // Line breaks are processed on lines ended by LF alone, so that the two spaces of a hard break never
     // land after a CR (where the parser would see one more line, and an empty one).
     lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines = builder.takeNoteLinks(lines);
     std::unique_ptr<cmark_node, NodeDeleter> root(
         parseMarkdown(defuseWideTableRows(MarkdownText::processLineBreaks(lines)).toUtf8(), parser));
     builder.build(root.get());

@@ -1,5 +1,7 @@
 #include "services/single_note_export_service.h"
 
+#include "models/note_links.h"
+
 #include "services/markdown_text.h"
 #include "services/platform.h"
 
@@ -92,19 +94,37 @@ QString SingleNoteExportService::markdownToSimpleHtml(const QString& text) {
     return html;
 }
 
-QString SingleNoteExportService::fileText(const QString& content, const QString& format, const QString& title) {
+QString SingleNoteExportService::withLinkedTitles(const QString& content,
+                                                  const QHash<QString, QString>& linkedTitles) {
+    const QList<NoteLink> links = noteLinksIn(content);
+    if (links.isEmpty())
+        return content;
+    QString text;
+    qsizetype copied = 0;
+    for (const NoteLink& link : links) {
+        text += QStringView(content).mid(copied, link.start - copied);
+        text += linkedTitles.value(noteLinkKey(link.title), link.title);
+        copied = link.start + link.length;
+    }
+    text += QStringView(content).mid(copied);
+    return text;
+}
+
+QString SingleNoteExportService::fileText(const QString& content, const QString& format, const QString& title,
+                                          const QHash<QString, QString>& linkedTitles) {
     const QString base = baseTitle(title);
     if (format == u"md")
         return QStringLiteral("# ") + base + QStringLiteral("\n\n") + content;
     if (format == u"txt")
         return base + u'\n' + QString(base.size(), u'=') + QStringLiteral("\n\n") + content;
     if (format == u"html")
-        return htmlPage(escapeHtml(base), markdownToSimpleHtml(content));
+        return htmlPage(escapeHtml(base), markdownToSimpleHtml(withLinkedTitles(content, linkedTitles)));
     return QString();
 }
 
-std::optional<QString> SingleNoteExportService::exportSingleNote(const QString& content, const QString& format,
-                                                                 const QString& title) const {
+std::optional<QString>
+SingleNoteExportService::exportSingleNote(const QString& content, const QString& format, const QString& title,
+                                          const QHash<QString, QString>& linkedTitles) const {
     if (!m_dialogs)
         return std::nullopt;
     const std::optional<QString> path =
@@ -118,7 +138,7 @@ std::optional<QString> SingleNoteExportService::exportSingleNote(const QString& 
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return std::nullopt;
-    const QByteArray bytes = fileText(content, format, title).toUtf8();
+    const QByteArray bytes = fileText(content, format, title, linkedTitles).toUtf8();
     if (file.write(bytes) != bytes.size() || !file.commit())
         return std::nullopt;
     return QFileInfo(file.fileName()).absoluteFilePath();

@@ -1,5 +1,7 @@
 #include "widgets/editor_preview_hooks.h"
 
+#include "models/note_links.h"
+#include "providers/note_link_index.h"
 #include "widgets/app_scope.h"
 #include "widgets/export_note_dialog.h"
 #include "widgets/link_insert_dialog.h"
@@ -7,13 +9,20 @@
 #include "widgets/markdown_text_edit.h"
 #include "widgets/note_editor_body.h"
 #include "widgets/note_editor_panel.h"
+#include "widgets/note_link_opener.h"
 
 void installEditorPreviewHooks(NoteEditorPanel& panel, AppScope& scope) {
     panel.setPreviewFactory([&scope](NoteEditorBody& body) -> QWidget* {
         auto* preview = new MarkdownPreview(&scope.locale(), scope.systemOpener(), &body);
         // The rendered text lines up with the content field's text, so switching modes does not shift it.
         preview->setSideMargins(MarkdownTextEdit::sideMargin);
+        NoteLinkIndex& links = NoteLinkIndex::of(scope.notes());
+        preview->setNoteLinkCheck(
+            [&links](const QString& title) { return links.resolve(title).has_value(); });
         preview->setContent(body.note().content);
+        QObject::connect(&links, &NoteLinkIndex::changed, preview, &MarkdownPreview::refreshNoteLinks);
+        QObject::connect(preview, &MarkdownPreview::noteLinkActivated, &body,
+                         [&scope, &body](const QString& title) { openLinkedNote(&body, &scope, title); });
         // The preview shows the store's version of the note; a toggled task goes back through the editor,
         // which puts it in the content field and the store.
         QObject::connect(&body, &NoteEditorBody::noteUpdated, preview,
@@ -25,6 +34,15 @@ void installEditorPreviewHooks(NoteEditorPanel& panel, AppScope& scope) {
         return LinkInsertDialog::ask(parent, initialText, scope.fileDialogs());
     });
     panel.setExportDialog([&scope](QWidget* parent, const Note& note) {
-        (new ExportNoteDialog(note.content, note.title, &scope.locale(), scope.fileDialogs(), parent))->open();
+        // The HTML page names each linked note by its title as it is now.
+        QHash<QString, QString> linkedTitles;
+        const NoteLinkIndex& links = NoteLinkIndex::of(scope.notes());
+        for (const NoteLink& link : noteLinksIn(note.content)) {
+            if (const std::optional<Note> linked = links.resolve(link.title))
+                linkedTitles.insert(noteLinkKey(link.title), linked->title);
+        }
+        (new ExportNoteDialog(note.content, note.title, &scope.locale(), scope.fileDialogs(), parent,
+                              std::move(linkedTitles)))
+            ->open();
     });
 }

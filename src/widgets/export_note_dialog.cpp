@@ -72,8 +72,10 @@ QString ExportNoteDialog::toastFor(const QString& format, const QString& path) {
 }
 
 ExportNoteDialog::ExportNoteDialog(const QString& content, const QString& title, LocaleProvider* locale,
-                                   FileDialogs* dialogs, QWidget* anchor)
-    : ModalDialog(anchor), m_content(content), m_title(title), m_dialogs(dialogs), m_anchor(anchor) {
+                                   FileDialogs* dialogs, QWidget* anchor,
+                                   QHash<QString, QString> linkedTitles)
+    : ModalDialog(anchor), m_content(content), m_title(title), m_linkedTitles(std::move(linkedTitles)),
+      m_dialogs(dialogs), m_anchor(anchor) {
     setObjectName(QStringLiteral("exportNoteDialog"));
     const bool dark = TamselTheme::isDark(anchor);
     const QColor accent = TamselTheme::accentOf(anchor);
@@ -142,7 +144,7 @@ void ExportNoteDialog::exportAs(const QString& format) {
     // The dialog closes first; the save dialog and the write follow.
     dismiss();
     const std::optional<QString> path =
-        SingleNoteExportService(m_dialogs).exportSingleNote(m_content, format, m_title);
+        SingleNoteExportService(m_dialogs).exportSingleNote(m_content, format, m_title, m_linkedTitles);
     if (path && m_anchor && m_anchor->isVisible())
         ToastHost::of(m_anchor)->showToast({toastFor(format, *path), Toast::defaultMs, {}, {}});
     emit exportFinished(path.value_or(QString()));

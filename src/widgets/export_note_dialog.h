@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+
 #include "widgets/modal_dialog.h"
 
 #include <QPointer>
@@ -17,8 +19,9 @@ class ExportNoteDialog final : public ModalDialog {
 
 public:
     // `locale` and `dialogs` may be null (English texts; nothing is written).
-    ExportNoteDialog(const QString& content, const QString& title, LocaleProvider* locale, FileDialogs* dialogs,
-                     QWidget* anchor);
+    // `linkedTitles`: see SingleNoteExportService::exportSingleNote().
+    ExportNoteDialog(const QString& content, const QString& title, LocaleProvider* locale,
+                     FileDialogs* dialogs, QWidget* anchor, QHash<QString, QString> linkedTitles = {});
 
     // The entries, in the order "md", "txt", "html".
     QPushButton* entry(const QString& format) const;
@@ -36,6 +39,7 @@ private:
 
     QString m_content;
     QString m_title;
+    QHash<QString, QString> m_linkedTitles;
     FileDialogs* m_dialogs;
     QPointer<QWidget> m_anchor;
     QList<QPushButton*> m_entries;

@@ -1,5 +1,7 @@
 #include "widgets/markdown_highlighter.h"
 
+#include "models/note_links.h"
+
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
@@ -37,6 +39,23 @@ struct StyledSpan {
     MarkdownSpan span;
     QTextCharFormat format;
 };
+
+// The line's spans with each link between notes shown as a link's text, over whatever the brackets held.
+QList<MarkdownSpan> spansWithNoteLinks(const QString& text) {
+    QList<MarkdownSpan> spans = markdownLineSpans(text);
+    const QList<NoteLink> links = noteLinksInLine(text);
+    if (links.isEmpty())
+        return spans;
+    spans.removeIf([&](const MarkdownSpan& span) {
+        return std::any_of(links.begin(), links.end(), [&](const NoteLink& link) {
+            return span.start < link.start + link.length && link.start < span.start + span.length &&
+                   (span.start < link.start || span.start + span.length > link.start + link.length);
+        });
+    });
+    for (const NoteLink& link : links)
+        spans.append({link.start, link.length, MarkdownStyle::linkText});
+    return spans;
+}
 
 } // namespace
 
@@ -142,7 +161,7 @@ void MarkdownHighlighter::highlightBlock(const QString& text) {
     }
 
     setCurrentBlockState(normalState);
-    QList<MarkdownSpan> spans = markdownLineSpans(text);
+    QList<MarkdownSpan> spans = spansWithNoteLinks(text);
     observe(text, &spans);
     applySpans(std::move(spans));
 }
@@ -162,7 +181,7 @@ void MarkdownHighlighter::highlightContinuation(const QString& text, int previou
         return;
     }
     setCurrentBlockState(normalState);
-    QList<MarkdownSpan> spans = markdownLineSpans(text);
+    QList<MarkdownSpan> spans = spansWithNoteLinks(text);
     spans.removeIf([](const MarkdownSpan& span) {
         switch (span.style) {
         case MarkdownStyle::heading:

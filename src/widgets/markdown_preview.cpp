@@ -1,5 +1,7 @@
 #include "widgets/markdown_preview.h"
 
+#include "models/note_links.h"
+
 #include "providers/locale_provider.h"
 #include "services/link_service.h"
 #include "services/markdown_text.h"
@@ -106,9 +108,37 @@ MarkdownPreviewStyle MarkdownPreview::currentStyle() const {
     const int width = viewport()->width() > 100 ? viewport()->width() : 640;
     style.maxImageWidth = qMax(100, width - 8);
     style.simpleShaping = m_wanted.size() >= backgroundBuildThreshold;
-    if (m_locale)
+    if (m_locale) {
         style.truncationNotice = m_locale->previewTruncatedNotice();
+        style.missingNoteLinkTooltip = m_locale->noteLinkMissingTooltip();
+    }
+    style.missingNoteLinks = m_missingNoteLinks;
     return style;
+}
+
+QSet<QString> MarkdownPreview::missingNoteLinks() const {
+    QSet<QString> missing;
+    if (!m_noteLinkOpens)
+        return missing;
+    for (const NoteLink& link : noteLinksIn(m_wanted)) {
+        QString key = noteLinkKey(link.title);
+        if (!missing.contains(key) && !m_noteLinkOpens(link.title))
+            missing.insert(std::move(key));
+    }
+    return missing;
+}
+
+void MarkdownPreview::setNoteLinkCheck(std::function<bool(const QString& title)> opens) {
+    m_noteLinkOpens = std::move(opens);
+    refreshNoteLinks();
+}
+
+void MarkdownPreview::refreshNoteLinks() {
+    QSet<QString> missing = missingNoteLinks();
+    if (missing == m_missingNoteLinks)
+        return;
+    m_missingNoteLinks = std::move(missing);
+    rebuild();
 }
 
 bool MarkdownPreview::answers(const MarkdownPreviewDocument& built) const {
@@ -146,6 +176,7 @@ void MarkdownPreview::setContent(const QString& content) {
     if (content == m_wanted && !m_shown.content.isNull() && !isBuilding())
         return;
     m_wanted = content;
+    m_missingNoteLinks = missingNoteLinks();
     rebuild();
 }
 
@@ -498,9 +529,17 @@ void MarkdownPreview::onAnchorClicked(const QUrl& url) {
     case MarkdownPreviewDocument::AnchorKind::link:
         activateLink(anchor.index);
         break;
+    case MarkdownPreviewDocument::AnchorKind::noteLink:
+        activateNoteLink(anchor.index);
+        break;
     case MarkdownPreviewDocument::AnchorKind::none:
         break;
     }
+}
+
+void MarkdownPreview::activateNoteLink(int link) {
+    if (link >= 0 && link < m_shown.noteLinks.size())
+        emit noteLinkActivated(m_shown.noteLinks[link]);
 }
 
 void MarkdownPreview::toggleTask(int number) {

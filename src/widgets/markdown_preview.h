@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTextBrowser>
 
+#include <functional>
 #include <memory>
 
 class LocaleProvider;
@@ -45,6 +46,10 @@ public:
 
     // Shows the note's stored content. Nothing happens when it is what is shown already.
     void setContent(const QString& content);
+    // Tells which titles a link between notes can open; links to others are drawn as broken. Without it every
+    // link counts as one that opens. Call refreshNoteLinks() when the answer may have changed.
+    void setNoteLinkCheck(std::function<bool(const QString& title)> opens);
+    void refreshNoteLinks();
     QString content() const { return m_wanted; }
 
     // What is on screen now (a build of an earlier content while a newer one is in progress).
@@ -70,12 +75,15 @@ public:
     void copyCode(int codeBlock);
     void activateImage(int image);
     void activateLink(int link);
+    void activateNoteLink(int link);
 
 signals:
     // A task box was clicked: the note's new text, to be stored (emitted even when nothing changed).
     void contentEdited(const QString& content);
     // A new document is on screen.
     void documentShown();
+    // A link between notes was clicked: the title it names.
+    void noteLinkActivated(const QString& title);
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
@@ -97,6 +105,7 @@ private:
     bool answers(const MarkdownPreviewDocument& built) const;
     void restyle();
     void rebuild();
+    QSet<QString> missingNoteLinks() const;
     void present(MarkdownPreviewDocument built);
     void onAnchorClicked(const QUrl& url);
     int copyControlAt(const QPoint& viewportPos) const;
@@ -113,6 +122,9 @@ private:
     LocaleProvider* m_locale;
     SystemOpener* m_opener;
     QString m_wanted;
+    std::function<bool(const QString& title)> m_noteLinkOpens;
+    // The keys of the wanted content's links between notes that open no note.
+    QSet<QString> m_missingNoteLinks;
     MarkdownPreviewStyle m_style;
     MarkdownPreviewDocument m_shown;
     QFutureWatcher<std::shared_ptr<MarkdownPreviewDocument>>* m_watcher;

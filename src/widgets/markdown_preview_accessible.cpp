@@ -187,6 +187,12 @@ private:
                 part.description = shown.links.value(index);
                 part.rect = textRect(*preview, place->position, place->length);
                 break;
+            case Kind::noteLink:
+                part.role = QAccessible::Link;
+                part.name = place->text;
+                part.description = shown.noteLinks.value(index);
+                part.rect = textRect(*preview, place->position, place->length);
+                break;
             case Kind::none:
                 if (index >= shown.codeBlocks.size())
                     return std::nullopt;
@@ -208,6 +214,8 @@ private:
                 return preview->activateImage(index);
             case Kind::link:
                 return preview->activateLink(index);
+            case Kind::noteLink:
+                return preview->activateNoteLink(index);
             case Kind::none:
                 return preview->copyCode(index);
             }

@@ -301,7 +301,9 @@ void MarkdownTextEdit::replaceText(const QString& text) {
 
 void MarkdownTextEdit::applyEdit(const TextEdit& edit) {
     const int from = toDocument(edit.start);
+    // Undo puts the cursor back where the edit block began: where the user's cursor was.
     QTextCursor cursor(document());
+    cursor.setPosition(textCursor().position());
     cursor.beginEditBlock();
     cursor.setPosition(from);
     cursor.setPosition(std::max(from, toDocument(edit.start + edit.removed, true)), QTextCursor::KeepAnchor);
@@ -391,8 +393,59 @@ void MarkdownTextEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void MarkdownTextEdit::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
+        const int position = toText(cursorForPosition(event->position().toPoint()).position());
+        if (const std::optional<NoteLink> link = noteLinkAt(position)) {
+            event->accept();
+            emit noteLinkActivated(link->title);
+            return;
+        }
+    }
     m_hasUserCursor = true;
     QTextEdit::mousePressEvent(event);
+}
+
+int MarkdownTextEdit::cursorTextPosition() const {
+    return toText(textCursor().position());
+}
+
+std::pair<int, int> MarkdownTextEdit::lineAround(int textPosition) const {
+    const int start = textPosition > 0 ? int(m_text.lastIndexOf(u'\n', textPosition - 1)) + 1 : 0;
+    int end = int(m_text.indexOf(u'\n', textPosition));
+    return {start, end < 0 ? int(m_text.size()) : end};
+}
+
+bool MarkdownTextEdit::isCodeLine(int textPosition) const {
+    const auto [start, end] = lineAround(textPosition);
+    if (openingFence(QStringView(m_text).mid(start, end - start)))
+        return true;
+    // The highlighter keeps the fenced-code state of each line in its first display block.
+    QTextBlock block = document()->findBlock(toDocument(start));
+    return MarkdownHighlighter::endsInsideFence(block.previous());
+}
+
+std::optional<NoteLink> MarkdownTextEdit::noteLinkAt(int textPosition) const {
+    if (textPosition < 0 || textPosition > m_text.size() || isCodeLine(textPosition))
+        return std::nullopt;
+    const auto [start, end] = lineAround(textPosition);
+    for (const NoteLink& link : noteLinksInLine(QStringView(m_text).mid(start, end - start))) {
+        if (textPosition >= start + link.start && textPosition < start + link.start + link.length)
+            return link;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> MarkdownTextEdit::typedNoteLinkStart() const {
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection())
+        return std::nullopt;
+    const int position = toText(cursor.position());
+    const auto [start, end] = lineAround(position);
+    const std::optional<int> title =
+        openNoteLinkBefore(QStringView(m_text).mid(start, end - start), position - start);
+    if (!title || isCodeLine(position))
+        return std::nullopt;
+    return start + *title;
 }
 
 void MarkdownTextEdit::keyPressEvent(QKeyEvent* event) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "models/note_links.h"
 #include "models/text_find.h"
 
 #include <QString>
 #include <QTextEdit>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct TextEdit;
@@ -93,8 +95,17 @@ public:
     // The offsets in `text` where one of its lines goes on in a new piece.
     static std::vector<int> pieceBreaks(QStringView text);
 
+    // The cursor's position in the text (whether or not the user placed it).
+    int cursorTextPosition() const;
+    // The link between notes at a text position (positions in the whole text), none inside code blocks.
+    std::optional<NoteLink> noteLinkAt(int textPosition) const;
+    // While a link is typed before the cursor: where its title starts in the text.
+    std::optional<int> typedNoteLinkStart() const;
+
 signals:
     void textEdited(const QString& text);
+    // A link between notes was Ctrl+clicked.
+    void noteLinkActivated(const QString& title);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -123,6 +134,9 @@ private:
     int toDocument(int textPosition, bool beforeBreak = false) const;
     void restyle();
     void layOutSomeMore();
+    // The bounds of the line around a text position, and whether that line lies in a fenced code block.
+    std::pair<int, int> lineAround(int textPosition) const;
+    bool isCodeLine(int textPosition) const;
 
     QString m_text;
     // The text positions where a line goes on in the next display block, ascending. The separator of the

@@ -2,6 +2,7 @@
 
 #include "models/markdown_commands.h"
 #include "providers/locale_provider.h"
+#include "providers/note_link_index.h"
 #include "providers/note_provider.h"
 #include "providers/settings_provider.h"
 #include "services/media_service.h"
@@ -14,6 +15,8 @@
 #include "widgets/note_editor_footer.h"
 #include "widgets/note_editor_toolbar.h"
 #include "widgets/note_find_bar.h"
+#include "widgets/note_link_completer.h"
+#include "widgets/note_link_opener.h"
 #include "widgets/spell_check_marks.h"
 #include "widgets/toast_host.h"
 #include "widgets/trash_banner.h"
@@ -80,6 +83,12 @@ NoteEditorBody::NoteEditorBody(AppScope* scope, const NoteEditorHooks& hooks, QW
         if (!m_showingStoredText)
             m_scope->notes().updateNoteContent(m_note.id, text);
     });
+    connect(m_title, &QLineEdit::editingFinished, this, &NoteEditorBody::offerLinkUpdate);
+    connect(m_content, &MarkdownTextEdit::noteLinkActivated, this,
+            [this](const QString& title) { openLinkedNote(this, m_scope, title); });
+    connect(m_footer, &NoteEditorFooter::linkedNoteChosen, this,
+            [this](const QString& noteId) { openNoteFromLink(this, m_scope, noteId); });
+    new NoteLinkCompleter(m_content, &notes);
 
     connect(m_toolbar, &NoteEditorToolbar::formatRequested, this, &NoteEditorBody::insertMarkdownFormatting);
     connect(m_toolbar, &NoteEditorToolbar::insertLinkRequested, this, &NoteEditorBody::insertLink);
@@ -130,6 +139,7 @@ void NoteEditorBody::retext() {
 void NoteEditorBody::open(const Note& note) {
     NoteProvider& notes = m_scope->notes();
     m_note = note;
+    m_titleBeforeEdit = note.title;
     m_title->setText(note.title);
     m_title->setCursorPosition(0);
     m_content->loadText(note.content);
@@ -144,6 +154,10 @@ void NoteEditorBody::open(const Note& note) {
             [this] { m_topBar->setFolders(m_scope->notes().folders()); });
     connect(&notes, &NoteProvider::saveStatusChanged, this,
             [this] { m_footer->showSaveStatus(m_scope->notes().autoSaveStatus()); });
+    connect(&NoteLinkIndex::of(notes), &NoteLinkIndex::changed, this, &NoteEditorBody::showLinkedMentions);
+    // Unlocking or locking a folder changes which linking notes may be listed.
+    connect(&notes, &NoteProvider::foldersChanged, this, &NoteEditorBody::showLinkedMentions);
+    showLinkedMentions();
 
     m_topBar->setFolders(notes.folders());
     m_footer->showSaveStatus(notes.autoSaveStatus());
@@ -223,8 +237,11 @@ void NoteEditorBody::showStoredText() {
         const QScopedValueRollback guard(m_showingStoredText, true);
         m_content->replaceText(m_note.content);
     }
-    if (m_title->text() != m_note.title && !m_title->hasFocus())
+    if (m_title->text() != m_note.title && !m_title->hasFocus()) {
         m_title->setText(m_note.title);
+        // A title that came from elsewhere is where the next rename starts from.
+        m_titleBeforeEdit = m_note.title;
+    }
 }
 
 void NoteEditorBody::refreshFromStore() {
@@ -238,6 +255,74 @@ void NoteEditorBody::refreshFromStore() {
     m_footer->showCounts(sameText ? m_content->wordCount() : m_note.wordCount(), int(m_note.content.size()));
     m_footer->showUpdatedAt(m_note);
     updateTrashMode();
+}
+
+void NoteEditorBody::showLinkedMentions() {
+    const NoteLinkIndex& links = NoteLinkIndex::of(m_scope->notes());
+    if (!links.isReady())
+        return; // told again once it is
+    QList<std::pair<QString, QString>> shown;
+    if (!m_trashMode) {
+        for (const Note& note : links.linkingNotes(m_note.id))
+            shown.append({note.id, note.title});
+    }
+    m_footer->showLinkedMentions(shown);
+}
+
+void NoteEditorBody::offerLinkUpdate() {
+    const QString oldTitle = std::exchange(m_titleBeforeEdit, m_title->text());
+    const QString newTitle = m_title->text();
+    if (oldTitle.trimmed() == newTitle.trimmed() || m_trashMode)
+        return;
+    NoteProvider* notes = &m_scope->notes();
+    const QList<NoteLinkIndex::Retarget> retargets =
+        NoteLinkIndex::of(*notes).retargetsForRename(m_note.id, oldTitle, newTitle.trimmed());
+    int links = 0;
+    for (const NoteLinkIndex::Retarget& retarget : retargets)
+        links += retarget.links;
+    if (links == 0)
+        return;
+    LocaleProvider* locale = &m_scope->locale();
+    ToastHost* toasts = ToastHost::of(this);
+    QPointer<NoteEditorBody> self(this);
+    // Each note changes as one step: the open note through its content field (its undo takes the change
+    // back), every other one with its version before the change kept in its history; the toast after it
+    // undoes all.
+    const auto write = [self, notes](const QString& noteId, const QString& text) {
+        if (self && self->noteId() == noteId && !self->isHidden()) {
+            self->replaceContent(text);
+            return;
+        }
+        notes->keepNoteVersion(noteId);
+        notes->updateNoteContent(noteId, text);
+    };
+    const auto apply = [write, notes, retargets, locale, toasts, links] {
+        QList<NoteLinkIndex::Retarget> done;
+        for (const NoteLinkIndex::Retarget& retarget : retargets) {
+            const std::optional<Note> note = notes->noteById(retarget.noteId);
+            // A text changed since the offer is left as it is.
+            if (!note || note->content != retarget.before)
+                continue;
+            write(retarget.noteId, retarget.after);
+            done.append(retarget);
+        }
+        toasts->hideCurrentToast();
+        toasts->showToast(
+            {locale->linksUpdatedToast(links), Toast::defaultMs, locale->undoAction(), [write, notes, done] {
+                 for (const NoteLinkIndex::Retarget& retarget : done) {
+                     const std::optional<Note> note = notes->noteById(retarget.noteId);
+                     if (note && note->content == retarget.after)
+                         write(retarget.noteId, retarget.before);
+                 }
+             }});
+    };
+    toasts->hideCurrentToast();
+    Toast offer;
+    offer.text = locale->updateLinksQuestion(links);
+    offer.durationMs = 8000;
+    offer.actionLabel = locale->updateLinksAction();
+    offer.action = apply;
+    toasts->showToast(offer);
 }
 
 void NoteEditorBody::updateTrashMode() {

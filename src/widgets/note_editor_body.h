@@ -98,6 +98,9 @@ private:
     void softDelete();
     void restyle();
     void retext();
+    void showLinkedMentions();
+    // The title field was left or committed: offers to point the links at the old title to the new one.
+    void offerLinkUpdate();
 
     AppScope* m_scope;
     Note m_note;
@@ -116,4 +119,6 @@ private:
     NoteFindBar* m_findBar;
     QPointer<QWidget> m_preview;
     NoteEditorFooter* m_footer;
+    // The title when the user began editing it.
+    QString m_titleBeforeEdit;
 };

@@ -10,7 +10,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPainter>
+#include <QToolButton>
 
 namespace {
 
@@ -35,8 +37,8 @@ protected:
 } // namespace
 
 NoteEditorFooter::NoteEditorFooter(LocaleProvider* locale, QWidget* parent)
-    : QWidget(parent), m_locale(locale), m_counts(new QLabel(this)), m_dot(new StatusDot(this)),
-      m_statusLabel(new QLabel(this)), m_updated(new QLabel(this)) {
+    : QWidget(parent), m_locale(locale), m_counts(new QLabel(this)), m_mentions(new QToolButton(this)),
+      m_dot(new StatusDot(this)), m_statusLabel(new QLabel(this)), m_updated(new QLabel(this)) {
     setObjectName(QStringLiteral("editorFooter"));
     m_counts->setObjectName(QStringLiteral("footerCounts"));
     m_statusLabel->setObjectName(QStringLiteral("footerSaveStatus"));
@@ -44,11 +46,19 @@ NoteEditorFooter::NoteEditorFooter(LocaleProvider* locale, QWidget* parent)
     m_dot->setObjectName(QStringLiteral("footerSaveDot"));
     for (QLabel* label : {m_counts, m_statusLabel, m_updated})
         label->setTextFormat(Qt::PlainText);
+    m_mentions->setObjectName(QStringLiteral("footerLinkedMentions"));
+    m_mentions->setAutoRaise(true);
+    m_mentions->setCursor(Qt::PointingHandCursor);
+    m_mentions->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_mentions->hide();
+    connect(m_mentions, &QToolButton::clicked, this, &NoteEditorFooter::openMentionsMenu);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(20, 7, 20, 7);
     layout->setSpacing(0);
     layout->addWidget(m_counts);
+    layout->addSpacing(10);
+    layout->addWidget(m_mentions, 0, Qt::AlignVCenter);
     layout->addStretch(1);
     layout->addWidget(m_dot, 0, Qt::AlignVCenter);
     layout->addSpacing(5);
@@ -56,7 +66,10 @@ NoteEditorFooter::NoteEditorFooter(LocaleProvider* locale, QWidget* parent)
     layout->addSpacing(12);
     layout->addWidget(m_updated);
 
-    connect(locale, &LocaleProvider::changed, this, [this] { showSaveStatus(m_statusValue); });
+    connect(locale, &LocaleProvider::changed, this, [this] {
+        showSaveStatus(m_statusValue);
+        retextMentions();
+    });
     restyle();
     showSaveStatus(AutoSaveStatus::idle);
 }
@@ -120,6 +133,35 @@ void NoteEditorFooter::showSaveStatus(AutoSaveStatus status) {
     m_statusLabel->setPalette(p);
 }
 
+void NoteEditorFooter::showLinkedMentions(const QList<std::pair<QString, QString>>& notes) {
+    if (notes == m_mentionNotes && m_mentions->isHidden() == notes.isEmpty())
+        return;
+    m_mentionNotes = notes;
+    retextMentions();
+    m_mentions->setVisible(!notes.isEmpty());
+}
+
+void NoteEditorFooter::retextMentions() {
+    if (!m_locale)
+        return;
+    const QString text = QStringLiteral("\u2197 ") + m_locale->linkedMentions(int(m_mentionNotes.size()));
+    m_mentions->setText(text);
+    m_mentions->setAccessibleName(m_locale->linkedMentions(int(m_mentionNotes.size())));
+}
+
+void NoteEditorFooter::openMentionsMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("linkedMentionsMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const auto& [id, title] : std::as_const(m_mentionNotes)) {
+        QString shown = title.isEmpty() ? QStringLiteral("Untitled") : title;
+        // A "&" in a title is text, not a keyboard mark.
+        shown.replace(u'&', QStringLiteral("&&"));
+        menu->addAction(shown, this, [this, id] { emit linkedNoteChosen(id); });
+    }
+    menu->popup(m_mentions->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height()));
+}
+
 QString NoteEditorFooter::countsText() const {
     return m_counts->text();
 }
@@ -153,6 +195,11 @@ void NoteEditorFooter::restyle() {
         p.setColor(QPalette::WindowText, QColor::fromRgba(palette.textMuted));
         label->setPalette(p);
     }
+    m_mentions->setFont(AppFonts::inter(11, 500));
+    QPalette mentions = m_mentions->palette();
+    mentions.setColor(QPalette::ButtonText, TamselTheme::accentOf(this));
+    mentions.setColor(QPalette::WindowText, TamselTheme::accentOf(this));
+    m_mentions->setPalette(mentions);
     if (m_locale)
         showSaveStatus(m_statusValue);
 }

@@ -137,6 +137,29 @@ private slots:
         QCOMPARE(bodyOfPage(content), body);
     }
 
+    void linksBetweenNotes_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("expectedBody");
+        const QString content = "See [[trip plan]], [[Budget|money]], [[Nowhere]] and `[[Budget]]`.";
+        QTest::newRow("markdown keeps them as written") << "md" << content;
+        QTest::newRow("plain text keeps them as written") << "txt" << content;
+        // The linked note's own title, escaped like any text; an unresolved link shows the title written.
+        QTest::newRow("html names the linked notes")
+            << "html"
+            << "See Trip &lt;Plan&gt;, Budget, Nowhere and <code>[[Budget]]</code>.";
+    }
+    void linksBetweenNotes() {
+        QFETCH(QString, format);
+        QFETCH(QString, expectedBody);
+        const QString content = "See [[trip plan]], [[Budget|money]], [[Nowhere]] and `[[Budget]]`.";
+        const QHash<QString, QString> titles{{"trip plan", "Trip <Plan>"}, {"budget", "Budget"}};
+        const QString file = SingleNoteExportService::fileText(content, format, "t", titles);
+        if (format == u"html")
+            QCOMPARE(file.split(u'\n').value(16).mid(7).chopped(6), expectedBody);
+        else
+            QVERIFY2(file.endsWith(expectedBody), qPrintable(file));
+    }
+
     // Whatever the note holds, the page's only tags are the program's own.
     void html_noteCannotInjectMarkup() {
         const QString hostile = QStringLiteral("<script>alert('x')</script>\"><img src=x onerror=y>&lt;b&gt;");
