@@ -40,13 +40,20 @@ bool waitQuietly(const std::function<bool()>& done, int timeoutMs = 600'000) {
     return done();
 }
 
-bool replaceByRename(const QString& path, const QByteArray& bytes) {
-    const QString temporary = path + QStringLiteral(".incoming");
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return false;
-    file.close();
-    return std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
+// The other version is written beside the data file first (not timed) and then renamed over it, as sync
+// tools do.
+QString incomingPath(const QString& path) {
+    return path + QStringLiteral(".incoming");
+}
+
+bool writeIncoming(const QString& path, const QByteArray& bytes) {
+    QFile file(incomingPath(path));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool renameIncoming(const QString& path) {
+    return std::rename(QFile::encodeName(incomingPath(path)).constData(),
+                       QFile::encodeName(path).constData()) == 0;
 }
 
 AppData withChanges(AppData data, int changed, int run) {
@@ -74,7 +81,9 @@ void measure(int noteCount) {
     if (!waitForLoad(store))
         return;
     int merges = 0;
+    int writes = 0;
     QObject::connect(&store, &NoteProvider::mergedFromOtherComputer, [&] { ++merges; });
+    QObject::connect(&store, &NoteProvider::saveFinished, [&] { ++writes; });
 
     std::vector<double> writer, ui;
     AppData theirs = original;
@@ -85,13 +94,19 @@ void measure(int noteCount) {
             std::printf("cannot read the data file\n");
             return;
         }
-        const QByteArray incoming = withChanges(*onDisk, kChanged, run).toJson();
+        if (!writeIncoming(dataPath, withChanges(*onDisk, kChanged, run).toJson()))
+            return;
+        // Let the watcher's report of the new file settle before timing.
+        waitQuietly([] { return false; }, 2 * NoteProvider::syncCheckDelayMs);
         const int before = merges;
+        const int writesBefore = writes;
+        // The rename frees the replaced file's pages in the kernel: the sync tool's work, not the store's,
+        // so the clocks start after it (the store notices the change only after its delay).
+        if (!renameIncoming(dataPath))
+            return;
         const double process0 = processCpuMs();
         const double ui0 = threadCpuMs();
-        if (!replaceByRename(dataPath, incoming))
-            return;
-        if (!waitQuietly([&] { return merges > before && store.whenWritten().isFinished(); })) {
+        if (!waitQuietly([&] { return merges > before && writes > writesBefore; })) {
             std::printf("the merge did not happen\n");
             return;
         }
