@@ -288,9 +288,9 @@ QString LocaleProvider::dataFileConflictToast(const QString& copyName) const {
 QString LocaleProvider::mergedFromOtherComputerToast(int fromOther, int copies) const {
     const QString came = fromOther == 1
                              ? pick(QStringLiteral("1 note came from another computer."),
-                                    QStringLiteral("別のコンピューターから 1 件のノートを取り込みました。"))
+                                    QStringLiteral("別のコンピューターから 1 件のメモを取り込みました。"))
                              : pick(QStringLiteral("%1 notes came from another computer."),
-                                    QStringLiteral("別のコンピューターから %1 件のノートを取り込みました。"))
+                                    QStringLiteral("別のコンピューターから %1 件のメモを取り込みました。"))
                                    .arg(fromOther);
     if (copies == 0)
         return came;
