@@ -123,7 +123,8 @@ void NoteProvider::startInitialLoad(std::function<void(const std::atomic<bool>&)
             duringLoad(*abandon);
         storage.writeSyncIgnore();
         // Watching starts once the load is applied: merges change what the load brought.
-        m_saves->post([this, dirs = storage.watchedDirectories()] { startWatching(dirs); });
+        sync->watched = storage.watchedDirectories();
+        m_saves->post([this, dirs = sync->watched] { startWatching(dirs); });
         if (!data || (data->folders.isEmpty() && data->notes.isEmpty())) {
             if (abandon->load())
                 return {};
@@ -269,6 +270,12 @@ std::function<bool()> NoteProvider::makeWrite() {
             sync->base = std::move(*fileDigests);
         if (ok)
             postDataFileSize(dataFileBytes(storage));
+        // A storage switch moves the data: the watch follows it.
+        if (QStringList dirs = storage.watchedDirectories(); dirs != sync->watched) {
+            storage.writeSyncIgnore();
+            sync->watched = dirs;
+            m_saves->post([this, dirs = std::move(dirs)] { startWatching(dirs); });
+        }
         // The store waits for its writer before it goes, so it is still there to tell.
         if (!keptOtherVersion.isEmpty())
             m_saves->post([this, keptOtherVersion] { emit dataFileConflict(keptOtherVersion); });

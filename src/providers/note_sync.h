@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -30,6 +31,8 @@ struct SyncState final {
     bool oursDisplaced = false;
     // A version of the data file that did not parse: left alone until it changes again.
     std::optional<DataFileStamp> unreadable;
+    // The directories the store was last told to watch.
+    QStringList watched;
     // A version read by a check, for the write that follows it.
     std::optional<std::pair<DataFileStamp, AppData>> parsed;
 };

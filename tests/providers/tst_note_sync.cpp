@@ -40,6 +40,7 @@ private slots:
     void leavesAHalfWrittenFileAloneUntilItIsWhole();
     void mergesASyncToolsConflictFileOnce();
     void writesTheIgnoreFileOnce();
+    void followsTheDataToAnotherStorageMode();
 };
 
 void NoteSyncTest::takesWhatAnotherComputerChanged() {
@@ -175,6 +176,29 @@ void NoteSyncTest::writesTheIgnoreFileOnce() {
     auto again = sandbox.start();
     QVERIFY(again);
     QCOMPARE(NoteSandbox::readBytes(ignore), QByteArray("// mine\n"));
+}
+
+void NoteSyncTest::followsTheDataToAnotherStorageMode() {
+    NoteSandbox sandbox;
+    sandbox.writeData(sampleDatabase());
+    auto store = sandbox.start();
+    QVERIFY(store);
+    QSignalSpy merged(store.get(), &NoteProvider::mergedFromOtherComputer);
+    QVERIFY(sandbox.storage().switchStorageMode(StorageMode::appData));
+    // The next save writes into the new directory, and the watch moves there with it.
+    store->createNote();
+    QTRY_VERIFY(store->whenWritten().isFinished());
+    const QString moved = sandbox.paths.support + QStringLiteral("/zeltrova_data.json");
+    QTRY_VERIFY(QFileInfo::exists(QFileInfo(moved).absolutePath() + QStringLiteral("/.stignore")));
+    std::optional<AppData> theirs = AppData::fromJson(NoteSandbox::readBytes(moved));
+    QVERIFY(theirs);
+    for (Note& note : theirs->notes) {
+        if (note.id == QStringLiteral("n1"))
+            note = edited(note, QStringLiteral("there, after the switch"), 90);
+    }
+    QVERIFY(replaceByRename(moved, theirs->toJson()));
+    QTRY_COMPARE(merged.size(), 1);
+    QCOMPARE(store->noteById(QStringLiteral("n1"))->content, QStringLiteral("there, after the switch"));
 }
 
 QTEST_MAIN(NoteSyncTest)
