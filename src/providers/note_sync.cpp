@@ -102,7 +102,10 @@ std::vector<MergeBatch> mergeBeforeWrite(StorageService& storage, SyncState& syn
             merge::changedNotes(sync.base, theirs->notes, false, &digests.notes);
         for (const Folder& folder : std::as_const(theirs->folders))
             digests.folders.insert(folder.id, merge::digestOf(folder));
-        if (sync.oursDisplaced || missesOurChanges(sync, digests)) {
+        // A process that started without a data file (and seeded its first notes) shares nothing yet with
+        // the other computer: its first version from there did not grow from ours either.
+        const bool sharedNothing = sync.received.notes.isEmpty() && !sync.base.notes.isEmpty();
+        if (sync.oursDisplaced || sharedNothing || missesOurChanges(sync, digests)) {
             // Not grown from our last save: each record is merged against what both sides last had in
             // common (for a record made here since, our last save).
             merge::Base common = sync.base;
@@ -110,7 +113,12 @@ std::vector<MergeBatch> mergeBeforeWrite(StorageService& storage, SyncState& syn
                 common.notes.insert(it.key(), it.value());
             for (auto it = sync.received.folders.cbegin(); it != sync.received.folders.cend(); ++it)
                 common.folders.insert(it.key(), it.value());
-            mergeOne(common, *theirs, false, merge::changedNotes(common, theirs->notes, false));
+            // The other computer never saw a note made here since: missing there, it was not deleted.
+            QList<merge::NoteChange> changes = merge::changedNotes(common, theirs->notes, false);
+            changes.removeIf([&](const merge::NoteChange& change) {
+                return !change.theirs && !sync.received.notes.contains(change.id);
+            });
+            mergeOne(common, *theirs, false, std::move(changes));
         } else {
             mergeOne(sync.base, *theirs, false, std::move(changes));
         }

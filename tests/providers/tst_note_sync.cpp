@@ -41,6 +41,7 @@ private slots:
     void mergesASyncToolsConflictFileOnce();
     void writesTheIgnoreFileOnce();
     void followsTheDataToAnotherStorageMode();
+    void firstVersionFromElsewhereKeepsNotesMadeHere();
 };
 
 void NoteSyncTest::takesWhatAnotherComputerChanged() {
@@ -199,6 +200,28 @@ void NoteSyncTest::followsTheDataToAnotherStorageMode() {
     QVERIFY(replaceByRename(moved, theirs->toJson()));
     QTRY_COMPARE(merged.size(), 1);
     QCOMPARE(store->noteById(QStringLiteral("n1"))->content, QStringLiteral("there, after the switch"));
+}
+
+void NoteSyncTest::firstVersionFromElsewhereKeepsNotesMadeHere() {
+    // A new computer: no data file yet, so the program starts with its first notes; one more is written.
+    NoteSandbox sandbox;
+    auto store = sandbox.start();
+    QVERIFY(store);
+    QSignalSpy merged(store.get(), &NoteProvider::mergedFromOtherComputer);
+    const Note mine = store->createNote();
+    store->updateNoteContent(mine.id, QStringLiteral("written on the new computer"));
+    store->writeEditsNow();
+    QTRY_VERIFY(store->whenWritten().isFinished() && store->autoSaveStatus() == AutoSaveStatus::saved);
+    const int before = int(store->allNotes().size());
+
+    // The sync tool then brings the notebook of the other computer, which never saw those notes.
+    const AppData theirs = sampleDatabase();
+    QVERIFY(replaceByRename(sandbox.dataPath(), theirs.toJson()));
+    QTRY_COMPARE(merged.size(), 1);
+    QCOMPARE(store->noteById(mine.id)->content, QStringLiteral("written on the new computer"));
+    QCOMPARE(int(store->allNotes().size()), before + int(theirs.notes.size()));
+    for (const Note& note : theirs.notes)
+        QVERIFY(store->noteById(note.id));
 }
 
 QTEST_MAIN(NoteSyncTest)
