@@ -363,6 +363,10 @@ void SingleInstanceTest::program_startWhileTheFirstFinishes_waitsAndLoads() {
     ::kill(pid_t(first->processId()), SIGCONT);
     QVERIFY(first->waitForFinished(20000));
     QCOMPARE(first->exitCode(), 0);
+    // The second copy takes the directory at its next look, then answers; a start before that look would
+    // find the directory free and take it itself.
+    QTRY_VERIFY_WITH_TIMEOUT(SingleInstance(root + "/run").activateRunning(QFileInfo(dataPath).path(), 1000),
+                             20000);
     // The second copy now holds the directory with its window: a third start is answered by it.
     QProcess* third = startProgram(root);
     QVERIFY(third->waitForStarted());
