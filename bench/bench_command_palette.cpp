@@ -9,14 +9,14 @@
 //   bench_command_palette [note counts...]   (default: 10000 50000)
 
 #include "bench_support.h"
+#include "main/app_scope.h"
 #include "providers/locale_provider.h"
 #include "providers/note_provider.h"
 #include "providers/theme_provider.h"
 #include "synthetic_db.h"
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
-#include "widgets/app_scope.h"
-#include "widgets/zeltrova_command_palette.h"
+#include "widgets/palette/zeltrova_command_palette.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -11,6 +11,7 @@
 //   bench_editor [note counts...]   (default: 10000 50000)
 
 #include "bench_support.h"
+#include "main/app_scope.h"
 #include "main/main_3_column_screen.h"
 #include "providers/locale_provider.h"
 #include "providers/note_provider.h"
@@ -20,10 +21,9 @@
 #include "synthetic_db.h"
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
-#include "widgets/app_scope.h"
-#include "widgets/frameless_window.h"
-#include "widgets/markdown_text_edit.h"
-#include "widgets/note_editor_panel.h"
+#include "widgets/editor/markdown_text_edit.h"
+#include "widgets/editor/note_editor_panel.h"
+#include "widgets/window/frameless_window.h"
 
 #include <QApplication>
 #include <QDir>

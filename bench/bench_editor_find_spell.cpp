@@ -10,6 +10,7 @@
 //   bench_editor_find_spell
 
 #include "bench_support.h"
+#include "main/app_scope.h"
 #include "main/main_3_column_screen.h"
 #include "providers/note_provider.h"
 #include "providers/settings_provider.h"
@@ -17,12 +18,11 @@
 #include "synthetic_db.h"
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
-#include "widgets/app_scope.h"
-#include "widgets/frameless_window.h"
-#include "widgets/markdown_text_edit.h"
-#include "widgets/note_editor_panel.h"
-#include "widgets/note_find_bar.h"
-#include "widgets/spell_check_marks.h"
+#include "widgets/editor/markdown_text_edit.h"
+#include "widgets/editor/note_editor_panel.h"
+#include "widgets/editor/note_find_bar.h"
+#include "widgets/editor/spell_check_marks.h"
+#include "widgets/window/frameless_window.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -13,7 +13,7 @@
 #include "bench_support.h"
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
-#include "widgets/markdown_text_edit.h"
+#include "widgets/editor/markdown_text_edit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

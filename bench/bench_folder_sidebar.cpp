@@ -8,12 +8,12 @@
 //   bench_folder_sidebar [notes] [folders]   (default: 50000 200)
 
 #include "bench_support.h"
+#include "main/app_scope.h"
 #include "providers/locale_provider.h"
 #include "providers/note_provider.h"
 #include "synthetic_db.h"
 #include "theme/tamsel_theme.h"
-#include "widgets/app_scope.h"
-#include "widgets/folder_sidebar.h"
+#include "widgets/sidebar/folder_sidebar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

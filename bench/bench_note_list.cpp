@@ -10,14 +10,14 @@
 //   bench_note_list [note counts...]   (default: 10000 50000)
 
 #include "bench_support.h"
+#include "main/app_scope.h"
 #include "providers/note_provider.h"
 #include "synthetic_db.h"
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
-#include "widgets/app_scope.h"
-#include "widgets/note_list_model.h"
-#include "widgets/note_list_panel.h"
-#include "widgets/note_list_view.h"
+#include "widgets/note_list/note_list_model.h"
+#include "widgets/note_list/note_list_panel.h"
+#include "widgets/note_list/note_list_view.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -22,8 +22,8 @@
 
 #include "bench_support.h"
 #include "theme/tamsel_theme.h"
-#include "widgets/markdown_preview.h"
-#include "widgets/markdown_preview_images.h"
+#include "widgets/preview/markdown_preview.h"
+#include "widgets/preview/markdown_preview_images.h"
 
 #include <QApplication>
 #include <QDir>

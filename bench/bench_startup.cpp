@@ -15,6 +15,7 @@
 //   bench_startup [note counts...]   (default: 10000 50000)
 
 #include "bench_support.h"
+#include "main/app_scope.h"
 #include "main/main_3_column_screen.h"
 #include "main/tamsel_notes_app.h"
 #include "providers/note_provider.h"
@@ -22,10 +23,9 @@
 #include "services/storage_service.h"
 #include "synthetic_db.h"
 #include "theme/app_fonts.h"
-#include "widgets/app_scope.h"
-#include "widgets/frameless_window.h"
-#include "widgets/note_list_model.h"
-#include "widgets/note_list_panel.h"
+#include "widgets/note_list/note_list_model.h"
+#include "widgets/note_list/note_list_panel.h"
+#include "widgets/window/frameless_window.h"
 
 #include <QApplication>
 #include <QDir>

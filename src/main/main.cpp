@@ -1,4 +1,5 @@
 #include "config/app_config.h"
+#include "main/app_scope.h"
 #include "main/quit_signals.h"
 #include "main/single_instance.h"
 #include "main/tamsel_notes_app.h"
@@ -7,9 +8,8 @@
 #include "services/storage_mode_state.h"
 #include "services/storage_service.h"
 #include "theme/app_fonts.h"
-#include "widgets/app_scope.h"
-#include "widgets/frameless_window.h"
-#include "widgets/qt_file_dialogs.h"
+#include "widgets/shared/qt_file_dialogs.h"
+#include "widgets/window/frameless_window.h"
 
 #include <QApplication>
 #include <QPromise>

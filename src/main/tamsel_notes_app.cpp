@@ -1,15 +1,15 @@
 #include "main/tamsel_notes_app.h"
 
+#include "main/app_scope.h"
 #include "main/main_3_column_screen.h"
 #include "main/window_options.h"
 #include "providers/locale_provider.h"
 #include "providers/note_provider.h"
 #include "providers/theme_provider.h"
 #include "theme/tamsel_theme.h"
-#include "widgets/app_scope.h"
-#include "widgets/frameless_window.h"
-#include "widgets/theme_cross_fade.h"
-#include "widgets/toast_host.h"
+#include "widgets/shared/theme_cross_fade.h"
+#include "widgets/shared/toast_host.h"
+#include "widgets/window/frameless_window.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,10 +4,10 @@ LocaleProvider::LocaleProvider(StorageService storage, QObject* parent) : Prefer
     startLoad([](StorageService& files) { return files.loadLanguage(); },
               [this](const std::optional<QString>& saved) {
                   if (saved == QLatin1String("ja")) {
-                      m_language = AppLanguage::ja;
+                      setCurrentLanguage(AppLanguage::ja);
                       emit changed();
                   } else if (saved == QLatin1String("en")) {
-                      m_language = AppLanguage::en;
+                      setCurrentLanguage(AppLanguage::en);
                       emit changed();
                   }
               });
@@ -19,7 +19,7 @@ LocaleProvider::~LocaleProvider() {
 
 void LocaleProvider::setLanguage(AppLanguage language) {
     whenLoaded([this, language] {
-        m_language = language;
+        setCurrentLanguage(language);
         emit changed();
         write([name = appLanguageName(language)](StorageService& files) { return files.saveLanguage(name); });
     });

@@ -1,291 +1,291 @@
-#include "providers/locale_provider.h"
+#include "providers/locale_texts.h"
 
-QString LocaleProvider::exitZenModeTooltip() const {
+QString LocaleTexts::exitZenModeTooltip() const {
     return pick(QStringLiteral("Exit Zen Mode (Ctrl+B)"), QStringLiteral("ゼンモード解除 (Ctrl+B)"));
 }
-QString LocaleProvider::helpGuideTooltip() const {
+QString LocaleTexts::helpGuideTooltip() const {
     return pick(QStringLiteral("Help & Guide"), QStringLiteral("使い方ガイド"));
 }
-QString LocaleProvider::settingsTooltip() const {
+QString LocaleTexts::settingsTooltip() const {
     return pick(QStringLiteral("Settings (Ctrl+,)"), QStringLiteral("設定 (Ctrl+,)"));
 }
-QString LocaleProvider::zenModeLabel() const {
+QString LocaleTexts::zenModeLabel() const {
     return pick(QStringLiteral("Zen Focus Mode (Ctrl+B)"), QStringLiteral("ゼンモード (Ctrl+B)"));
 }
-QString LocaleProvider::commandSearchHint() const {
+QString LocaleTexts::commandSearchHint() const {
     return pick(QStringLiteral("Type a command or search notes..."),
                 QStringLiteral("コマンドの検索、またはメモのタイトル検索..."));
 }
-QString LocaleProvider::noNotesFound() const {
+QString LocaleTexts::noNotesFound() const {
     return pick(QStringLiteral("No notes found"), QStringLiteral("メモが見つかりません"));
 }
-QString LocaleProvider::notesCategory() const {
+QString LocaleTexts::notesCategory() const {
     return pick(QStringLiteral("NOTES"), QStringLiteral("メモ"));
 }
-QString LocaleProvider::allNotes() const {
+QString LocaleTexts::allNotes() const {
     return pick(QStringLiteral("All Notes"), QStringLiteral("すべてのメモ"));
 }
-QString LocaleProvider::favorites() const {
+QString LocaleTexts::favorites() const {
     return pick(QStringLiteral("Favorites"), QStringLiteral("お気に入り"));
 }
-QString LocaleProvider::foldersHeader() const {
+QString LocaleTexts::foldersHeader() const {
     return pick(QStringLiteral("FOLDERS"), QStringLiteral("フォルダ"));
 }
-QString LocaleProvider::newFolder() const {
+QString LocaleTexts::newFolder() const {
     return pick(QStringLiteral("New Folder"), QStringLiteral("新規フォルダ"));
 }
-QString LocaleProvider::trashBin() const {
+QString LocaleTexts::trashBin() const {
     return pick(QStringLiteral("Trash Bin"), QStringLiteral("ゴミ箱"));
 }
-QString LocaleProvider::enterPasswordHint() const {
+QString LocaleTexts::enterPasswordHint() const {
     return pick(QStringLiteral("Enter password..."), QStringLiteral("パスワードを入力..."));
 }
-QString LocaleProvider::passwordProtectionLabel() const {
+QString LocaleTexts::passwordProtectionLabel() const {
     return pick(QStringLiteral("Password Protection"), QStringLiteral("パスワード保護"));
 }
-QString LocaleProvider::cancelBtn() const {
+QString LocaleTexts::cancelBtn() const {
     return pick(QStringLiteral("Cancel"), QStringLiteral("キャンセル"));
 }
-QString LocaleProvider::folderLockedNotice() const {
+QString LocaleTexts::folderLockedNotice() const {
     return pick(QStringLiteral("This folder is password protected"),
                 QStringLiteral("このフォルダはパスワード保護されています"));
 }
-QString LocaleProvider::incorrectPasswordError() const {
+QString LocaleTexts::incorrectPasswordError() const {
     return pick(QStringLiteral("Incorrect password"), QStringLiteral("パスワードが正しくありません"));
 }
-QString LocaleProvider::unlockFolderBtn() const {
+QString LocaleTexts::unlockFolderBtn() const {
     return pick(QStringLiteral("Unlock"), QStringLiteral("ロック解除"));
 }
-QString LocaleProvider::unlockFolderTitle() const {
+QString LocaleTexts::unlockFolderTitle() const {
     return pick(QStringLiteral("Unlock Folder"), QStringLiteral("フォルダのロック解除"));
 }
-QString LocaleProvider::newNoteBtn() const {
+QString LocaleTexts::newNoteBtn() const {
     return pick(QStringLiteral("New Note"), QStringLiteral("新規メモ"));
 }
-QString LocaleProvider::searchPlaceholder() const {
+QString LocaleTexts::searchPlaceholder() const {
     return pick(QStringLiteral("Search notes or #tag..."), QStringLiteral("検索または #タグ..."));
 }
-QString LocaleProvider::sortByCreated() const {
+QString LocaleTexts::sortByCreated() const {
     return pick(QStringLiteral("Sort by Created"), QStringLiteral("作成日時順"));
 }
-QString LocaleProvider::sortByManual() const {
+QString LocaleTexts::sortByManual() const {
     return pick(QStringLiteral("Custom Order (Drag)"), QStringLiteral("手動並び替え (ドラッグ)"));
 }
-QString LocaleProvider::sortByTitle() const {
+QString LocaleTexts::sortByTitle() const {
     return pick(QStringLiteral("Sort by Title"), QStringLiteral("タイトル順"));
 }
-QString LocaleProvider::sortByUpdated() const {
+QString LocaleTexts::sortByUpdated() const {
     return pick(QStringLiteral("Sort by Updated"), QStringLiteral("更新日時順"));
 }
-QString LocaleProvider::deletePermanentlyBtn() const {
+QString LocaleTexts::deletePermanentlyBtn() const {
     return pick(QStringLiteral("Delete Permanently"), QStringLiteral("完全に削除"));
 }
-QString LocaleProvider::editMode() const {
+QString LocaleTexts::editMode() const {
     return pick(QStringLiteral("Edit Mode"), QStringLiteral("編集モード"));
 }
-QString LocaleProvider::findPlaceholder() const {
+QString LocaleTexts::findPlaceholder() const {
     return pick(QStringLiteral("Find in note"), QStringLiteral("メモ内を検索"));
 }
-QString LocaleProvider::replacePlaceholder() const {
+QString LocaleTexts::replacePlaceholder() const {
     return pick(QStringLiteral("Replace with"), QStringLiteral("置換後の文字列"));
 }
-QString LocaleProvider::findMatchCount(int current, int total) const {
+QString LocaleTexts::findMatchCount(int current, int total) const {
     return pick(QStringLiteral("%1 of %2"), QStringLiteral("%2 件中 %1 件目")).arg(current).arg(total);
 }
-QString LocaleProvider::findNoResults() const {
+QString LocaleTexts::findNoResults() const {
     return pick(QStringLiteral("No results"), QStringLiteral("見つかりません"));
 }
-QString LocaleProvider::findPreviousTooltip() const {
+QString LocaleTexts::findPreviousTooltip() const {
     return pick(QStringLiteral("Previous match (Shift+Enter)"), QStringLiteral("前の一致 (Shift+Enter)"));
 }
-QString LocaleProvider::findNextTooltip() const {
+QString LocaleTexts::findNextTooltip() const {
     return pick(QStringLiteral("Next match (Enter)"), QStringLiteral("次の一致 (Enter)"));
 }
-QString LocaleProvider::findMatchCaseTooltip() const {
+QString LocaleTexts::findMatchCaseTooltip() const {
     return pick(QStringLiteral("Match case"), QStringLiteral("大文字と小文字を区別"));
 }
-QString LocaleProvider::findWholeWordTooltip() const {
+QString LocaleTexts::findWholeWordTooltip() const {
     return pick(QStringLiteral("Whole word"), QStringLiteral("単語単位で検索"));
 }
-QString LocaleProvider::findCloseTooltip() const {
+QString LocaleTexts::findCloseTooltip() const {
     return pick(QStringLiteral("Close (Esc)"), QStringLiteral("閉じる (Esc)"));
 }
-QString LocaleProvider::replaceBtn() const {
+QString LocaleTexts::replaceBtn() const {
     return pick(QStringLiteral("Replace"), QStringLiteral("置換"));
 }
-QString LocaleProvider::replaceAllBtn() const {
+QString LocaleTexts::replaceAllBtn() const {
     return pick(QStringLiteral("Replace All"), QStringLiteral("すべて置換"));
 }
-QString LocaleProvider::spellAddToDictionary() const {
+QString LocaleTexts::spellAddToDictionary() const {
     return pick(QStringLiteral("Add to Dictionary"), QStringLiteral("辞書に追加"));
 }
-QString LocaleProvider::spellIgnore() const {
+QString LocaleTexts::spellIgnore() const {
     return pick(QStringLiteral("Ignore"), QStringLiteral("無視"));
 }
-QString LocaleProvider::spellNoSuggestions() const {
+QString LocaleTexts::spellNoSuggestions() const {
     return pick(QStringLiteral("No suggestions"), QStringLiteral("候補がありません"));
 }
-QString LocaleProvider::spellCheckLabel() const {
+QString LocaleTexts::spellCheckLabel() const {
     return pick(QStringLiteral("Spell Checking"), QStringLiteral("スペルチェック"));
 }
-QString LocaleProvider::spellCheckFollowLanguage(const QString& dictionary) const {
+QString LocaleTexts::spellCheckFollowLanguage(const QString& dictionary) const {
     return pick(QStringLiteral("Follow display language (%1)"), QStringLiteral("表示言語に合わせる (%1)"))
         .arg(dictionary);
 }
-QString LocaleProvider::spellCheckOff() const {
+QString LocaleTexts::spellCheckOff() const {
     return pick(QStringLiteral("Off"), QStringLiteral("オフ"));
 }
-QString LocaleProvider::spellCheckNoDictionary() const {
+QString LocaleTexts::spellCheckNoDictionary() const {
     return pick(QStringLiteral("No dictionary installed"),
                 QStringLiteral("辞書がインストールされていません"));
 }
-QString LocaleProvider::noteContentHint() const {
+QString LocaleTexts::noteContentHint() const {
     return pick(QStringLiteral("Start writing markdown or insert images..."),
                 QStringLiteral("Markdownでメモを入力、または画像を貼り付け..."));
 }
-QString LocaleProvider::previewMode() const {
+QString LocaleTexts::previewMode() const {
     return pick(QStringLiteral("Preview Mode"), QStringLiteral("プレビュー"));
 }
-QString LocaleProvider::restoreNoteBtn() const {
+QString LocaleTexts::restoreNoteBtn() const {
     return pick(QStringLiteral("Restore Note"), QStringLiteral("復元"));
 }
-QString LocaleProvider::saveFailedStatus() const {
+QString LocaleTexts::saveFailedStatus() const {
     return pick(QStringLiteral("Not saved \u2013 retrying"),
                 QStringLiteral("保存できません \u2013 再試行中"));
 }
-QString LocaleProvider::selectNotePrompt() const {
+QString LocaleTexts::selectNotePrompt() const {
     return pick(QStringLiteral("Select or create a note to start writing"),
                 QStringLiteral("メモを選択するか新規作成して執筆を開始"));
 }
-QString LocaleProvider::trashBannerTitle() const {
+QString LocaleTexts::trashBannerTitle() const {
     return pick(QStringLiteral("This note is in the Trash Bin"),
                 QStringLiteral("このメモはゴミ箱に入っています"));
 }
-QString LocaleProvider::codeCopiedToast() const {
+QString LocaleTexts::codeCopiedToast() const {
     return pick(QStringLiteral("Code copied to clipboard!"),
                 QStringLiteral("コードをクリップボードにコピーしました！"));
 }
-QString LocaleProvider::copyCodeBtn() const {
+QString LocaleTexts::copyCodeBtn() const {
     return pick(QStringLiteral("Copy Code"), QStringLiteral("コードをコピー"));
 }
-QString LocaleProvider::previewTruncatedNotice() const {
+QString LocaleTexts::previewTruncatedNotice() const {
     return pick(QStringLiteral("The preview ends here: the rest of this note is too long to show."),
                 QStringLiteral("プレビューはここまでです。このメモの残りは長すぎるため表示できません。"));
 }
-QString LocaleProvider::exportHtmlSubtitle() const {
+QString LocaleTexts::exportHtmlSubtitle() const {
     return pick(QStringLiteral("Styled webpage document for browsers and sharing"),
                 QStringLiteral("ブラウザで閲覧可能なHTML形式"));
 }
-QString LocaleProvider::exportMdSubtitle() const {
+QString LocaleTexts::exportMdSubtitle() const {
     return pick(QStringLiteral("Standard Markdown format with headings and formatting"),
                 QStringLiteral("標準的なMarkdownフォーマット"));
 }
-QString LocaleProvider::exportNoteTitle() const {
+QString LocaleTexts::exportNoteTitle() const {
     return pick(QStringLiteral("Export Single Note"), QStringLiteral("メモの書き出し (Single Note Export)"));
 }
-QString LocaleProvider::exportTxtSubtitle() const {
+QString LocaleTexts::exportTxtSubtitle() const {
     return pick(QStringLiteral("Raw unformatted text file"), QStringLiteral("プレーンテキスト形式"));
 }
-QString LocaleProvider::accentColorLabel() const {
+QString LocaleTexts::accentColorLabel() const {
     return pick(QStringLiteral("Accent Color"), QStringLiteral("アクセントカラー"));
 }
-QString LocaleProvider::appearanceTab() const {
+QString LocaleTexts::appearanceTab() const {
     return pick(QStringLiteral("Appearance & Layout"), QStringLiteral("表示・レイアウト"));
 }
-QString LocaleProvider::backupDataBtn() const {
+QString LocaleTexts::backupDataBtn() const {
     return pick(QStringLiteral("Export"), QStringLiteral("エクスポート"));
 }
-QString LocaleProvider::dataTab() const {
+QString LocaleTexts::dataTab() const {
     return pick(QStringLiteral("Data & Backup"), QStringLiteral("データ管理"));
 }
-QString LocaleProvider::defaultViewEdit() const {
+QString LocaleTexts::defaultViewEdit() const {
     return pick(QStringLiteral("Edit Mode (Default)"), QStringLiteral("編集モード (標準)"));
 }
-QString LocaleProvider::defaultViewEditDesc() const {
+QString LocaleTexts::defaultViewEditDesc() const {
     return pick(QStringLiteral("Open notes directly in editable Markdown text view"),
                 QStringLiteral("メモを開いた際に直接編集できるテキストエディタで表示します"));
 }
-QString LocaleProvider::defaultViewModeLabel() const {
+QString LocaleTexts::defaultViewModeLabel() const {
     return pick(QStringLiteral("Default Editor View Mode"), QStringLiteral("初期エディタ表示モード"));
 }
-QString LocaleProvider::defaultViewPreview() const {
+QString LocaleTexts::defaultViewPreview() const {
     return pick(QStringLiteral("Preview Mode"), QStringLiteral("プレビューモード"));
 }
-QString LocaleProvider::defaultViewPreviewDesc() const {
+QString LocaleTexts::defaultViewPreviewDesc() const {
     return pick(QStringLiteral("Open notes rendered as formatted Markdown preview"),
                 QStringLiteral("メモを開いた際にきれいなMarkdownレンダリング画面で表示します"));
 }
-QString LocaleProvider::languageLabel() const {
+QString LocaleTexts::languageLabel() const {
     return pick(QStringLiteral("Display Language"), QStringLiteral("表示言語"));
 }
-QString LocaleProvider::noteCardStyleLabel() const {
+QString LocaleTexts::noteCardStyleLabel() const {
     return pick(QStringLiteral("Note List Display Style"), QStringLiteral("メモリストの表示形式"));
 }
-QString LocaleProvider::openFolderBtn() const {
+QString LocaleTexts::openFolderBtn() const {
     return pick(QStringLiteral("Open Data Folder in Explorer"),
                 QStringLiteral("保存フォルダを開く (Explorer)"));
 }
-QString LocaleProvider::restoreDataBtn() const {
+QString LocaleTexts::restoreDataBtn() const {
     return pick(QStringLiteral("Import"), QStringLiteral("インポート"));
 }
-QString LocaleProvider::settingsTitle() const {
+QString LocaleTexts::settingsTitle() const {
     return pick(QStringLiteral("Settings"), QStringLiteral("設定"));
 }
-QString LocaleProvider::storageAppDataDesc() const {
+QString LocaleTexts::storageAppDataDesc() const {
     return pick(
         QStringLiteral("Saves data standard in AppData\\Roaming\\Zeltrova\\"),
         QStringLiteral("ユーザーの AppData\\Roaming\\Zeltrova\\ に全ノート・画像・バックアップを保存"));
 }
-QString LocaleProvider::storageAppDataTitle() const {
+QString LocaleTexts::storageAppDataTitle() const {
     return pick(QStringLiteral("AppData Mode"), QStringLiteral("AppDataモード"));
 }
-QString LocaleProvider::storageModeLabel() const {
+QString LocaleTexts::storageModeLabel() const {
     return pick(QStringLiteral("Storage Location & Mode"),
                 QStringLiteral("データ保存場所・モード (Storage Location)"));
 }
-QString LocaleProvider::storagePortableDesc() const {
+QString LocaleTexts::storagePortableDesc() const {
     return pick(QStringLiteral("Saves data in data\\ inside app folder. Perfect for USB portable use"),
                 QStringLiteral(
                     "アプリ実行フォルダ内の data\\ に全ノート・画像・バックアップを保存。USB持ち運びに最適"));
 }
-QString LocaleProvider::storagePortableTitle() const {
+QString LocaleTexts::storagePortableTitle() const {
     return pick(QStringLiteral("Portable Mode (Default & Recommended)"),
                 QStringLiteral("ポータブルモード (推奨・デフォルト)"));
 }
-QString LocaleProvider::styleCompactTitleOnly() const {
+QString LocaleTexts::styleCompactTitleOnly() const {
     return pick(QStringLiteral("Compact / Title Only (Single-line)"),
                 QStringLiteral("タイトルのみ (1行表示)"));
 }
-QString LocaleProvider::styleCompactTitleOnlyDesc() const {
+QString LocaleTexts::styleCompactTitleOnlyDesc() const {
     return pick(QStringLiteral("Show single-line titles to fit 2.5x more notes"),
                 QStringLiteral("タイトルと日付のみを1行で表示し、一覧性を高めます"));
 }
-QString LocaleProvider::styleDetailed() const {
+QString LocaleTexts::styleDetailed() const {
     return pick(QStringLiteral("Detailed Cards (Default)"), QStringLiteral("詳細カード (標準)"));
 }
-QString LocaleProvider::styleDetailedDesc() const {
+QString LocaleTexts::styleDetailedDesc() const {
     return pick(QStringLiteral("Show title, text snippet, tags, and date"),
                 QStringLiteral("タイトル・本文プレビュー・タグ・日付を表示"));
 }
-QString LocaleProvider::themeColorsTab() const {
+QString LocaleTexts::themeColorsTab() const {
     return pick(QStringLiteral("Theme & Colors"), QStringLiteral("テーマ・カラー"));
 }
-QString LocaleProvider::themeDark() const {
+QString LocaleTexts::themeDark() const {
     return pick(QStringLiteral("Dark"), QStringLiteral("ダーク"));
 }
-QString LocaleProvider::themeLight() const {
+QString LocaleTexts::themeLight() const {
     return pick(QStringLiteral("Light"), QStringLiteral("ライト"));
 }
-QString LocaleProvider::themeModeLabel() const {
+QString LocaleTexts::themeModeLabel() const {
     return pick(QStringLiteral("Theme Mode"), QStringLiteral("テーマ"));
 }
-QString LocaleProvider::dataFileConflictToast(const QString& copyName) const {
+QString LocaleTexts::dataFileConflictToast(const QString& copyName) const {
     return pick(QStringLiteral("Another program changed the data file. Its version was kept as %1."),
                 QStringLiteral(
                     "別のプログラムがデータファイルを変更しました。その内容は %1 に保存されています。"))
         .arg(copyName);
 }
-QString LocaleProvider::mergedFromOtherComputerToast(int fromOther, int copies) const {
+QString LocaleTexts::mergedFromOtherComputerToast(int fromOther, int copies) const {
     const QString came = fromOther == 1
                              ? pick(QStringLiteral("1 note came from another computer."),
                                     QStringLiteral("別のコンピューターから 1 件のメモを取り込みました。"))
@@ -303,10 +303,10 @@ QString LocaleProvider::mergedFromOtherComputerToast(int fromOther, int copies) 
                   .arg(copies);
     return fromOther == 0 ? kept : came + pick(QStringLiteral(" "), QString()) + kept;
 }
-QString LocaleProvider::conflictCopyTitleFormat() const {
+QString LocaleTexts::conflictCopyTitleFormat() const {
     return pick(QStringLiteral("%1 (conflicting copy %2)"), QStringLiteral("%1（競合コピー %2）"));
 }
-QString LocaleProvider::dataFolderReadOnlyToast(const QString& dir) const {
+QString LocaleTexts::dataFolderReadOnlyToast(const QString& dir) const {
     return pick(
                QStringLiteral(
                    "Not saved: the data folder %1 is read-only. Your changes stay here and are saved "
@@ -315,11 +315,11 @@ QString LocaleProvider::dataFolderReadOnlyToast(const QString& dir) const {
                               "書き込めるようになり次第保存されます。"))
         .arg(dir);
 }
-QString LocaleProvider::storageOverwriteTitle() const {
+QString LocaleTexts::storageOverwriteTitle() const {
     return pick(QStringLiteral("Replace More Notes?"),
                 QStringLiteral("ノート数の多いデータを置き換えますか？"));
 }
-QString LocaleProvider::storageOverwriteText(qsizetype targetNotes, qsizetype movedNotes) const {
+QString LocaleTexts::storageOverwriteText(qsizetype targetNotes, qsizetype movedNotes) const {
     return pick(QStringLiteral(
                     "The new storage location already holds a database of %1 notes, more than the %2 "
                     "being moved there. Switching replaces it with the current notes; its file is "
@@ -330,117 +330,117 @@ QString LocaleProvider::storageOverwriteText(qsizetype targetNotes, qsizetype mo
         .arg(targetNotes)
         .arg(movedNotes);
 }
-QString LocaleProvider::storageOverwriteProceed() const {
+QString LocaleTexts::storageOverwriteProceed() const {
     return pick(QStringLiteral("Replace & Switch"), QStringLiteral("置き換えて切り替え"));
 }
-QString LocaleProvider::storageSwitchedKeptToast(const QString& keptPath) const {
+QString LocaleTexts::storageSwitchedKeptToast(const QString& keptPath) const {
     return pick(QStringLiteral(
                     "Storage mode updated & data migrated! The data file found there was kept as %1."),
                 QStringLiteral("保存先モードを変更しデータを移動しました！移動先にあったデータは %1 "
                                "に保存されています。"))
         .arg(keptPath);
 }
-QString LocaleProvider::importFailedToast(const QString& fileName) const {
+QString LocaleTexts::importFailedToast(const QString& fileName) const {
     return pick(QStringLiteral("Import failed: %1 could not be read as Zeltrova data. Nothing was changed."),
                 QStringLiteral("インポートに失敗しました。%1 は Zeltrova のデータとして読み込めません。"
                                "現在のデータは変更されていません。"))
         .arg(fileName);
 }
-QString LocaleProvider::historyTooltip() const {
+QString LocaleTexts::historyTooltip() const {
     return pick(QStringLiteral("Note History"), QStringLiteral("メモの履歴"));
 }
-QString LocaleProvider::historyTitle() const {
+QString LocaleTexts::historyTitle() const {
     return pick(QStringLiteral("Note History"), QStringLiteral("メモの履歴"));
 }
-QString LocaleProvider::historyLoading() const {
+QString LocaleTexts::historyLoading() const {
     return pick(QStringLiteral("Loading versions..."), QStringLiteral("バージョンを読み込み中..."));
 }
-QString LocaleProvider::historyEmpty() const {
+QString LocaleTexts::historyEmpty() const {
     return pick(QStringLiteral("No earlier versions of this note yet."),
                 QStringLiteral("このメモの以前のバージョンはまだありません。"));
 }
-QString LocaleProvider::historySelectedVersion() const {
+QString LocaleTexts::historySelectedVersion() const {
     return pick(QStringLiteral("Selected version"), QStringLiteral("選択したバージョン"));
 }
-QString LocaleProvider::historyCurrentText() const {
+QString LocaleTexts::historyCurrentText() const {
     return pick(QStringLiteral("Current text"), QStringLiteral("現在のテキスト"));
 }
-QString LocaleProvider::historyRestore() const {
+QString LocaleTexts::historyRestore() const {
     return pick(QStringLiteral("Restore this version"), QStringLiteral("このバージョンに戻す"));
 }
-QString LocaleProvider::historyCopy() const {
+QString LocaleTexts::historyCopy() const {
     return pick(QStringLiteral("Copy"), QStringLiteral("コピー"));
 }
-QString LocaleProvider::historyClose() const {
+QString LocaleTexts::historyClose() const {
     return pick(QStringLiteral("Close"), QStringLiteral("閉じる"));
 }
-QString LocaleProvider::historyRestoredToast() const {
+QString LocaleTexts::historyRestoredToast() const {
     return pick(QStringLiteral("Version restored. Undo with Ctrl+Z."),
                 QStringLiteral("バージョンを戻しました。Ctrl+Z で取り消せます。"));
 }
-QString LocaleProvider::historyCopiedToast() const {
+QString LocaleTexts::historyCopiedToast() const {
     return pick(QStringLiteral("Version copied to clipboard!"),
                 QStringLiteral("バージョンをクリップボードにコピーしました"));
 }
-QString LocaleProvider::historySourceHistory() const {
+QString LocaleTexts::historySourceHistory() const {
     return pick(QStringLiteral("Kept in history"), QStringLiteral("履歴に保存"));
 }
-QString LocaleProvider::historySourceDeleted() const {
+QString LocaleTexts::historySourceDeleted() const {
     return pick(QStringLiteral("Before permanent deletion"), QStringLiteral("完全削除の直前"));
 }
-QString LocaleProvider::historySourcePreviousSave() const {
+QString LocaleTexts::historySourcePreviousSave() const {
     return pick(QStringLiteral("Previous save (.bak)"), QStringLiteral("前回の保存 (.bak)"));
 }
-QString LocaleProvider::historySourceDailyBackup() const {
+QString LocaleTexts::historySourceDailyBackup() const {
     return pick(QStringLiteral("Daily backup"), QStringLiteral("日次バックアップ"));
 }
-QString LocaleProvider::historySourceConflictCopy() const {
+QString LocaleTexts::historySourceConflictCopy() const {
     return pick(QStringLiteral("Kept conflict copy"), QStringLiteral("競合時に保存したコピー"));
 }
-QString LocaleProvider::deletedNotesButton() const {
+QString LocaleTexts::deletedNotesButton() const {
     return pick(QStringLiteral("Deleted permanently"), QStringLiteral("完全に削除したメモ"));
 }
-QString LocaleProvider::deletedNotesTitle() const {
+QString LocaleTexts::deletedNotesTitle() const {
     return pick(QStringLiteral("Deleted Permanently (Last 90 Days)"),
                 QStringLiteral("完全に削除したメモ (過去90日間)"));
 }
-QString LocaleProvider::deletedNotesEmpty() const {
+QString LocaleTexts::deletedNotesEmpty() const {
     return pick(QStringLiteral("No notes were deleted permanently in the last 90 days."),
                 QStringLiteral("過去90日間に完全に削除したメモはありません。"));
 }
-QString LocaleProvider::deletedNotesRestore() const {
+QString LocaleTexts::deletedNotesRestore() const {
     return pick(QStringLiteral("Restore"), QStringLiteral("復元"));
 }
-QString LocaleProvider::deletedNotesDeletedAt(const QString& time) const {
+QString LocaleTexts::deletedNotesDeletedAt(const QString& time) const {
     return pick(QStringLiteral("Deleted %1"), QStringLiteral("%1 に削除")).arg(time);
 }
-QString LocaleProvider::linkedMentions(int count) const {
+QString LocaleTexts::linkedMentions(int count) const {
     return pick(count == 1 ? QStringLiteral("1 linked mention") : QStringLiteral("%1 linked mentions"),
                 QStringLiteral("被リンク %1 件"))
         .arg(count);
 }
-QString LocaleProvider::noteLinkMissing(const QString& title) const {
+QString LocaleTexts::noteLinkMissing(const QString& title) const {
     return pick(QStringLiteral("No note is titled “%1”"),
                 QStringLiteral("「%1」というタイトルのメモはありません"))
         .arg(title);
 }
-QString LocaleProvider::noteLinkMissingTooltip() const {
+QString LocaleTexts::noteLinkMissingTooltip() const {
     return pick(QStringLiteral("No note has this title yet"),
                 QStringLiteral("このタイトルのメモはまだありません"));
 }
-QString LocaleProvider::updateLinksQuestion(int count) const {
+QString LocaleTexts::updateLinksQuestion(int count) const {
     return pick(count == 1 ? QStringLiteral("Update 1 link?") : QStringLiteral("Update %1 links?"),
                 QStringLiteral("%1 件のリンクを更新しますか？"))
         .arg(count);
 }
-QString LocaleProvider::updateLinksAction() const {
+QString LocaleTexts::updateLinksAction() const {
     return pick(QStringLiteral("Update"), QStringLiteral("更新"));
 }
-QString LocaleProvider::linksUpdatedToast(int count) const {
+QString LocaleTexts::linksUpdatedToast(int count) const {
     return pick(count == 1 ? QStringLiteral("Updated 1 link") : QStringLiteral("Updated %1 links"),
                 QStringLiteral("%1 件のリンクを更新しました"))
         .arg(count);
 }
-QString LocaleProvider::undoAction() const {
+QString LocaleTexts::undoAction() const {
     return pick(QStringLiteral("Undo"), QStringLiteral("元に戻す"));
 }

@@ -8,13 +8,13 @@
 //   dump                 writes what waits and answers "notes <JSON array of {id, title, content}>"
 //   quit                 writes what waits and ends
 
+#include "main/app_scope.h"
 #include "main/tamsel_notes_app.h"
 #include "providers/note_provider.h"
 #include "services/storage_mode_state.h"
 #include "test_platform.h"
-#include "widgets/app_scope.h"
-#include "widgets/frameless_window.h"
-#include "widgets/markdown_text_edit.h"
+#include "widgets/editor/markdown_text_edit.h"
+#include "widgets/window/frameless_window.h"
 
 #include <QApplication>
 #include <QJsonArray>

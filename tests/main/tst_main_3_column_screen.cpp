@@ -2,12 +2,12 @@
 
 #include "main/main_3_column_screen.h"
 #include "main/resize_divider.h"
-#include "widgets/custom_title_bar.h"
-#include "widgets/frameless_window.h"
-#include "widgets/modal_dialog.h"
-#include "widgets/note_editor_panel.h"
-#include "widgets/note_find_bar.h"
-#include "widgets/tamsel_ui_components.h"
+#include "widgets/editor/note_editor_panel.h"
+#include "widgets/editor/note_find_bar.h"
+#include "widgets/shared/modal_dialog.h"
+#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/window/custom_title_bar.h"
+#include "widgets/window/frameless_window.h"
 
 #include <QKeyEvent>
 #include <QLabel>

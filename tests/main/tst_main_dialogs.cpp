@@ -1,12 +1,12 @@
 #include "../widgets/ui_sandbox.h"
 
 #include "main/main_3_column_screen.h"
-#include "widgets/custom_title_bar.h"
-#include "widgets/frameless_window.h"
-#include "widgets/help_guide_dialog.h"
-#include "widgets/modal_dialog.h"
-#include "widgets/settings_dialog.h"
-#include "widgets/zeltrova_command_palette.h"
+#include "widgets/help/help_guide_dialog.h"
+#include "widgets/palette/zeltrova_command_palette.h"
+#include "widgets/settings/settings_dialog.h"
+#include "widgets/shared/modal_dialog.h"
+#include "widgets/window/custom_title_bar.h"
+#include "widgets/window/frameless_window.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -6,14 +6,14 @@
 
 #include "models/app_data.h"
 #include "providers/note_link_index.h"
-#include "widgets/markdown_preview.h"
-#include "widgets/markdown_text_edit.h"
-#include "widgets/modal_dialog.h"
-#include "widgets/note_editor_body.h"
-#include "widgets/note_editor_footer.h"
-#include "widgets/note_editor_panel.h"
-#include "widgets/note_link_completer.h"
-#include "widgets/toast_host.h"
+#include "widgets/editor/markdown_text_edit.h"
+#include "widgets/editor/note_editor_body.h"
+#include "widgets/editor/note_editor_footer.h"
+#include "widgets/editor/note_editor_panel.h"
+#include "widgets/editor/note_link_completer.h"
+#include "widgets/preview/markdown_preview.h"
+#include "widgets/shared/modal_dialog.h"
+#include "widgets/shared/toast_host.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

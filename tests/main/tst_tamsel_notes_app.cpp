@@ -4,12 +4,12 @@
 #include "main/tamsel_notes_app.h"
 #include "main/window_options.h"
 #include "providers/future_wait.h"
-#include "widgets/custom_title_bar.h"
-#include "widgets/frameless_window.h"
-#include "widgets/markdown_text_edit.h"
-#include "widgets/tamsel_ui_components.h"
-#include "widgets/theme_cross_fade.h"
-#include "widgets/toast_host.h"
+#include "widgets/editor/markdown_text_edit.h"
+#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/theme_cross_fade.h"
+#include "widgets/shared/toast_host.h"
+#include "widgets/window/custom_title_bar.h"
+#include "widgets/window/frameless_window.h"
 
 #include <QDir>
 #include <QFile>

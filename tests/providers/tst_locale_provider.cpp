@@ -7,7 +7,7 @@
 
 #include <memory>
 
-using TextAccessor = QString (LocaleProvider::*)() const;
+using TextAccessor = QString (LocaleTexts::*)() const;
 Q_DECLARE_METATYPE(TextAccessor)
 
 class TestLocaleProvider : public QObject {

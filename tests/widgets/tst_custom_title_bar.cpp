@@ -1,8 +1,8 @@
 #include "ui_sandbox.h"
 
-#include "widgets/custom_title_bar.h"
-#include "widgets/frameless_window.h"
-#include "widgets/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/window/custom_title_bar.h"
+#include "widgets/window/frameless_window.h"
 
 #include <QLabel>
 #include <QSignalSpy>

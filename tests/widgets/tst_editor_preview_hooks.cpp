@@ -1,11 +1,11 @@
 #include "fake_platform.h"
 #include "ui_sandbox.h"
 
-#include "widgets/editor_preview_hooks.h"
-#include "widgets/markdown_preview.h"
-#include "widgets/markdown_text_edit.h"
-#include "widgets/note_editor_body.h"
-#include "widgets/note_editor_panel.h"
+#include "widgets/editor/editor_preview_hooks.h"
+#include "widgets/editor/markdown_text_edit.h"
+#include "widgets/editor/note_editor_body.h"
+#include "widgets/editor/note_editor_panel.h"
+#include "widgets/preview/markdown_preview.h"
 
 #include <QTest>
 #include <QVBoxLayout>

@@ -5,15 +5,15 @@
 #include "ui_sandbox.h"
 
 #include "main/main_3_column_screen.h"
-#include "widgets/custom_title_bar.h"
-#include "widgets/folder_edit_dialog.h"
-#include "widgets/folder_sidebar.h"
-#include "widgets/frameless_window.h"
-#include "widgets/modal_dialog.h"
-#include "widgets/note_drag_payload.h"
-#include "widgets/password_unlock_dialog.h"
-#include "widgets/tamsel_ui_components.h"
-#include "widgets/toast_host.h"
+#include "widgets/dialogs/folder_edit_dialog.h"
+#include "widgets/dialogs/password_unlock_dialog.h"
+#include "widgets/note_list/note_drag_payload.h"
+#include "widgets/shared/modal_dialog.h"
+#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/toast_host.h"
+#include "widgets/sidebar/folder_sidebar.h"
+#include "widgets/window/custom_title_bar.h"
+#include "widgets/window/frameless_window.h"
 
 #include <QAbstractButton>
 #include <QDrag>

@@ -1,6 +1,6 @@
 #include "ui_sandbox.h"
 
-#include "widgets/frameless_window.h"
+#include "widgets/window/frameless_window.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "accessible_test_support.h"
 #include "dialog_test_support.h"
 
-#include "widgets/help_guide_dialog.h"
+#include "widgets/help/help_guide_dialog.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "ui_sandbox.h"
 
-#include "widgets/markdown_highlighter.h"
+#include "widgets/editor/markdown_highlighter.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

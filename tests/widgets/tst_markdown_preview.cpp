@@ -1,11 +1,11 @@
 #include "fake_platform.h"
 #include "ui_sandbox.h"
 
-#include "services/markdown_preview_resources.h"
 #include "services/markdown_text.h"
-#include "widgets/image_processor_dialog.h"
-#include "widgets/markdown_preview.h"
-#include "widgets/toast_host.h"
+#include "widgets/dialogs/image_processor_dialog.h"
+#include "widgets/preview/markdown_preview.h"
+#include "widgets/preview/markdown_preview_resources.h"
+#include "widgets/shared/toast_host.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>

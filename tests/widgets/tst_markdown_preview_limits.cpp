@@ -3,7 +3,7 @@
 
 #include "ui_sandbox.h"
 
-#include "widgets/markdown_preview.h"
+#include "widgets/preview/markdown_preview.h"
 
 #include <QScrollBar>
 #include <QTest>

@@ -3,9 +3,9 @@
 
 #include "ui_sandbox.h"
 
-#include "services/markdown_preview_resources.h"
-#include "widgets/markdown_preview.h"
-#include "widgets/markdown_preview_images.h"
+#include "widgets/preview/markdown_preview.h"
+#include "widgets/preview/markdown_preview_images.h"
+#include "widgets/preview/markdown_preview_resources.h"
 
 #include <QClipboard>
 #include <QFile>

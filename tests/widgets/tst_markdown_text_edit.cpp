@@ -1,7 +1,7 @@
 #include "models/markdown_commands.h"
 #include "models/note.h"
-#include "widgets/markdown_highlighter.h"
-#include "widgets/markdown_text_edit.h"
+#include "widgets/editor/markdown_highlighter.h"
+#include "widgets/editor/markdown_text_edit.h"
 
 #include <QApplication>
 #include <QClipboard>

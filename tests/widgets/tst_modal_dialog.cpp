@@ -1,6 +1,6 @@
 #include "ui_sandbox.h"
 
-#include "widgets/modal_dialog.h"
+#include "widgets/shared/modal_dialog.h"
 
 #include <QFrame>
 #include <QLineEdit>

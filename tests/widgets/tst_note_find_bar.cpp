@@ -1,6 +1,6 @@
-#include "widgets/markdown_preview.h"
-#include "widgets/markdown_text_edit.h"
-#include "widgets/note_find_bar.h"
+#include "widgets/editor/markdown_text_edit.h"
+#include "widgets/editor/note_find_bar.h"
+#include "widgets/preview/markdown_preview.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -7,11 +7,11 @@
 #include "models/line_diff.h"
 #include "providers/settings_provider.h"
 #include "services/revision_log.h"
-#include "widgets/deleted_notes_dialog.h"
-#include "widgets/markdown_text_edit.h"
-#include "widgets/note_editor_panel.h"
-#include "widgets/note_history_dialog.h"
-#include "widgets/note_list_panel.h"
+#include "widgets/dialogs/deleted_notes_dialog.h"
+#include "widgets/dialogs/note_history_dialog.h"
+#include "widgets/editor/markdown_text_edit.h"
+#include "widgets/editor/note_editor_panel.h"
+#include "widgets/note_list/note_list_panel.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

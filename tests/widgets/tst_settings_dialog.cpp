@@ -3,10 +3,10 @@
 
 #include "providers/settings_provider.h"
 #include "theme/app_fonts.h"
-#include "widgets/settings_controls.h"
-#include "widgets/settings_dialog.h"
-#include "widgets/storage_switch_confirm_dialog.h"
-#include "widgets/toast_host.h"
+#include "widgets/settings/settings_controls.h"
+#include "widgets/settings/settings_dialog.h"
+#include "widgets/settings/storage_switch_confirm_dialog.h"
+#include "widgets/shared/toast_host.h"
 
 #include <QAccessible>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "../providers/preference_sandbox.h"
 #include "providers/spell_check_provider.h"
 #include "test_dictionaries.h"
-#include "widgets/markdown_highlighter.h"
-#include "widgets/markdown_text_edit.h"
-#include "widgets/spell_check_marks.h"
+#include "widgets/editor/markdown_highlighter.h"
+#include "widgets/editor/markdown_text_edit.h"
+#include "widgets/editor/spell_check_marks.h"
 
 #include <QAction>
 #include <QApplication>

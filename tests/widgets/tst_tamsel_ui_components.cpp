@@ -1,7 +1,7 @@
 #include "ui_sandbox.h"
 
 #include "theme/material_icons.h"
-#include "widgets/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_ui_components.h"
 
 #include <QAbstractButton>
 #include <QHelpEvent>

@@ -1,6 +1,6 @@
 #include "ui_sandbox.h"
 
-#include "widgets/toast_host.h"
+#include "widgets/shared/toast_host.h"
 
 #include <QLabel>
 #include <QPushButton>

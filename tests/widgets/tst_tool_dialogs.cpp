@@ -2,13 +2,13 @@
 #include "ui_sandbox.h"
 
 #include "services/image_decoding.h"
-#include "services/markdown_preview_resources.h"
 #include "services/single_note_export_service.h"
-#include "widgets/export_note_dialog.h"
-#include "widgets/image_processor_dialog.h"
-#include "widgets/link_insert_dialog.h"
-#include "widgets/tamsel_ui_components.h"
-#include "widgets/toast_host.h"
+#include "widgets/dialogs/export_note_dialog.h"
+#include "widgets/dialogs/image_processor_dialog.h"
+#include "widgets/dialogs/link_insert_dialog.h"
+#include "widgets/preview/markdown_preview_resources.h"
+#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/toast_host.h"
 
 #include <QTimer>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "dialog_test_support.h"
 
-#include "widgets/palette_result_list.h"
-#include "widgets/zeltrova_command_palette.h"
+#include "widgets/palette/palette_result_list.h"
+#include "widgets/palette/zeltrova_command_palette.h"
 
 #include <QAccessible>
 #include <QFrame>

@@ -3,6 +3,7 @@
 // An isolated installation for the window's tests: the executable's and the application-support
 // directories in one temporary directory, a fresh process-wide storage mode, and the store scope over them.
 
+#include "main/app_scope.h"
 #include "main/main_3_column_screen.h"
 #include "providers/locale_provider.h"
 #include "providers/note_provider.h"
@@ -10,8 +11,7 @@
 #include "services/storage_mode_state.h"
 #include "test_platform.h"
 #include "theme/tamsel_theme.h"
-#include "widgets/app_scope.h"
-#include "widgets/frameless_window.h"
+#include "widgets/window/frameless_window.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,0 +1,29 @@
+#include "widgets/dialogs/folder_dialog_colors.h"
+
+#include "theme/tamsel_theme.h"
+
+#include <QWidget>
+
+namespace {
+
+QColor errorColorFor(bool dark) {
+    return QColor::fromRgba(dark ? 0xFFCF6679 : 0xFFB00020);
+}
+
+} // namespace
+
+namespace FolderDialogColors {
+
+QColor text(const QWidget* widget) {
+    return QColor::fromRgba(TamselTheme::paletteOf(widget).textPrimary);
+}
+
+QColor muted(const QWidget* widget) {
+    return QColor::fromRgba(TamselTheme::paletteOf(widget).textSecondary);
+}
+
+QColor error(const QWidget* widget) {
+    return errorColorFor(TamselTheme::isDark(widget));
+}
+
+} // namespace FolderDialogColors

@@ -1,0 +1,199 @@
+#include "widgets/palette/palette_result_list.h"
+
+#include "providers/note_provider.h"
+#include "theme/app_fonts.h"
+#include "theme/material_icons.h"
+#include "theme/tamsel_palette.h"
+
+#include <QPainter>
+#include <QVariantAnimation>
+#include <QWidget>
+
+namespace {
+
+constexpr QRgb kStarAmber = 0xFFFFC107;
+constexpr QRgb kArrowGrey = 0xFF6B7280;
+const QString kEnterBadge = QStringLiteral("↵ Enter");
+
+bool isSnippetMark(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u'#' || u == u'*' || u == u'`' || u == u'>' || u == u'-';
+}
+
+QColor mix(const QColor& from, const QColor& to, qreal t) {
+    const auto channel = [t](int a, int b) { return qRound(a + (b - a) * t); };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                  channel(from.blue(), to.blue()), channel(from.alpha(), to.alpha()));
+}
+
+} // namespace
+
+QString paletteSnippet(const QString& content, int maxChars) {
+    QString kept;
+    kept.reserve(maxChars >= 0 ? qMin<qsizetype>(maxChars, content.size()) : content.size());
+    for (const QChar c : content) {
+        if (isSnippetMark(c))
+            continue;
+        if (kept.isEmpty() && c.isSpace())
+            continue; // leading white space is trimmed anyway
+        if (maxChars >= 0 && kept.size() >= maxChars)
+            break;
+        kept.append(c);
+    }
+    return kept.trimmed();
+}
+
+// --- PaletteResultModel ------------------------------------------------------------------------------
+
+PaletteResultModel::PaletteResultModel(const NoteProvider* notes, QObject* parent)
+    : QAbstractListModel(parent), m_notes(notes) {}
+
+void PaletteResultModel::setIds(QStringList ids) {
+    beginResetModel();
+    m_ids = std::move(ids);
+    endResetModel();
+}
+
+int PaletteResultModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_ids.size());
+}
+
+QVariant PaletteResultModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_ids.size())
+        return {};
+    const QString& id = m_ids[index.row()];
+    if (role == NoteIdRole)
+        return id;
+    const std::optional<Note> note = m_notes->noteById(id);
+    if (!note)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return note->title.isEmpty() ? QStringLiteral("Untitled") : note->title;
+    case SnippetRole:
+        // Enough characters for the widest line the palette shows.
+        return paletteSnippet(note->content, 400);
+    case HasContentRole:
+        return !note->content.isEmpty();
+    case FavoriteRole:
+        return note->isFavorite;
+    default:
+        return {};
+    }
+}
+
+// --- PaletteResultDelegate -----------------------------------------------------------------------------
+
+PaletteResultDelegate::PaletteResultDelegate(QWidget* view)
+    : QStyledItemDelegate(view), m_view(view), m_fade(new QVariantAnimation(this)) {
+    m_fade->setDuration(highlightFadeMs);
+    m_fade->setStartValue(0.0);
+    m_fade->setEndValue(1.0);
+    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_progress = value.toReal();
+        m_view->update();
+    });
+}
+
+void PaletteResultDelegate::setHighlightedRow(int row, bool animate) {
+    if (row == m_row && m_progress >= 1.0)
+        return;
+    m_fade->stop();
+    m_previousRow = animate ? m_row : -1;
+    m_row = row;
+    m_progress = animate ? 0.0 : 1.0;
+    if (animate)
+        m_fade->start();
+    m_view->update();
+}
+
+qreal PaletteResultDelegate::highlightAmount(int row) const {
+    if (row == m_row)
+        return m_progress;
+    if (row == m_previousRow)
+        return 1.0 - m_progress;
+    return 0.0;
+}
+
+QSize PaletteResultDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return QSize(qMax(0, m_view->width() - 2 * rowSpacing), rowHeight);
+}
+
+void PaletteResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+    const TamselPalette& colors = TamselPalette::forBrightness(m_dark);
+    const qreal t = highlightAmount(index.row());
+    const bool highlighted = index.row() == m_row;
+    const QRectF box = QRectF(option.rect).adjusted(0.75, 0.75, -0.75, -0.75);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QColor restFill = QColor::fromRgba(m_dark ? 0xFF1B1C22 : 0xFFF7F8FA);
+    const QColor restBorder = QColor::fromRgba(m_dark ? 0xFF262831 : 0xFFE2E4EA);
+    // Highlighted: the accent at 15 % over the panel (not over the resting fill), made opaque so that the
+    // fade runs between two solid colours and never shows the panel through.
+    const QColor panel = QColor::fromRgba(m_dark ? 0xFF15161A : 0xFFFFFFFF);
+    const QColor highlightFill = mix(panel, QColor(m_accent.red(), m_accent.green(), m_accent.blue()), 0.15);
+    painter->setPen(QPen(mix(restBorder, m_accent, t), 1.0 + 0.5 * t));
+    painter->setBrush(mix(restFill, highlightFill, t));
+    painter->drawRoundedRect(box, 8, 8);
+
+    const QRect inner = option.rect.adjusted(12, 0, -12, 0);
+    const bool favorite = index.data(PaletteResultModel::FavoriteRole).toBool();
+    const QRect iconRect(inner.left(), inner.center().y() - 9, 18, 18);
+    MaterialIcons::paint(*painter, iconRect, favorite ? MaterialIcon::star : MaterialIcon::description, 18,
+                         favorite ? QColor::fromRgba(kStarAmber) : m_accent);
+
+    // Right end: the Enter badge on the highlighted entry, an arrow on the others.
+    int right = inner.right();
+    if (highlighted) {
+        const QFont badgeFont = AppFonts::monospace(10, 600);
+        const QFontMetrics metrics(badgeFont);
+        const QSize badge(metrics.horizontalAdvance(kEnterBadge) + 12, metrics.height() + 4);
+        const QRectF badgeRect(right - badge.width(), inner.center().y() - badge.height() / 2.0, badge.width(),
+                               badge.height());
+        painter->setPen(QPen(QColor::fromRgba(colors.keyBadgeBorder), 1));
+        painter->setBrush(QColor::fromRgba(colors.keyBadgeFill));
+        painter->drawRoundedRect(badgeRect.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        painter->setFont(badgeFont);
+        painter->setPen(QColor::fromRgba(m_dark ? 0xFF9CA3AF : 0xFF4B5563));
+        painter->drawText(badgeRect, Qt::AlignCenter, kEnterBadge);
+        right = int(badgeRect.left()) - 10;
+    } else {
+        const QRect arrowRect(right - 14, inner.center().y() - 7, 14, 14);
+        MaterialIcons::paint(*painter, arrowRect, MaterialIcon::arrowForward, 14, QColor::fromRgba(kArrowGrey));
+        right = arrowRect.left() - 10;
+    }
+
+    const int textLeft = iconRect.right() + 13;
+    const int textWidth = qMax(0, right - textLeft);
+    const QFont titleFont = AppFonts::inter(13, highlighted ? 700 : 600);
+    const QFontMetrics titleMetrics(titleFont);
+    QString snippet = index.data(PaletteResultModel::SnippetRole).toString();
+    // The snippet's line is there whenever the note has content, even when nothing of it is left.
+    const bool hasSnippet = index.data(PaletteResultModel::HasContentRole).toBool();
+    const QFont snippetFont = AppFonts::inter(11);
+    const QFontMetrics snippetMetrics(snippetFont);
+    const int textHeight = titleMetrics.height() + (hasSnippet ? 2 + snippetMetrics.height() : 0);
+    int y = option.rect.top() + (option.rect.height() - textHeight) / 2;
+
+    painter->setFont(titleFont);
+    painter->setPen(highlighted ? m_accent : QColor::fromRgba(colors.textPrimary));
+    const QString title = index.data(Qt::DisplayRole).toString();
+    painter->drawText(QRect(textLeft, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      titleMetrics.elidedText(title, Qt::ElideRight, textWidth));
+    if (hasSnippet) {
+        y += titleMetrics.height() + 2;
+        for (QChar& c : snippet) {
+            if (c == u'\n' || c == u'\r' || c == u'\t')
+                c = u' ';
+        }
+        painter->setFont(snippetFont);
+        painter->setPen(QColor::fromRgba(m_dark ? 0xFF8E96A4 : 0xFF5A6270));
+        painter->drawText(QRect(textLeft, y, textWidth, snippetMetrics.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          snippetMetrics.elidedText(snippet, Qt::ElideRight, textWidth));
+    }
+    painter->restore();
+}
