@@ -4,12 +4,14 @@
 // Printed per database size: the work off the user-interface thread (the whole process's processor time
 // minus the user-interface thread's, so it counts the writer's read, parse, merge and save), the
 // user-interface thread's processor time (applying the merge to memory and telling the views), and the
-// pieces of the writer's work timed on their own.
+// pieces of the writer's work timed on their own. The first merge after the start is printed apart: it
+// reads the other version whole, the later ones parse only the records they have not seen.
 //
 //   bench_sync_merge [notes...]     (default: 10000 50000)
 
 #include "bench_support.h"
 #include "models/database_merge.h"
+#include "providers/note_sync.h"
 #include "synthetic_db.h"
 
 #include <QEventLoop>
@@ -68,7 +70,7 @@ AppData withChanges(AppData data, int changed, int run) {
 
 void measure(int noteCount) {
     constexpr int kChanged = 100;
-    constexpr int kRuns = 5;
+    constexpr int kRuns = 6;
     BenchInstallation installation;
     const AppData original = makeSyntheticData(noteCount);
     const QByteArray json = original.toJson();
@@ -86,6 +88,8 @@ void measure(int noteCount) {
     QObject::connect(&store, &NoteProvider::saveFinished, [&] { ++writes; });
 
     std::vector<double> writer, ui;
+    // The first merge after the start reads the other version whole (nothing is known of its records yet).
+    double firstWriter = 0;
     AppData theirs = original;
     for (int run = 1; run <= kRuns; ++run) {
         // The other computer's version grows from what this one wrote last.
@@ -111,14 +115,29 @@ void measure(int noteCount) {
             return;
         }
         const double uiMs = threadCpuMs() - ui0;
-        writer.push_back(processCpuMs() - process0 - uiMs);
+        if (run == 1)
+            firstWriter = processCpuMs() - process0 - uiMs;
+        else
+            writer.push_back(processCpuMs() - process0 - uiMs);
         ui.push_back(uiMs);
     }
 
     // The writer's pieces on their own, on the same data.
     const QByteArray incoming = withChanges(original, kChanged, kRuns + 1).toJson();
-    std::vector<double> parse, digests, apply, base;
+    std::vector<double> parse, digests, apply, base, recordWise;
+    qsizetype parsedRecords = 0;
     for (int run = 0; run < kRuns; ++run) {
+        // Read as the store reads it: the records of the version before are known.
+        notesync::RecordCache cache;
+        notesync::OtherVersion::read(json, cache);
+        // Bytes as the store reads them: its own, with room for the parser after the end.
+        QByteArray bytes;
+        bytes.reserve(incoming.size() + 64);
+        bytes.append(incoming);
+        recordWise.push_back(timed([&] {
+                                 const auto version = notesync::OtherVersion::read(std::move(bytes), cache);
+                                 parsedRecords = version ? version->parsedCount() : -1;
+                             }).cpuMs);
         std::optional<AppData> read;
         parse.push_back(timed([&] { read = AppData::fromJson(incoming); }).cpuMs);
         const merge::Base known = merge::baseOf(original.folders, original.notes);
@@ -132,13 +151,16 @@ void measure(int noteCount) {
                         }).cpuMs);
         base.push_back(timed([&] { merge::baseOf(folders, notes); }).cpuMs);
     }
-    std::printf("%d notes (%.1f MB), %d changed there, %d runs (medians, processor time)\n", noteCount,
-                double(json.size()) / 1e6, kChanged, kRuns);
+    std::printf("%d notes (%.1f MB), %d changed there, medians of %d merges after the first (processor time)\n",
+                noteCount, double(json.size()) / 1e6, kChanged, kRuns - 1);
     std::printf("  writer           %8.1f ms   (target <= 150: %s)\n", medianOf(writer),
                 medianOf(writer) <= 150 ? "met" : "MISSED");
     std::printf("  interface thread %8.1f ms   (target <= 8: %s)\n", medianOf(ui),
                 medianOf(ui) <= 8 ? "met" : "MISSED");
-    std::printf("  pieces: parse %.1f ms, digests of the other version %.1f ms, merge %.1f ms, "
+    std::printf("  the first merge after the start, writer %.1f ms (reads the other version whole)\n", firstWriter);
+    std::printf("  read record by record %.1f ms (%lld records parsed); ", medianOf(recordWise),
+                qlonglong(parsedRecords));
+    std::printf("whole: parse %.1f ms, digests of the other version %.1f ms, merge %.1f ms, "
                 "digests of all notes afresh %.1f ms (a save reuses each record's own)\n",
                 medianOf(parse), medianOf(digests), medianOf(apply), medianOf(base));
 }

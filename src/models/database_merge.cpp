@@ -197,29 +197,31 @@ Outcome decide(const Digest* base, const Digest* ours, const Digest* theirs, boo
     return Outcome::keepBoth;
 }
 
-QList<NoteChange> changedNotes(const Base& base, const QList<Note>& theirs, bool fromConflictFile,
+QList<NoteChange> changedNotes(const Base& base, const NoteSource& theirs, bool fromConflictFile,
                                QHash<QString, Digest>* theirsDigests) {
     QList<NoteChange> changes;
+    const qsizetype count = theirs.size();
     if (theirsDigests)
-        theirsDigests->reserve(theirs.size());
+        theirsDigests->reserve(count);
     QSet<QString> present;
     if (!fromConflictFile)
-        present.reserve(theirs.size());
-    for (const Note& note : theirs) {
+        present.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString id = theirs.id(i);
         if (!fromConflictFile)
-            present.insert(note.id);
-        const Digest digest = digestOf(note);
+            present.insert(id);
+        const Digest digest = theirs.digest(i);
         if (theirsDigests)
-            theirsDigests->insert(note.id, digest);
-        const auto known = base.notes.constFind(note.id);
+            theirsDigests->insert(id, digest);
+        const auto known = base.notes.constFind(id);
         if (known != base.notes.cend() && known->hash == digest.hash &&
             known->orderIndex == digest.orderIndex)
             continue;
         NoteChange change;
-        change.id = note.id;
+        change.id = id;
         if (known != base.notes.cend())
             change.base = *known;
-        change.theirs = note;
+        change.theirs = theirs.note(i);
         change.theirsDigest = digest;
         changes.append(std::move(change));
     }
@@ -234,6 +236,28 @@ QList<NoteChange> changedNotes(const Base& base, const QList<Note>& theirs, bool
         changes.append(std::move(change));
     }
     return changes;
+}
+
+namespace {
+
+// A list of notes in memory.
+class ListSource final : public NoteSource {
+public:
+    explicit ListSource(const QList<Note>& notes) : m_notes(notes) {}
+    qsizetype size() const override { return m_notes.size(); }
+    QString id(qsizetype index) const override { return m_notes[index].id; }
+    Digest digest(qsizetype index) const override { return digestOf(m_notes[index]); }
+    Note note(qsizetype index) const override { return m_notes[index]; }
+
+private:
+    const QList<Note>& m_notes;
+};
+
+} // namespace
+
+QList<NoteChange> changedNotes(const Base& base, const QList<Note>& theirs, bool fromConflictFile,
+                               QHash<QString, Digest>* theirsDigests) {
+    return changedNotes(base, ListSource(theirs), fromConflictFile, theirsDigests);
 }
 
 QString conflictCopyTitle(const QString& format, const Note& theirs) {

@@ -69,8 +69,21 @@ struct NoteChange final {
     Digest theirsDigest;
 };
 
+// One version's notes as the merge reads them: every note's id and digest, the note itself only for the
+// notes that changed (a data file read record by record parses no others).
+class NoteSource {
+public:
+    virtual ~NoteSource() = default;
+    virtual qsizetype size() const = 0;
+    virtual QString id(qsizetype index) const = 0;
+    virtual Digest digest(qsizetype index) const = 0;
+    virtual Note note(qsizetype index) const = 0;
+};
+
 // The notes theirs changed against the base, in theirs' order (deletions last). `theirsDigests` (if given)
 // receives the digest of every note of theirs.
+QList<NoteChange> changedNotes(const Base& base, const NoteSource& theirs, bool fromConflictFile,
+                               QHash<QString, Digest>* theirsDigests = nullptr);
 QList<NoteChange> changedNotes(const Base& base, const QList<Note>& theirs, bool fromConflictFile,
                                QHash<QString, Digest>* theirsDigests = nullptr);
 

@@ -32,17 +32,127 @@ bool missesOurChanges(const SyncState& sync, const merge::Base& theirs) {
     return false;
 }
 
+// Past this share of unknown records a file is read whole: parsing record by record costs more per record.
+bool worthReadingWhole(qsizetype unknown, qsizetype count) {
+    return unknown > 64 && unknown * 8 > count;
+}
+
 } // namespace
+
+std::optional<OtherVersion> OtherVersion::read(QByteArray bytes, RecordCache& cache) {
+    DataFileRecords file(std::move(bytes));
+    OtherVersion version;
+    const bool scanned = file.scan();
+    if (scanned) {
+        const std::vector<DataFileRecords::Span>& spans = file.notes();
+        const auto knownOf = [&cache](const DataFileRecords::Span& span) -> const KnownRecord* {
+            const auto it = cache.constFind(span.hash);
+            return it != cache.cend() && it->size == span.size ? &*it : nullptr;
+        };
+        qsizetype unknown = 0;
+        for (const DataFileRecords::Span& span : spans)
+            unknown += knownOf(span) ? 0 : 1;
+        if (!worthReadingWhole(unknown, qsizetype(spans.size()))) {
+            bool repeated = false;
+            bool unreadable = false;
+            QSet<QString> ids;
+            ids.reserve(qsizetype(spans.size()));
+            version.m_ids.reserve(spans.size());
+            version.m_digests.reserve(spans.size());
+            for (size_t i = 0; i < spans.size() && !repeated && !unreadable; ++i) {
+                if (const KnownRecord* known = knownOf(spans[i])) {
+                    version.m_ids.push_back(known->id);
+                    version.m_digests.push_back(known->digest);
+                } else if (std::optional<Note> note = file.note(i)) {
+                    version.m_ids.push_back(note->id);
+                    version.m_digests.push_back(merge::digestOf(*note));
+                    version.m_parsed.insert(qsizetype(i), std::move(*note));
+                    ++version.m_parsedCount;
+                } else {
+                    unreadable = true;
+                    break;
+                }
+                const qsizetype before = ids.size();
+                ids.insert(version.m_ids.back());
+                repeated = ids.size() == before;
+            }
+            // A record that does not read makes the whole file unreadable, as for the whole-document
+            // reader. Repeated ids are renewed by that reader: the file is read whole then.
+            if (unreadable)
+                return std::nullopt;
+            if (!repeated) {
+                // The records parsed join the cache; it is rebuilt from this version once the records of
+                // older ones would make up most of it.
+                if (cache.size() > 2 * qsizetype(spans.size()) + 1024) {
+                    cache.clear();
+                    for (size_t i = 0; i < spans.size(); ++i)
+                        cache.insert(spans[i].hash, {version.m_ids[i], version.m_digests[i], spans[i].size});
+                } else {
+                    for (auto it = version.m_parsed.cbegin(); it != version.m_parsed.cend(); ++it) {
+                        const auto i = size_t(it.key());
+                        cache.insert(spans[i].hash, {version.m_ids[i], version.m_digests[i], spans[i].size});
+                    }
+                }
+                version.m_folders = file.header().folders;
+                version.m_records = std::move(file);
+                return version;
+            }
+            version = OtherVersion();
+        }
+    }
+    std::optional<AppData> whole = file.all();
+    if (!whole)
+        return std::nullopt;
+    version.m_folders = std::move(whole->folders);
+    version.m_whole = std::move(whole->notes);
+    version.m_parsedCount = version.m_whole.size();
+    version.m_ids.reserve(size_t(version.m_whole.size()));
+    version.m_digests.reserve(size_t(version.m_whole.size()));
+    for (const Note& note : std::as_const(version.m_whole)) {
+        version.m_ids.push_back(note.id);
+        version.m_digests.push_back(merge::digestOf(note));
+    }
+    // The records of this version, by position, for the next one. A record whose id the reader renewed
+    // (a repeated id) holds another id in its bytes and is left out.
+    RecordCache next;
+    if (scanned && file.notes().size() == size_t(version.m_whole.size())) {
+        const std::vector<DataFileRecords::Span>& spans = file.notes();
+        next.reserve(qsizetype(spans.size()));
+        for (size_t i = 0; i < spans.size(); ++i) {
+            const QByteArray id = version.m_ids[i].toUtf8();
+            if (file.bytesOf(spans[i]).contains(id))
+                next.insert(spans[i].hash, {version.m_ids[i], version.m_digests[i], spans[i].size});
+        }
+    }
+    cache = std::move(next);
+    return version;
+}
+
+Note OtherVersion::note(qsizetype index) const {
+    if (!m_whole.isEmpty())
+        return m_whole[index];
+    if (const auto it = m_parsed.constFind(index); it != m_parsed.cend())
+        return *it;
+    // A record the cache knew: its bytes read before, so they read now.
+    std::optional<Note> note = m_records ? m_records->note(size_t(index)) : std::nullopt;
+    if (!note) {
+        Note missing;
+        missing.id = m_ids[size_t(index)];
+        return missing;
+    }
+    m_parsed.insert(index, *note);
+    return std::move(*note);
+}
 
 std::vector<MergeBatch> mergeBeforeWrite(StorageService& storage, SyncState& sync, AppData& data,
                                          const QString& conflictTitleFormat,
                                          std::optional<merge::Base>* dataFileDigests) {
     std::vector<MergeBatch> batches;
-    const auto mergeOne = [&](const merge::Base& base, const AppData& theirs, bool fromConflictFile,
+    const auto mergeOne = [&](const merge::Base& base, const QList<Folder>& theirsFolders, bool fromConflictFile,
                               QList<merge::NoteChange> changes) {
         MergeBatch batch;
         batch.folderBase.folders = base.folders;
-        batch.theirsFolders = theirs.folders;
+        batch.theirsFolders = theirsFolders;
         batch.oursFolders = data.folders;
         batch.titleFormat = conflictTitleFormat;
         batch.fromConflictFile = fromConflictFile;
@@ -56,7 +166,7 @@ std::vector<MergeBatch> mergeBeforeWrite(StorageService& storage, SyncState& syn
                     *it = merge::digestOf(note).hash;
             }
         }
-        batch.counts = merge::applyToLists(base, data.folders, data.notes, theirs.folders, batch.changes,
+        batch.counts = merge::applyToLists(base, data.folders, data.notes, theirsFolders, batch.changes,
                                            conflictTitleFormat, fromConflictFile);
         batches.push_back(std::move(batch));
     };
@@ -82,15 +192,16 @@ std::vector<MergeBatch> mergeBeforeWrite(StorageService& storage, SyncState& syn
     }
 
     const std::optional<DataFileStamp> changed = storage.changedDataFile();
-    std::optional<std::pair<DataFileStamp, AppData>> parsed = std::exchange(sync.parsed, std::nullopt);
-    std::optional<AppData> theirs;
+    std::optional<std::pair<DataFileStamp, OtherVersion>> parsed = std::exchange(sync.parsed, std::nullopt);
+    std::optional<OtherVersion> theirs;
     DataFileStamp stamp;
     if (changed) {
         stamp = *changed;
         if (parsed && parsed->first == *changed) {
             theirs = std::move(parsed->second);
         } else if (!sync.unreadable || !(*sync.unreadable == *changed)) {
-            theirs = storage.readDataFile(&stamp);
+            if (std::optional<QByteArray> bytes = storage.readDataFileBytes(&stamp))
+                theirs = OtherVersion::read(std::move(*bytes), sync.records);
             if (!theirs)
                 sync.unreadable = stamp;
         }
@@ -98,9 +209,8 @@ std::vector<MergeBatch> mergeBeforeWrite(StorageService& storage, SyncState& syn
     // A version that does not parse stays as it is; the save that follows keeps it aside before writing.
     if (theirs) {
         merge::Base digests;
-        QList<merge::NoteChange> changes =
-            merge::changedNotes(sync.base, theirs->notes, false, &digests.notes);
-        for (const Folder& folder : std::as_const(theirs->folders))
+        QList<merge::NoteChange> changes = merge::changedNotes(sync.base, *theirs, false, &digests.notes);
+        for (const Folder& folder : theirs->folders())
             digests.folders.insert(folder.id, merge::digestOf(folder));
         // A process that started without a data file (and seeded its first notes) shares nothing yet with
         // the other computer: its first version from there did not grow from ours either.
@@ -114,13 +224,13 @@ std::vector<MergeBatch> mergeBeforeWrite(StorageService& storage, SyncState& syn
             for (auto it = sync.received.folders.cbegin(); it != sync.received.folders.cend(); ++it)
                 common.folders.insert(it.key(), it.value());
             // The other computer never saw a note made here since: missing there, it was not deleted.
-            QList<merge::NoteChange> changes = merge::changedNotes(common, theirs->notes, false);
-            changes.removeIf([&](const merge::NoteChange& change) {
+            QList<merge::NoteChange> fromCommon = merge::changedNotes(common, *theirs, false);
+            fromCommon.removeIf([&](const merge::NoteChange& change) {
                 return !change.theirs && !sync.received.notes.contains(change.id);
             });
-            mergeOne(common, *theirs, false, std::move(changes));
+            mergeOne(common, theirs->folders(), false, std::move(fromCommon));
         } else {
-            mergeOne(sync.base, *theirs, false, std::move(changes));
+            mergeOne(sync.base, theirs->folders(), false, std::move(changes));
         }
         sync.oursDisplaced = false;
         sync.received = digests;
@@ -130,7 +240,7 @@ std::vector<MergeBatch> mergeBeforeWrite(StorageService& storage, SyncState& syn
 
     for (const ConflictFile& file : conflicts) {
         if (!file.ours)
-            mergeOne(sync.received, file.data, true,
+            mergeOne(sync.received, file.data.folders, true,
                      merge::changedNotes(sync.received, file.data.notes, true));
         storage.setAsideMergedFile(file.path);
     }
@@ -259,7 +369,9 @@ QFuture<bool> NoteProvider::mergeOtherVersions() {
             if (!known) {
                 // Read here, off the save: a version that does not parse is not worth a write.
                 DataFileStamp stamp;
-                std::optional<AppData> theirs = storage.readDataFile(&stamp);
+                std::optional<notesync::OtherVersion> theirs;
+                if (std::optional<QByteArray> bytes = storage.readDataFileBytes(&stamp))
+                    theirs = notesync::OtherVersion::read(std::move(*bytes), sync->records);
                 if (theirs)
                     sync->parsed.emplace(stamp, std::move(*theirs));
                 else

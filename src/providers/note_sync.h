@@ -3,6 +3,7 @@
 // Private to the note store's sources: merging the versions another computer wrote.
 
 #include "models/app_data.h"
+#include "models/data_file_records.h"
 #include "models/database_merge.h"
 #include "services/storage_mode_state.h"
 
@@ -20,6 +21,43 @@ struct StoredNote;
 
 namespace notesync {
 
+// What the records of the data file last read were, by a hash of their bytes: a record whose bytes are
+// known needs no parsing to be merged. Holds the records of the versions read lately.
+struct KnownRecord final {
+    QString id;
+    merge::Digest digest;
+    qsizetype size = 0;
+};
+using RecordCache = QHash<quint64, KnownRecord>;
+
+// A version of the data file that another program wrote, read for a merge: its folders, and every note's id
+// and digest in file order. A note is parsed from the file when the merge asks for it, unless the cache
+// knew its bytes; a file the cache barely knows is read whole, which is faster than record by record.
+class OtherVersion final : public merge::NoteSource {
+public:
+    // None when the text does not read as a database. Adds the records of this version to `cache`.
+    static std::optional<OtherVersion> read(QByteArray bytes, RecordCache& cache);
+
+    const QList<Folder>& folders() const { return m_folders; }
+    qsizetype size() const override { return qsizetype(m_ids.size()); }
+    QString id(qsizetype index) const override { return m_ids[size_t(index)]; }
+    merge::Digest digest(qsizetype index) const override { return m_digests[size_t(index)]; }
+    Note note(qsizetype index) const override;
+    // How many notes were parsed to read it (all of them when it was read whole).
+    qsizetype parsedCount() const { return m_parsedCount; }
+
+private:
+    QList<Folder> m_folders;
+    std::vector<QString> m_ids;
+    std::vector<merge::Digest> m_digests;
+    // Read record by record: the file, and the notes parsed so far by position.
+    std::optional<DataFileRecords> m_records;
+    mutable QHash<qsizetype, Note> m_parsed;
+    // Read whole: every note.
+    QList<Note> m_whole;
+    qsizetype m_parsedCount = 0;
+};
+
 // The writer's state for merging; only the writer thread touches it.
 struct SyncState final {
     // Digests of the version last loaded or saved.
@@ -34,7 +72,9 @@ struct SyncState final {
     // The directories the store was last told to watch.
     QStringList watched;
     // A version read by a check, for the write that follows it.
-    std::optional<std::pair<DataFileStamp, AppData>> parsed;
+    std::optional<std::pair<DataFileStamp, OtherVersion>> parsed;
+    // The records of the version of the data file read last.
+    RecordCache records;
 };
 
 // One merge the writer made into what it wrote, for the user-interface thread to make in memory too.

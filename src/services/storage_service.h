@@ -82,6 +82,8 @@ public:
     // Reads the data file with no side effect: a file that does not parse (half-written, say) gives none
     // and stays as it is. `stamp` (if given) receives the identity of the file read.
     std::optional<AppData> readDataFile(DataFileStamp* stamp = nullptr);
+    // The data file's bytes, unparsed (none when there is no regular data file or it cannot be read).
+    std::optional<QByteArray> readDataFileBytes(DataFileStamp* stamp = nullptr);
     // The data file named by `stamp` counts as read: unless it changes again, the next save replaces it
     // without keeping it aside.
     void acceptDataFile(const DataFileStamp& stamp);

@@ -52,6 +52,13 @@ std::optional<DataFileStamp> StorageService::changedDataFile() {
 }
 
 std::optional<AppData> StorageService::readDataFile(DataFileStamp* stamp) {
+    const std::optional<QByteArray> bytes = readDataFileBytes(stamp);
+    if (!bytes)
+        return std::nullopt;
+    return AppData::fromJson(*bytes);
+}
+
+std::optional<QByteArray> StorageService::readDataFileBytes(DataFileStamp* stamp) {
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
         return std::nullopt;
@@ -61,10 +68,7 @@ std::optional<AppData> StorageService::readDataFile(DataFileStamp* stamp) {
         *stamp = storage_internal::stampOf(path);
     if (!QFileInfo(path).isFile())
         return std::nullopt;
-    const std::optional<QByteArray> bytes = durable_file::readFile(path, maxReadBytes);
-    if (!bytes)
-        return std::nullopt;
-    return AppData::fromJson(*bytes);
+    return durable_file::readFile(path, maxReadBytes);
 }
 
 void StorageService::acceptDataFile(const DataFileStamp& stamp) {
