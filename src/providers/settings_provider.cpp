@@ -1,9 +1,5 @@
 #include "providers/settings_provider.h"
 
-#include "providers/preference_tasks.h"
-
-#include <QFutureWatcher>
-
 #include <QJsonObject>
 #include <QPointer>
 #include <QPromise>
@@ -40,8 +36,9 @@ bool holdsText(const QJsonObject& object, QLatin1String key, QLatin1String text)
 } // namespace
 
 SettingsProvider::SettingsProvider(StorageService storage, QObject* parent)
-    : PreferenceStore(storage, parent) {
-    startLoad(
+    : PreferenceStore(storage, parent),
+      m_load(
+          *this,
         [](StorageService& files) {
             LoadedSettings loaded;
             const std::optional<QString> dir = files.getWorkingDir();
@@ -74,12 +71,7 @@ SettingsProvider::SettingsProvider(StorageService storage, QObject* parent)
                 m_spellCheckDictionary = spelling.isString() ? spelling.toString() : followLanguage;
             }
             emit changed();
-        });
-}
-
-SettingsProvider::~SettingsProvider() {
-    finishFileWork();
-}
+        }) {}
 
 void SettingsProvider::setNoteCardStyle(NoteCardStyle style) {
     whenLoaded([this, style] {
@@ -203,12 +195,7 @@ void SettingsProvider::runSwitch(StorageMode mode, Finish finish) {
             }
             // The write queues behind the switch, so it lands in the new working directory.
             saveAllSettings();
-            auto* watcher = new QFutureWatcher<bool>(this);
-            connect(watcher, &QFutureWatcherBase::finished, this, [watcher, finish] {
-                finish(true);
-                watcher->deleteLater();
-            });
-            watcher->setFuture(lastWrite());
+            handoff::whenFinished(this, lastWrite(), [finish](bool) { finish(true); });
         });
 }
 

@@ -91,7 +91,8 @@ QStringList StorageService::syncConflictFiles() {
 }
 
 bool StorageService::setAsideMergedFile(const QString& path) {
-    const std::lock_guard lock(storage_internal::saveMutex());
+    if (!onFileThread())
+        return m_modeState->files().run([&] { return setAsideMergedFile(path); });
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
         return false;
@@ -122,7 +123,8 @@ QStringList StorageService::watchedDirectories() {
 }
 
 void StorageService::writeSyncIgnore() {
-    const std::lock_guard lock(storage_internal::saveMutex());
+    if (!onFileThread())
+        return m_modeState->files().run([this] { writeSyncIgnore(); });
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
         return;

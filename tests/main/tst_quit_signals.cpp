@@ -2,7 +2,7 @@
 
 #include "main/quit_signals.h"
 #include "main/tamsel_notes_app.h"
-#include "providers/future_wait.h"
+#include "future_wait.h"
 
 #include <QFile>
 #include <QTest>

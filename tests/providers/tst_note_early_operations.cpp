@@ -2,7 +2,7 @@
 // before the load has been applied, what waited is replayed in order afterwards, and a store that goes
 // during the load leaves the data file as it was.
 
-#include "providers/future_wait.h"
+#include "future_wait.h"
 #include "tst_note_fixture.h"
 
 #include <QPromise>

@@ -10,6 +10,7 @@
 #include "widgets/shared/dialog_panel_look.h"
 #include "widgets/shared/tamsel_ui_components.h"
 #include "widgets/shared/tool_dialog_buttons.h"
+#include "threading/handover.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -113,8 +114,8 @@ DeletedNotesDialog::DeletedNotesDialog(AppScope* scope, QWidget* anyWidgetInWind
     connect(m_close, &QPushButton::clicked, this, &ModalDialog::dismiss);
     connect(m_restore, &QPushButton::clicked, this, &DeletedNotesDialog::restoreSelected);
     showSelected();
-    scope->notes().permanentlyDeletedNotes().then(
-        this, [this](const QList<NoteRevision>& deleted) { showNotes(deleted); });
+    handoff::whenFinished(this, scope->notes().permanentlyDeletedNotes(),
+                          [this](const QList<NoteRevision>& deleted) { showNotes(deleted); });
 }
 
 void DeletedNotesDialog::showNotes(const QList<NoteRevision>& deleted) {

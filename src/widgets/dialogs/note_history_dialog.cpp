@@ -15,6 +15,7 @@
 #include "widgets/shared/tamsel_ui_components.h"
 #include "widgets/shared/toast_host.h"
 #include "widgets/shared/tool_dialog_buttons.h"
+#include "threading/handover.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -183,7 +184,7 @@ NoteHistoryDialog::NoteHistoryDialog(AppScope* scope, NoteEditorBody* body)
     connect(m_restore, &QPushButton::clicked, this, &NoteHistoryDialog::restoreSelected);
     showSelected();
 
-    notes.noteRevisions(m_noteId).then(this, [this](const QList<NoteRevision>& revisions) {
+    handoff::whenFinished(this, notes.noteRevisions(m_noteId), [this](const QList<NoteRevision>& revisions) {
         QList<Version> found;
         for (const NoteRevision& revision : revisions) {
             found.append({revision.kind == NoteRevision::Kind::deletedPermanently ? Source::deletedPermanently
@@ -193,7 +194,7 @@ NoteHistoryDialog::NoteHistoryDialog(AppScope* scope, NoteEditorBody* body)
         addVersions(found);
         readFinished();
     });
-    notes.noteCopies(m_noteId).then(this, [this](const QList<NoteCopy>& copies) {
+    handoff::whenFinished(this, notes.noteCopies(m_noteId), [this](const QList<NoteCopy>& copies) {
         QList<Version> found;
         for (const NoteCopy& copy : copies) {
             const Source source = copy.source == NoteCopy::Source::previousSave  ? Source::previousSave

@@ -20,16 +20,15 @@
 #include "widgets/note_list/trash_banner.h"
 #include "widgets/preview/markdown_preview.h"
 #include "widgets/shared/toast_host.h"
+#include "threading/handover.h"
 
 #include <QClipboard>
 #include <QEvent>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -366,18 +365,19 @@ void NoteEditorBody::insertImage() {
     const std::optional<QString> chosen = dialogs->openFile(kImageExtensions);
     if (!self || isHidden() || !chosen)
         return;
-    // The copy runs off the interface thread; a body closed meanwhile (its watcher gone with it) inserts
-    // nothing.
-    const MediaService media(m_scope->makeStorage(), m_scope->systemOpener());
-    auto* watcher = new QFutureWatcher<std::optional<QString>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        const std::optional<QString> copy = watcher->result();
-        if (copy && !isHidden())
-            insertMarkdownFormatting(imageReferenceMarkdown(*copy), QString());
-        emit imageInsertFinished(copy.has_value());
-    });
-    watcher->setFuture(QtConcurrent::run([media, path = *chosen] { return media.saveImageFile(path); }));
+    // The copy into the working directory runs on the file thread, after the saves asked before; a body
+    // closed meanwhile (its mailbox gone with it) inserts nothing.
+    const StorageService storage = m_scope->makeStorage();
+    const MediaService media(storage, m_scope->systemOpener());
+    auto* copied = new ResultMailbox(this);
+    handoff::runThen(
+        storage.files(), *copied, [media, path = *chosen] { return media.saveImageFile(path); },
+        [this, copied](const std::optional<QString>& copy) {
+            copied->deleteLater();
+            if (copy && !isHidden())
+                insertMarkdownFormatting(imageReferenceMarkdown(*copy), QString());
+            emit imageInsertFinished(copy.has_value());
+        });
 }
 
 void NoteEditorBody::replaceContent(const QString& text) {

@@ -13,6 +13,7 @@
 #include "widgets/preview/markdown_preview_images.h"
 #include "widgets/shared/painted_part_accessible.h"
 #include "widgets/shared/toast_host.h"
+#include "threading/handover.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -23,7 +24,9 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
+
+#include <utility>
 
 namespace {
 
@@ -53,7 +56,7 @@ QRect copyControlIn(const QRectF& box, const LocaleTexts* locale) {
 
 MarkdownPreview::MarkdownPreview(const LocaleTexts* locale, SystemOpener* opener, QWidget* parent)
     : QTextBrowser(parent), m_locale(locale), m_opener(opener),
-      m_watcher(new QFutureWatcher<std::shared_ptr<MarkdownPreviewDocument>>(this)),
+      m_builds(new ResultMailbox(this)),
       m_pacer(new DocumentLayoutPacer(this)), m_pictures(new MarkdownPreviewImages(this)) {
     registerAccessibleMaker("QWidget", &makeMarkdownPreviewPartsAccessible);
     setObjectName(QStringLiteral("markdownPreview"));
@@ -76,24 +79,13 @@ MarkdownPreview::MarkdownPreview(const LocaleTexts* locale, SystemOpener* opener
                 rebuild();
         });
     }
-    connect(m_watcher, &QFutureWatcher<std::shared_ptr<MarkdownPreviewDocument>>::finished, this, [this] {
-        const std::shared_ptr<MarkdownPreviewDocument> built = m_watcher->result();
-        // The builder let go of the document; it joins this thread here (or is dropped unused).
-        built->document->moveToThread(thread());
-        if (answers(*built))
-            present(std::move(*built));
-        if (m_buildQueued) {
-            m_buildQueued = false;
-            rebuild();
-        }
-    });
     restyle();
 }
 
 MarkdownPreview::~MarkdownPreview() {
     // A build still running finishes on its own and its document is dropped there: closing a large note
     // never waits for it.
-    m_watcher->disconnect(this);
+    delete std::exchange(m_builds, nullptr);
     m_pacer->attach(nullptr);
     setDocument(nullptr);
 }
@@ -186,7 +178,7 @@ void MarkdownPreview::rebuild() {
         return;
     if (!isVisible() && m_shown.document)
         return; // built when shown again
-    if (m_watcher->isRunning()) {
+    if (m_buildRunning) {
         m_buildQueued = true;
         return;
     }
@@ -195,13 +187,27 @@ void MarkdownPreview::rebuild() {
         present(buildMarkdownPreview(m_wanted, m_style));
         return;
     }
-    m_watcher->setFuture(QtConcurrent::run([content = m_wanted, style = m_style] {
-        auto built = std::make_shared<MarkdownPreviewDocument>(buildMarkdownPreview(content, style));
-        // Without a thread, the document can be taken by the interface thread, or deleted anywhere when the
-        // preview is gone by then.
-        built->document->moveToThread(nullptr);
-        return built;
-    }));
+    m_buildRunning = true;
+    handoff::runThen(
+        *QThreadPool::globalInstance(), *m_builds,
+        [content = m_wanted, style = m_style] {
+            auto built = std::make_shared<MarkdownPreviewDocument>(buildMarkdownPreview(content, style));
+            // Without a thread, the document can be taken by the interface thread, or deleted anywhere when
+            // the preview is gone by then.
+            built->document->moveToThread(nullptr);
+            return built;
+        },
+        [this](const std::shared_ptr<MarkdownPreviewDocument>& built) {
+            m_buildRunning = false;
+            // The builder let go of the document; it joins this thread here (or is dropped unused).
+            built->document->moveToThread(thread());
+            if (answers(*built))
+                present(std::move(*built));
+            if (m_buildQueued) {
+                m_buildQueued = false;
+                rebuild();
+            }
+        });
     if (m_shown.content.isEmpty()) {
         // Nothing of the note is on screen yet: its first part is, at once, until the whole note is built.
         const QString head = leadingPartOf(m_wanted, leadingPartSize, backgroundBuildPictures);

@@ -10,11 +10,11 @@
 #include "widgets/shared/modal_dialog.h"
 #include "widgets/shared/tamsel_ui_components.h"
 #include "widgets/shared/toast_host.h"
+#include "threading/handover.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -25,16 +25,6 @@
 #include <utility>
 
 namespace {
-
-// Runs `then` with the future's result once it has finished, unless `context` is gone by then.
-template <typename T, typename Then> void whenFinished(QObject* context, const QFuture<T>& future, Then then) {
-    auto* watcher = new QFutureWatcher<T>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, then] {
-        watcher->deleteLater();
-        then(watcher->result());
-    });
-    watcher->setFuture(future);
-}
 
 QString css(const QColor& color) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
@@ -183,7 +173,7 @@ void SettingsDataTab::handleSwitchStorageMode(StorageMode mode) {
             connect(ask, &QObject::destroyed, ask, [answer] { answer(false); });
             ask->open();
         };
-        whenFinished(this, m_settings->setStorageMode(mode, askOverwrite), [this, declined](bool inForce) {
+        handoff::whenFinished(this, m_settings->setStorageMode(mode, askOverwrite), [this, declined](bool inForce) {
             if (!dialogStillOpen() || *declined)
                 return;
             const bool japanese = m_locale->isJapanese();
@@ -203,14 +193,14 @@ void SettingsDataTab::handleSwitchStorageMode(StorageMode mode) {
 }
 
 void SettingsDataTab::exportData() {
-    whenFinished(this, m_notes->exportData(), [this](const std::optional<QString>& path) {
+    handoff::whenFinished(this, m_notes->exportData(), [this](const std::optional<QString>& path) {
         if (path && dialogStillOpen())
             toast(QStringLiteral("Exported backup successfully to ") + *path);
     });
 }
 
 void SettingsDataTab::importData() {
-    whenFinished(this, m_notes->importData(), [this](bool replaced) {
+    handoff::whenFinished(this, m_notes->importData(), [this](bool replaced) {
         if (replaced && dialogStillOpen())
             toast(QStringLiteral("Data imported successfully!"));
     });
