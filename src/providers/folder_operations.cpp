@@ -129,8 +129,8 @@ QFuture<bool> NoteProvider::reorderFolders(int oldIndex, int newIndex) {
 }
 
 QFuture<bool> NoteProvider::softDeleteFolder(const QString& folderId) {
-    return onRecord(&NoteProvider::folderIndex, folderId, [=, this] { return softDeleteFolder(folderId); },
-                    [&](int index) {
+    const auto again = [=, this] { return softDeleteFolder(folderId); };
+    return onRecord(&NoteProvider::folderIndex, folderId, again, [&](int index) {
         m_folders[index].isDeleted = true;
 
         const Timestamp now = Timestamp::now();

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <mutex>
 
-// The history of the working directory in use, shared by the appends and the reads on the file thread; made again
-// when the working directory changes (a storage switch).
+// The history of the working directory in use, shared by the appends and the reads on the file thread; made
+// again when the working directory changes (a storage switch).
 struct NoteHistory::Shared final {
     RevisionLog::Options options;
     std::mutex mutex;

@@ -35,8 +35,7 @@ NoteLinkIndex& NoteLinkIndex::of(NoteProvider& notes) {
     return *new NoteLinkIndex(notes);
 }
 
-NoteLinkIndex::NoteLinkIndex(NoteProvider& notes)
-    : QObject(&notes), m_notes(notes) {
+NoteLinkIndex::NoteLinkIndex(NoteProvider& notes) : QObject(&notes), m_notes(notes) {
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleMs);
     connect(&m_settle, &QTimer::timeout, this, &NoteLinkIndex::changed);

@@ -2,10 +2,10 @@
 
 #include "models/record_id.h"
 #include "providers/note_history.h"
-#include "providers/save_queue.h"
 #include "providers/note_provider.h"
 #include "providers/note_table.h"
 #include "providers/note_view.h"
+#include "providers/save_queue.h"
 #include "providers/stored_note.h"
 #include "threading/handover.h"
 
@@ -64,7 +64,8 @@ void NoteProvider::updateNoteText(const QString& noteId, const QString& text,
 }
 
 QFuture<bool> NoteProvider::toggleNoteFavorite(const QString& noteId) {
-    return onNote(noteId, [=, this] { return toggleNoteFavorite(noteId); }, [&](int index) {
+    const auto again = [=, this] { return toggleNoteFavorite(noteId); };
+    return onNote(noteId, again, [&](int index) {
         const Note& note = m_table->note(index);
         replaceNote(index, note.copyWith({.isFavorite = !note.isFavorite}));
         notify(touchedNote | touchedView | touchedFolders, noteId);
@@ -73,7 +74,8 @@ QFuture<bool> NoteProvider::toggleNoteFavorite(const QString& noteId) {
 }
 
 QFuture<bool> NoteProvider::toggleNotePin(const QString& noteId) {
-    return onNote(noteId, [=, this] { return toggleNotePin(noteId); }, [&](int index) {
+    const auto again = [=, this] { return toggleNotePin(noteId); };
+    return onNote(noteId, again, [&](int index) {
         const Note& note = m_table->note(index);
         replaceNote(index, note.copyWith({.isPinned = !note.isPinned}));
         notify(touchedNote | touchedView, noteId);
@@ -82,7 +84,8 @@ QFuture<bool> NoteProvider::toggleNotePin(const QString& noteId) {
 }
 
 QFuture<bool> NoteProvider::softDeleteNote(const QString& noteId) {
-    return onNote(noteId, [=, this] { return softDeleteNote(noteId); }, [&](int index) {
+    const auto again = [=, this] { return softDeleteNote(noteId); };
+    return onNote(noteId, again, [&](int index) {
         replaceNote(index, m_table->note(index).copyWith({.isDeleted = true, .deletedAt = Timestamp::now()}));
         if (m_selectedNoteId == noteId)
             m_selectedNoteId = firstFilteredNoteId();
@@ -92,7 +95,8 @@ QFuture<bool> NoteProvider::softDeleteNote(const QString& noteId) {
 }
 
 QFuture<bool> NoteProvider::restoreNote(const QString& noteId) {
-    return onNote(noteId, [=, this] { return restoreNote(noteId); }, [&](int index) {
+    const auto again = [=, this] { return restoreNote(noteId); };
+    return onNote(noteId, again, [&](int index) {
         const Note& note = m_table->note(index);
 
         QString folderId = note.folderId;
@@ -197,7 +201,8 @@ QFuture<bool> NoteProvider::reorderNotes(int oldIndex, int newIndex) {
 }
 
 QFuture<bool> NoteProvider::updateNoteFolder(const QString& noteId, const QString& folderId) {
-    return onNote(noteId, [=, this] { return updateNoteFolder(noteId, folderId); }, [&](int index) {
+    const auto again = [=, this] { return updateNoteFolder(noteId, folderId); };
+    return onNote(noteId, again, [&](int index) {
         replaceNote(index, m_table->note(index).copyWith({.folderId = folderId}));
         notify(touchedNote | touchedView | touchedFolders, noteId);
         return saveCurrentState();

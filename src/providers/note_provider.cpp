@@ -94,10 +94,9 @@ NoteProvider::NoteProvider(StorageService storage, Seams seams, QObject* parent)
     }
     // Screens created together with the store draw the empty store while it waits.
     QMetaObject::invokeMethod(this, &NoteProvider::changed, Qt::QueuedConnection);
-    handoff::whenFinished(this, seams.loadAfter,
-                          [this, duringLoad = std::move(seams.duringLoad)]() mutable {
-                              startInitialLoad(std::move(duringLoad));
-                          });
+    handoff::whenFinished(this, seams.loadAfter, [this, duringLoad = std::move(seams.duringLoad)]() mutable {
+        startInitialLoad(std::move(duringLoad));
+    });
 }
 
 NoteProvider::~NoteProvider() {

@@ -364,7 +364,8 @@ private:
     }
     // An edit of one note's text field (title or content) as typed: before the load it waits, with the
     // status saving at once; the save follows the debounce.
-    void updateNoteText(const QString& noteId, const QString& text, std::optional<QString> NoteChanges::*field);
+    void updateNoteText(const QString& noteId, const QString& text,
+                        std::optional<QString> NoteChanges::*field);
     // Puts a new note into the selected folder (or the first live one) at the front and selects it.
     Note addCreatedNote(Note note);
     void chooseInitialNote();

@@ -3,8 +3,8 @@
 #include "providers/note_provider.h"
 #include "providers/note_table.h"
 #include "providers/save_queue.h"
-#include "threading/handover.h"
 #include "providers/stored_note.h"
+#include "threading/handover.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>

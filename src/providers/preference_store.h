@@ -66,7 +66,8 @@ protected:
 
     // Runs `work` on the file thread after every earlier file task and hands its result to `then` here.
     template <typename Work, typename Then> auto runFileWork(Work&& work, Then&& then) {
-        return handoff::runThen(m_storage.files(), m_results, std::forward<Work>(work), std::forward<Then>(then));
+        return handoff::runThen(m_storage.files(), m_results, std::forward<Work>(work),
+                                std::forward<Then>(then));
     }
 
     StorageService m_storage;

@@ -70,8 +70,8 @@ public:
 signals:
     // A write's result has been taken in (status already updated; its future finishes right after).
     void written(bool ok);
-    // Work was handed to the file thread while none was pending (true), or the last pending result was taken in
-    // (false): records a pending write may read must stay alive in between.
+    // Work was handed to the file thread while none was pending (true), or the last pending result was taken
+    // in (false): records a pending write may read must stay alive in between.
     void writesPendingChanged(bool pending);
 
 private:

@@ -69,17 +69,19 @@ auto runThen(Worker& worker, ResultMailbox& mailbox, Work&& work, Apply&& apply)
 // Calls `then` with the future's result on `context`'s thread once it has finished (not when it was
 // cancelled), unless `context` has gone by then. For the answers of the stores, which finish on the
 // user-interface thread after their results were taken in through a mailbox.
-template <typename T, typename Then> void whenFinished(QObject* context, const QFuture<T>& future, Then then) {
+template <typename T, typename Then>
+void whenFinished(QObject* context, const QFuture<T>& future, Then then) {
     auto* watcher = new QFutureWatcher<T>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, then = std::move(then)]() mutable {
-        watcher->deleteLater();
-        if (watcher->isCanceled())
-            return;
-        if constexpr (std::is_void_v<T>)
-            then();
-        else
-            then(watcher->result());
-    });
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
+                     [watcher, then = std::move(then)]() mutable {
+                         watcher->deleteLater();
+                         if (watcher->isCanceled())
+                             return;
+                         if constexpr (std::is_void_v<T>)
+                             then();
+                         else
+                             then(watcher->result());
+                     });
     watcher->setFuture(future);
 }
 

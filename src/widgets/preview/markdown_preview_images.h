@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/preview/markdown_document_builder.h"
 #include "threading/result_mailbox.h"
+#include "widgets/preview/markdown_document_builder.h"
 
 #include <QHash>
 #include <QImage>
