@@ -26,8 +26,6 @@
 #include <QTextBlock>
 #include <QThreadPool>
 
-#include <utility>
-
 namespace {
 
 constexpr int kHeaderSidePadding = 12;
@@ -82,9 +80,8 @@ MarkdownPreview::MarkdownPreview(const LocaleTexts* locale, SystemOpener* opener
 }
 
 MarkdownPreview::~MarkdownPreview() {
-    // A build still running finishes on its own and its document is dropped there: closing a large note
-    // never waits for it.
-    delete std::exchange(m_builds, nullptr);
+    // A build still running finishes on its own and finds the mailbox gone with this preview: its document is
+    // dropped there, and closing a large note never waits for it.
     m_pacer->attach(nullptr);
     setDocument(nullptr);
 }
