@@ -6,11 +6,11 @@
 #include "theme/app_fonts.h"
 #include "theme/material_icons.h"
 #include "theme/tamsel_theme.h"
+#include "threading/handover.h"
 #include "widgets/editor/markdown_text_edit.h"
 #include "widgets/shared/dialog_panel_look.h"
 #include "widgets/shared/tamsel_ui_components.h"
 #include "widgets/shared/tool_dialog_buttons.h"
-#include "threading/handover.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

@@ -10,6 +10,7 @@
 #include "services/platform.h"
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
+#include "threading/handover.h"
 #include "widgets/editor/markdown_text_edit.h"
 #include "widgets/editor/note_editor_footer.h"
 #include "widgets/editor/note_editor_toolbar.h"
@@ -20,7 +21,6 @@
 #include "widgets/note_list/trash_banner.h"
 #include "widgets/preview/markdown_preview.h"
 #include "widgets/shared/toast_host.h"
-#include "threading/handover.h"
 
 #include <QClipboard>
 #include <QEvent>

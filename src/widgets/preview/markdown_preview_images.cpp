@@ -1,9 +1,9 @@
 #include "widgets/preview/markdown_preview_images.h"
 
 #include "theme/material_icons.h"
+#include "threading/handover.h"
 #include "widgets/preview/markdown_document_builder.h"
 #include "widgets/preview/markdown_preview_resources.h"
-#include "threading/handover.h"
 
 #include <QPaintDevice>
 #include <QPainter>

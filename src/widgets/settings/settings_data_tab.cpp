@@ -5,12 +5,12 @@
 #include "providers/settings_provider.h"
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
+#include "threading/handover.h"
 #include "widgets/settings/settings_controls.h"
 #include "widgets/settings/storage_switch_confirm_dialog.h"
 #include "widgets/shared/modal_dialog.h"
 #include "widgets/shared/tamsel_ui_components.h"
 #include "widgets/shared/toast_host.h"
-#include "threading/handover.h"
 
 #include <QDir>
 #include <QFileInfo>
