@@ -72,9 +72,9 @@ protected:
 
     StorageService m_storage;
 
+private:
     // Reads the saved values with `read` on the file thread and applies them with `apply` on this object's
-    // thread. Through Load; called directly only by a store that cannot hold a Load member yet, which then
-    // calls finishFileWork() in its destructor.
+    // thread (through Load).
     template <typename Read, typename Apply> void startLoad(Read&& read, Apply&& apply) {
         using Result = std::invoke_result_t<Read, StorageService&>;
         auto result = std::make_shared<std::optional<Result>>();
@@ -124,7 +124,6 @@ protected:
     // emitted from a closing store. Called by Load when it goes.
     void finishFileWork();
 
-private:
     void finishLoad();
 
     LoadGate m_gate;
