@@ -11,7 +11,7 @@
 // after a few operations on the imported records.
 
 #include "models/app_data.h"
-#include "providers/future_wait.h"
+#include "future_wait.h"
 #include "providers/note_provider.h"
 #include "services/storage_mode_state.h"
 #include "services/storage_service.h"

@@ -1,6 +1,6 @@
 #include "models/app_data.h"
 
-#include "config/thread_handoff.h"
+#include "threading/thread_handoff.h"
 #include "models/huge_pages.h"
 #include "models/json_array_length.h"
 #include "models/json_mending.h"

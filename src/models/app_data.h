@@ -21,8 +21,7 @@ public:
 
     // The document in its two-space pretty form, UTF-8, no line break after the closing brace.
     QByteArray toJson() const;
-    // The same text streamed to a device; false when a write failed. With a cache, the escaped form of long
-    // strings unchanged since the cache's previous write is reused.
+    // The same text streamed to a device; false when a write failed.
     bool writeJson(QIODevice* device) const;
     // The same text written to an open file descriptor with gathered writes (no buffering of its own).
     bool writeJson(int fd) const;

@@ -51,7 +51,7 @@ bool NoteProvider::passwordMatches(const std::optional<QString>& stored, const Q
 
 QFuture<bool> NoteProvider::createFolder(const QString& name, const QString& iconName, qint64 colorValue,
                                          bool isProtected, const std::optional<QString>& password) {
-    if (!m_loadApplied)
+    if (!m_loadGate.isOpen())
         return deferredFuture(
             [=, this] { return createFolder(name, iconName, colorValue, isProtected, password); });
     std::optional<qint64> highest;
@@ -86,36 +86,34 @@ QFuture<bool> NoteProvider::createFolder(const QString& name, const QString& ico
 QFuture<bool> NoteProvider::updateFolderDetails(const QString& folderId, const QString& name,
                                                 const QString& iconName, qint64 colorValue, bool isProtected,
                                                 const std::optional<QString>& password) {
-    if (!m_loadApplied)
-        return deferredFuture([=, this] {
-            return updateFolderDetails(folderId, name, iconName, colorValue, isProtected, password);
-        });
-    const int index = folderIndex(folderId);
-    if (index < 0)
-        return nothingToSave();
-    // Decided before anything changes: protection can only be changed from an unlocked folder.
-    const bool locked = isFolderLocked(folderId);
-    Folder& folder = m_folders[index];
-    const QString trimmed = name.trimmed();
-    folder.name = trimmed.isEmpty() ? QStringLiteral("Folder") : trimmed;
-    folder.iconName = iconName;
-    folder.colorValue = colorValue;
+    const auto again = [=, this] {
+        return updateFolderDetails(folderId, name, iconName, colorValue, isProtected, password);
+    };
+    return onRecord(&NoteProvider::folderIndex, folderId, again, [&](int index) {
+        // Decided before anything changes: protection can only be changed from an unlocked folder.
+        const bool locked = isFolderLocked(folderId);
+        Folder& folder = m_folders[index];
+        const QString trimmed = name.trimmed();
+        folder.name = trimmed.isEmpty() ? QStringLiteral("Folder") : trimmed;
+        folder.iconName = iconName;
+        folder.colorValue = colorValue;
 
-    if (!locked) {
-        folder.isProtected = isProtected;
-        if (isProtected) {
-            if (password && !password->isEmpty())
-                folder.password = passwordCheckValue(*password);
-            else if (!folder.password)
-                folder.password = passwordCheckValue(QString());
-            m_unlockedFolderIds.insert(folderId);
-        } else {
-            folder.password.reset();
+        if (!locked) {
+            folder.isProtected = isProtected;
+            if (isProtected) {
+                if (password && !password->isEmpty())
+                    folder.password = passwordCheckValue(*password);
+                else if (!folder.password)
+                    folder.password = passwordCheckValue(QString());
+                m_unlockedFolderIds.insert(folderId);
+            } else {
+                folder.password.reset();
+            }
         }
-    }
-    invalidateView();
-    notify(touchedView | touchedFolders | touchedSelection);
-    return saveCurrentState();
+        invalidateView();
+        notify(touchedView | touchedFolders | touchedSelection);
+        return saveCurrentState();
+    });
 }
 
 QFuture<bool> NoteProvider::reorderFolders(int oldIndex, int newIndex) {
@@ -131,24 +129,22 @@ QFuture<bool> NoteProvider::reorderFolders(int oldIndex, int newIndex) {
 }
 
 QFuture<bool> NoteProvider::softDeleteFolder(const QString& folderId) {
-    if (!m_loadApplied)
-        return deferredFuture([=, this] { return softDeleteFolder(folderId); });
-    const int index = folderIndex(folderId);
-    if (index < 0)
-        return nothingToSave();
-    m_folders[index].isDeleted = true;
+    const auto again = [=, this] { return softDeleteFolder(folderId); };
+    return onRecord(&NoteProvider::folderIndex, folderId, again, [&](int index) {
+        m_folders[index].isDeleted = true;
 
-    const Timestamp now = Timestamp::now();
-    for (qsizetype i = 0; i < m_table->size(); ++i) {
-        const Note& note = m_table->note(i);
-        if (note.folderId == folderId)
-            m_table->replace(i, note.copyWith({.isDeleted = true, .deletedAt = now, .updatedAt = now}));
-    }
-    if (m_selectedFolderId == folderId)
-        m_selectedFolderId = allViewId;
-    invalidateView();
-    notify(touchedView | touchedFolders | touchedSelection);
-    return saveCurrentState();
+        const Timestamp now = Timestamp::now();
+        for (qsizetype i = 0; i < m_table->size(); ++i) {
+            const Note& note = m_table->note(i);
+            if (note.folderId == folderId)
+                m_table->replace(i, note.copyWith({.isDeleted = true, .deletedAt = now, .updatedAt = now}));
+        }
+        if (m_selectedFolderId == folderId)
+            m_selectedFolderId = allViewId;
+        invalidateView();
+        notify(touchedView | touchedFolders | touchedSelection);
+        return saveCurrentState();
+    });
 }
 
 void NoteProvider::lockFolder(const QString& folderId) {

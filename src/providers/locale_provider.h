@@ -9,15 +9,17 @@
 //
 // The saved language is read off the user-interface thread after construction; until it arrives the
 // interface is English, and a change of language waits for it (PreferenceStore). Writes of the language file
-// run one after another on the store's own thread.
+// run one after another on the file thread.
 class LocaleProvider final : public PreferenceStore, public LocaleTexts {
     Q_OBJECT
 
 public:
+    // Going, waits for writes still queued, so a change just before quitting is not lost.
     explicit LocaleProvider(StorageService storage, QObject* parent = nullptr);
-    // Waits for writes still queued, so a change just before quitting is not lost.
-    ~LocaleProvider() override;
 
     // Always notifies and saves, also when `language` is already current.
     void setLanguage(AppLanguage language);
+
+private:
+    Load m_load;
 };

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <mutex>
 
-// The history of the working directory in use, shared by the writer (appends) and the readers; made again
-// when the working directory changes (a storage switch).
+// The history of the working directory in use, shared by the appends and the reads on the file thread; made
+// again when the working directory changes (a storage switch).
 struct NoteHistory::Shared final {
     RevisionLog::Options options;
     std::mutex mutex;
@@ -165,9 +165,12 @@ QFuture<QList<NoteRevision>> NoteHistory::read(std::function<QList<NoteRevision>
     m_saves->submit([shared = m_shared, storage = m_storage, reader = std::move(reader),
                      promise]() mutable -> std::function<void()> {
         const std::shared_ptr<RevisionLog> log = shared->logFor(storage);
-        promise->addResult(log ? reader(*log) : QList<NoteRevision>());
-        promise->finish();
-        return {};
+        QList<NoteRevision> found = log ? reader(*log) : QList<NoteRevision>();
+        // Answered on the store's thread, as every answer of the store is.
+        return [promise, found = std::move(found)] {
+            promise->addResult(found);
+            promise->finish();
+        };
     });
     return future;
 }

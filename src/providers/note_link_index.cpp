@@ -1,9 +1,11 @@
 #include "providers/note_link_index.h"
 
+#include "threading/handover.h"
+
 #include "models/note_links.h"
 #include "providers/note_provider.h"
 
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -33,8 +35,7 @@ NoteLinkIndex& NoteLinkIndex::of(NoteProvider& notes) {
     return *new NoteLinkIndex(notes);
 }
 
-NoteLinkIndex::NoteLinkIndex(NoteProvider& notes)
-    : QObject(&notes), m_notes(notes), m_build(new QFutureWatcher<std::shared_ptr<Tables>>(this)) {
+NoteLinkIndex::NoteLinkIndex(NoteProvider& notes) : QObject(&notes), m_notes(notes) {
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleMs);
     connect(&m_settle, &QTimer::timeout, this, &NoteLinkIndex::changed);
@@ -43,10 +44,6 @@ NoteLinkIndex::NoteLinkIndex(NoteProvider& notes)
     connect(&notes, &NoteProvider::foldersChanged, this, [this] {
         if (m_notes.noteSetRevision() != m_seenNoteSet)
             m_settle.start();
-    });
-    connect(m_build, &QFutureWatcherBase::finished, this, [this] {
-        takeBuild();
-        m_settle.start();
     });
     connect(&notes, &NoteProvider::loaded, this, &NoteLinkIndex::startBuild);
     if (notes.isLoaded())
@@ -65,23 +62,37 @@ void NoteLinkIndex::startBuild() {
     // has finished wait for it. Changes meanwhile are marked and looked at once it is taken in.
     m_buildRevision = m_notes.noteSetRevision();
     m_dirtyIds.clear();
-    m_build->setFuture(QtConcurrent::run([notes = m_notes.allNotes()] { return Tables::build(notes); }));
+    auto built = std::make_shared<std::promise<std::shared_ptr<Tables>>>();
+    m_build = built->get_future().share();
+    const quint64 build = ++m_buildCount;
+    handoff::runThen(
+        *QThreadPool::globalInstance(), m_results,
+        [notes = m_notes.allNotes(), built] { built->set_value(Tables::build(notes)); },
+        [this, build] {
+            // A later build replaced this one.
+            if (build != m_buildCount)
+                return;
+            takeBuild();
+            m_settle.start();
+        });
 }
 
 bool NoteLinkIndex::isReady() const {
-    return m_built || (m_build->future().isValid() && m_build->future().isFinished());
+    return m_built ||
+           (m_build.valid() && m_build.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
 }
 
 void NoteLinkIndex::takeBuild() const {
-    if (m_built || !m_build->future().isValid())
+    if (m_built || !m_build.valid())
         return;
-    m_t = std::move(*m_build->future().result());
+    // Waits for the pool thread when the build is still running.
+    m_t = std::move(*m_build.get());
     m_seenNoteSet = m_buildRevision;
     m_built = true;
 }
 
 void NoteLinkIndex::refresh() const {
-    if (!m_built && m_build->future().isValid()) {
+    if (!m_built && m_build.valid()) {
         takeBuild();
     } else if (!m_built) {
         m_buildRevision = m_notes.noteSetRevision();

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "threading/result_mailbox.h"
+
 #include "models/note.h"
 
-#include <QFutureWatcher>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -122,7 +124,10 @@ private:
     NoteProvider& m_notes;
     mutable Tables m_t;
     mutable bool m_built = false;
-    QFutureWatcher<std::shared_ptr<Tables>>* m_build;
+    // The first reading of every note, made on a pool thread; valid once a build has started.
+    std::shared_future<std::shared_ptr<Tables>> m_build;
+    quint64 m_buildCount = 0;
+    ResultMailbox m_results;
     mutable quint64 m_buildRevision = 0;
     mutable QSet<QString> m_dirtyIds;
     mutable quint64 m_seenNoteSet = ~quint64(0);

@@ -5,9 +5,11 @@
 #include "providers/note_provider.h"
 #include "providers/note_table.h"
 #include "providers/note_view.h"
+#include "providers/save_queue.h"
 #include "providers/stored_note.h"
+#include "threading/handover.h"
 
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
 
 Note NoteProvider::createNote() {
     Note note;
@@ -35,23 +37,16 @@ Note NoteProvider::addCreatedNote(Note note) {
 }
 
 void NoteProvider::updateNoteTitle(const QString& noteId, const QString& title) {
-    if (deferUntilLoaded([=, this] { updateNoteTitle(noteId, title); })) {
-        setAutoSaveStatus(AutoSaveStatus::saving);
-        notify(touchedSaveStatus);
-        return;
-    }
-    const int index = noteIndex(noteId);
-    if (index < 0)
-        return;
-    const Note before = m_table->note(index);
-    replaceNote(index, before.copyWith({.title = title}));
-    m_history->noteEdited(before, m_table->note(index));
-    scheduleDebouncedSave();
-    notify(touchedNote | touchedView, noteId);
+    updateNoteText(noteId, title, &NoteChanges::title);
 }
 
 void NoteProvider::updateNoteContent(const QString& noteId, const QString& content) {
-    if (deferUntilLoaded([=, this] { updateNoteContent(noteId, content); })) {
+    updateNoteText(noteId, content, &NoteChanges::content);
+}
+
+void NoteProvider::updateNoteText(const QString& noteId, const QString& text,
+                                  std::optional<QString> NoteChanges::*field) {
+    if (deferUntilLoaded([=, this] { updateNoteText(noteId, text, field); })) {
         setAutoSaveStatus(AutoSaveStatus::saving);
         notify(touchedSaveStatus);
         return;
@@ -60,80 +55,74 @@ void NoteProvider::updateNoteContent(const QString& noteId, const QString& conte
     if (index < 0)
         return;
     const Note before = m_table->note(index);
-    replaceNote(index, before.copyWith({.content = content}));
+    NoteChanges changes;
+    changes.*field = text;
+    replaceNote(index, before.copyWith(changes));
     m_history->noteEdited(before, m_table->note(index));
     scheduleDebouncedSave();
     notify(touchedNote | touchedView, noteId);
 }
 
 QFuture<bool> NoteProvider::toggleNoteFavorite(const QString& noteId) {
-    if (!m_loadApplied)
-        return deferredFuture([=, this] { return toggleNoteFavorite(noteId); });
-    const int index = noteIndex(noteId);
-    if (index < 0)
-        return nothingToSave();
-    const Note& note = m_table->note(index);
-    replaceNote(index, note.copyWith({.isFavorite = !note.isFavorite}));
-    notify(touchedNote | touchedView | touchedFolders, noteId);
-    return saveCurrentState();
+    const auto again = [=, this] { return toggleNoteFavorite(noteId); };
+    return onNote(noteId, again, [&](int index) {
+        const Note& note = m_table->note(index);
+        replaceNote(index, note.copyWith({.isFavorite = !note.isFavorite}));
+        notify(touchedNote | touchedView | touchedFolders, noteId);
+        return saveCurrentState();
+    });
 }
 
 QFuture<bool> NoteProvider::toggleNotePin(const QString& noteId) {
-    if (!m_loadApplied)
-        return deferredFuture([=, this] { return toggleNotePin(noteId); });
-    const int index = noteIndex(noteId);
-    if (index < 0)
-        return nothingToSave();
-    const Note& note = m_table->note(index);
-    replaceNote(index, note.copyWith({.isPinned = !note.isPinned}));
-    notify(touchedNote | touchedView, noteId);
-    return saveCurrentState();
+    const auto again = [=, this] { return toggleNotePin(noteId); };
+    return onNote(noteId, again, [&](int index) {
+        const Note& note = m_table->note(index);
+        replaceNote(index, note.copyWith({.isPinned = !note.isPinned}));
+        notify(touchedNote | touchedView, noteId);
+        return saveCurrentState();
+    });
 }
 
 QFuture<bool> NoteProvider::softDeleteNote(const QString& noteId) {
-    if (!m_loadApplied)
-        return deferredFuture([=, this] { return softDeleteNote(noteId); });
-    const int index = noteIndex(noteId);
-    if (index < 0)
-        return nothingToSave();
-    replaceNote(index, m_table->note(index).copyWith({.isDeleted = true, .deletedAt = Timestamp::now()}));
-    if (m_selectedNoteId == noteId)
-        m_selectedNoteId = firstFilteredNoteId();
-    notify(touchedNote | touchedView | touchedFolders | touchedSelection, noteId);
-    return saveCurrentState();
+    const auto again = [=, this] { return softDeleteNote(noteId); };
+    return onNote(noteId, again, [&](int index) {
+        replaceNote(index, m_table->note(index).copyWith({.isDeleted = true, .deletedAt = Timestamp::now()}));
+        if (m_selectedNoteId == noteId)
+            m_selectedNoteId = firstFilteredNoteId();
+        notify(touchedNote | touchedView | touchedFolders | touchedSelection, noteId);
+        return saveCurrentState();
+    });
 }
 
 QFuture<bool> NoteProvider::restoreNote(const QString& noteId) {
-    if (!m_loadApplied)
-        return deferredFuture([=, this] { return restoreNote(noteId); });
-    const int index = noteIndex(noteId);
-    if (index < 0)
-        return nothingToSave();
-    const Note& note = m_table->note(index);
+    const auto again = [=, this] { return restoreNote(noteId); };
+    return onNote(noteId, again, [&](int index) {
+        const Note& note = m_table->note(index);
 
-    QString folderId = note.folderId;
-    const int folder = folderIndex(folderId);
-    if (folder >= 0) {
-        // Only this note comes back with its folder; the folder's other notes stay in the trash.
-        m_folders[folder].isDeleted = false;
-    } else {
-        const QList<int> live = liveFolderIndexes();
-        if (!live.isEmpty())
-            folderId = m_folders[live.first()].id;
-    }
+        QString folderId = note.folderId;
+        const int folder = folderIndex(folderId);
+        if (folder >= 0) {
+            // Only this note comes back with its folder; the folder's other notes stay in the trash.
+            m_folders[folder].isDeleted = false;
+        } else {
+            const QList<int> live = liveFolderIndexes();
+            if (!live.isEmpty())
+                folderId = m_folders[live.first()].id;
+        }
 
-    Note restored = note.copyWith({.folderId = folderId, .isDeleted = false});
-    restored.deletedAt.reset();
-    replaceNote(index, std::move(restored));
-    // Its folder may have come back from the trash with it.
-    invalidateView();
-    m_selectedNoteId = noteId;
-    notify(touchedNote | touchedView | touchedFolders | touchedSelection, noteId);
-    return saveCurrentState();
+        Note restored = note.copyWith({.folderId = folderId, .isDeleted = false});
+        restored.deletedAt.reset();
+        replaceNote(index, std::move(restored));
+        // Its folder may have come back from the trash with it.
+        invalidateView();
+        m_selectedNoteId = noteId;
+        notify(touchedNote | touchedView | touchedFolders | touchedSelection, noteId);
+        return saveCurrentState();
+    });
 }
 
 QFuture<bool> NoteProvider::permanentlyDeleteNote(const QString& noteId) {
-    if (!m_loadApplied)
+    if (!m_loadGate.isOpen())
         return deferredFuture([=, this] { return permanentlyDeleteNote(noteId); });
     QList<Note> lost;
     for (qsizetype index = 0; index < m_table->size(); ++index) {
@@ -150,7 +139,7 @@ QFuture<bool> NoteProvider::permanentlyDeleteNote(const QString& noteId) {
 }
 
 QFuture<bool> NoteProvider::emptyTrash() {
-    if (!m_loadApplied)
+    if (!m_loadGate.isOpen())
         return deferredFuture([=, this] { return emptyTrash(); });
     const noteview::FolderStates states = noteview::folderStates(*m_table, m_folders, m_unlockedFolderIds);
     QList<Note> lost;
@@ -212,14 +201,12 @@ QFuture<bool> NoteProvider::reorderNotes(int oldIndex, int newIndex) {
 }
 
 QFuture<bool> NoteProvider::updateNoteFolder(const QString& noteId, const QString& folderId) {
-    if (!m_loadApplied)
-        return deferredFuture([=, this] { return updateNoteFolder(noteId, folderId); });
-    const int index = noteIndex(noteId);
-    if (index < 0)
-        return nothingToSave();
-    replaceNote(index, m_table->note(index).copyWith({.folderId = folderId}));
-    notify(touchedNote | touchedView | touchedFolders, noteId);
-    return saveCurrentState();
+    const auto again = [=, this] { return updateNoteFolder(noteId, folderId); };
+    return onNote(noteId, again, [&](int index) {
+        replaceNote(index, m_table->note(index).copyWith({.folderId = folderId}));
+        notify(touchedNote | touchedView | touchedFolders, noteId);
+        return saveCurrentState();
+    });
 }
 
 // --- Note history ------------------------------------------------------------------------------------------
@@ -232,15 +219,19 @@ QFuture<QList<NoteRevision>> NoteProvider::permanentlyDeletedNotes() {
     const qint64 days = deletedNotesDays;
     const Timestamp since =
         Timestamp::fromLocalMicros(Timestamp::now().localMicros() - days * 86400 * 1000000);
-    return m_history->deletedSince(since).then(this, [this](QList<NoteRevision> deleted) {
+    auto promise = std::make_shared<QPromise<QList<NoteRevision>>>();
+    promise->start();
+    handoff::whenFinished(this, m_history->deletedSince(since), [this, promise](QList<NoteRevision> deleted) {
         // A note of a protected folder only where that folder is unlocked: its password went with the folder.
         deleted.removeIf([this](const NoteRevision& revision) {
             return noteIndex(revision.note.id) >= 0 ||
                    (revision.fromProtectedFolder &&
                     (folderIndex(revision.note.folderId) < 0 || isFolderLocked(revision.note.folderId)));
         });
-        return deleted;
+        promise->addResult(deleted);
+        promise->finish();
     });
+    return promise->future();
 }
 
 QSet<QString> NoteProvider::protectedFolderIds() const {
@@ -253,10 +244,18 @@ QSet<QString> NoteProvider::protectedFolderIds() const {
 }
 
 QFuture<QList<NoteCopy>> NoteProvider::noteCopies(const QString& noteId) {
-    return QtConcurrent::run([storage = m_storage, noteId]() mutable {
+    auto promise = std::make_shared<QPromise<QList<NoteCopy>>>();
+    promise->start();
+    // The copies lie in the working directory: read on the file thread, after the writes asked before.
+    m_saves->submit([storage = m_storage, noteId, promise]() mutable -> std::function<void()> {
         const std::optional<QString> dir = storage.getWorkingDir();
-        return dir ? NoteCopy::find(*dir, noteId) : QList<NoteCopy>();
+        QList<NoteCopy> copies = dir ? NoteCopy::find(*dir, noteId) : QList<NoteCopy>();
+        return [promise, copies = std::move(copies)] {
+            promise->addResult(copies);
+            promise->finish();
+        };
     });
+    return promise->future();
 }
 
 void NoteProvider::keepNoteVersion(const QString& noteId) {
@@ -265,7 +264,7 @@ void NoteProvider::keepNoteVersion(const QString& noteId) {
 }
 
 QFuture<bool> NoteProvider::restoreDeletedNote(const Note& deleted) {
-    if (!m_loadApplied)
+    if (!m_loadGate.isOpen())
         return deferredFuture([=, this] { return restoreDeletedNote(deleted); });
     if (deleted.id.isEmpty() || noteIndex(deleted.id) >= 0)
         return nothingToSave();

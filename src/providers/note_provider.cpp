@@ -6,6 +6,7 @@
 #include "providers/note_view.h"
 #include "providers/save_queue.h"
 #include "providers/stored_note.h"
+#include "threading/handover.h"
 
 #include <QFileInfo>
 #include <QPromise>
@@ -74,7 +75,7 @@ NoteProvider::NoteProvider(StorageService storage, Seams seams, QObject* parent)
     : QObject(parent), m_storage(storage), m_table(std::make_unique<NoteTable>()),
       m_largeDatabaseBytes(seams.largeDatabaseBytes), m_largeSaveIntervalMs(seams.largeSaveIntervalMs),
       m_view(std::make_unique<ViewCache>()), m_sync(std::make_shared<notesync::SyncState>()),
-      m_saves(std::make_unique<SaveQueue>([this] { return makeWrite(); })) {
+      m_saves(std::make_unique<SaveQueue>(m_storage.files(), [this] { return makeWrite(); })) {
     static_assert(saveDebounceMs == SaveQueue::debounceMs && saveRetryMs == SaveQueue::retryMs);
     m_history = std::make_unique<NoteHistory>(m_storage, m_saves.get(), seams.historyPauseMs,
                                               std::move(seams.historyOptions),
@@ -93,7 +94,7 @@ NoteProvider::NoteProvider(StorageService storage, Seams seams, QObject* parent)
     }
     // Screens created together with the store draw the empty store while it waits.
     QMetaObject::invokeMethod(this, &NoteProvider::changed, Qt::QueuedConnection);
-    seams.loadAfter.then(this, [this, duringLoad = std::move(seams.duringLoad)]() mutable {
+    handoff::whenFinished(this, seams.loadAfter, [this, duringLoad = std::move(seams.duringLoad)]() mutable {
         startInitialLoad(std::move(duringLoad));
     });
 }
@@ -177,46 +178,30 @@ void NoteProvider::applyLoaded(std::optional<AppData> data, QList<NotePtr> entri
         m_folders = data->folders;
         setNotes(std::move(entries));
         chooseInitialNote();
-        m_loadApplied = true;
-        notify(touchedAll);
-        replayDeferred();
+        m_loadGate.open([this] { notify(touchedAll); });
         return;
     }
     createDefaultInitialData();
     chooseInitialNote();
-    m_loadApplied = true;
-    notify(touchedAll);
-    m_saves->saveNow([this] {
-        m_loaded = true;
-        emit loaded();
+    m_loadGate.open([this] {
+        notify(touchedAll);
+        m_saves->saveNow([this] {
+            m_loaded = true;
+            emit loaded();
+        });
     });
-    replayDeferred();
-}
-
-bool NoteProvider::deferUntilLoaded(std::function<void()> operation) {
-    if (m_loadApplied)
-        return false;
-    m_deferred.push_back(std::move(operation));
-    return true;
 }
 
 QFuture<bool> NoteProvider::deferredFuture(std::function<QFuture<bool>()> operation) {
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
-    m_deferred.push_back([this, promise, operation = std::move(operation)] {
-        operation().then(this, [promise](bool ok) {
+    m_loadGate.defer([this, promise, operation = std::move(operation)] {
+        handoff::whenFinished(this, operation(), [promise](bool ok) {
             promise->addResult(ok);
             promise->finish();
         });
     });
     return promise->future();
-}
-
-void NoteProvider::replayDeferred() {
-    // An operation replayed here may not defer again: the load is applied.
-    std::vector<std::function<void()>> waiting = std::exchange(m_deferred, {});
-    for (const std::function<void()>& operation : waiting)
-        operation();
 }
 
 void NoteProvider::chooseInitialNote() {
@@ -327,10 +312,10 @@ QFuture<bool> NoteProvider::whenWritten() const {
 
 bool NoteProvider::flush() {
     // Before the load nothing is written unless operations wait for it; the load may then be abandoned.
-    if (!m_loadApplied && m_deferred.empty())
+    if (!m_loadGate.isOpen() && !m_loadGate.hasWaiting())
         return m_saves->lastWriteOk();
     // Once the list is applied, what the load still does (search texts, the daily backup) is left undone.
-    if (m_loadApplied) {
+    if (m_loadGate.isOpen()) {
         m_abandonLoad->store(true);
         m_history->keepWaitingNow();
     }
@@ -368,7 +353,7 @@ QFuture<std::optional<QString>> NoteProvider::exportData() {
     QFuture<std::optional<QString>> future = promise->future();
     // Before the load there is nothing to export yet: it is asked for once the database is in memory.
     if (deferUntilLoaded([this, promise] {
-            exportData().then(this, [promise](const std::optional<QString>& path) {
+            handoff::whenFinished(this, exportData(), [promise](const std::optional<QString>& path) {
                 promise->addResult(path);
                 promise->finish();
             });
@@ -392,7 +377,7 @@ QFuture<std::optional<QString>> NoteProvider::exportData() {
 }
 
 QFuture<bool> NoteProvider::importData() {
-    if (!m_loadApplied)
+    if (!m_loadGate.isOpen())
         return deferredFuture([this] { return importData(); });
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();

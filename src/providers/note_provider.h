@@ -4,6 +4,7 @@
 #include "models/folder.h"
 #include "models/note.h"
 #include "providers/auto_save_status.h"
+#include "providers/load_gate.h"
 #include "providers/note_sort_order.h"
 #include "services/note_copies.h"
 #include "services/note_revision.h"
@@ -79,7 +80,7 @@ public:
         // The load starts once this has finished (at once for a finished or default future): the program
         // holds it while another copy still finishes its writes of the same database.
         QFuture<void> loadAfter = {};
-        // Runs on the writer thread once the data file has been read, before its notes are prepared for
+        // Runs on the file thread once the data file has been read, before its notes are prepared for
         // the views: a test holds the load there to act while it is still running. `abandoned` turns true
         // when the store goes meanwhile.
         std::function<void(const std::atomic<bool>& abandoned)> duringLoad;
@@ -242,10 +243,10 @@ public:
     bool unlockFolder(const QString& folderId, const QString& typedPassword);
 
     // --- Whole database ------------------------------------------------------------------------------
-    // Asks for a file (on this thread) and writes the whole database to it on the writer thread: the path
+    // Asks for a file (on this thread) and writes the whole database to it on the file thread: the path
     // written, or none (cancelled, failed). Nothing in the store changes.
     QFuture<std::optional<QString>> exportData();
-    // Asks for a file and reads it on the writer thread; the whole database is then replaced on this
+    // Asks for a file and reads it on the file thread; the whole database is then replaced on this
     // thread: true when replaced (the write of the new database follows; wait with whenWritten()).
     QFuture<bool> importData();
 
@@ -341,10 +342,30 @@ private:
     void postDataFileSize(qint64 bytes);
     void applyLoaded(std::optional<AppData> data, QList<NotePtr> entries);
     // Keeps an operation for replay right after the load; false (nothing kept) once the load is applied.
-    bool deferUntilLoaded(std::function<void()> operation);
+    bool deferUntilLoaded(std::function<void()> operation) { return m_loadGate.defer(std::move(operation)); }
     // The same for an operation that answers a write's future: the answer finishes with the replay's.
     QFuture<bool> deferredFuture(std::function<QFuture<bool>()> operation);
-    void replayDeferred();
+    // The preamble of an operation on one note or folder: before the load, `again` (the whole operation)
+    // waits for it and its answer is the replay's; a record that is not there saves nothing; otherwise
+    // `change` runs with the record's index.
+    template <typename Change>
+    QFuture<bool> onRecord(int (NoteProvider::*indexOf)(const QString&) const, const QString& id,
+                           std::function<QFuture<bool>()> again, Change&& change) {
+        if (!m_loadGate.isOpen())
+            return deferredFuture(std::move(again));
+        const int index = (this->*indexOf)(id);
+        if (index < 0)
+            return nothingToSave();
+        return change(index);
+    }
+    template <typename Change>
+    QFuture<bool> onNote(const QString& noteId, std::function<QFuture<bool>()> again, Change&& change) {
+        return onRecord(&NoteProvider::noteIndex, noteId, std::move(again), std::forward<Change>(change));
+    }
+    // An edit of one note's text field (title or content) as typed: before the load it waits, with the
+    // status saving at once; the save follows the debounce.
+    void updateNoteText(const QString& noteId, const QString& text,
+                        std::optional<QString> NoteChanges::*field);
     // Puts a new note into the selected folder (or the first live one) at the front and selects it.
     Note addCreatedNote(Note note);
     void chooseInitialNote();
@@ -398,10 +419,9 @@ private:
     bool m_loaded = false;
     qint64 m_largeDatabaseBytes = largeDatabaseBytes;
     int m_largeSaveIntervalMs = largeSaveIntervalMs;
-    // The initial load (or the seeding of a first start) has been applied to memory.
-    bool m_loadApplied = false;
-    // Operations that arrived before the load was applied, in order.
-    std::vector<std::function<void()>> m_deferred;
+    // Open once the initial load (or the seeding of a first start) has been applied to memory; operations
+    // that arrive before wait in it, in order.
+    LoadGate m_loadGate;
     // Set when the store goes while its load still runs: the load stops at its next step.
     std::shared_ptr<std::atomic<bool>> m_abandonLoad = std::make_shared<std::atomic<bool>>(false);
 

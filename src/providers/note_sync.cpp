@@ -4,6 +4,7 @@
 #include "providers/note_table.h"
 #include "providers/save_queue.h"
 #include "providers/stored_note.h"
+#include "threading/handover.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -357,7 +358,7 @@ private:
 };
 
 QFuture<bool> NoteProvider::mergeOtherVersions() {
-    if (!m_loadApplied)
+    if (!m_loadGate.isOpen())
         return nothingToSave();
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
@@ -386,7 +387,7 @@ QFuture<bool> NoteProvider::mergeOtherVersions() {
                 promise->finish();
                 return;
             }
-            saveCurrentState().then(this, [promise](bool ok) {
+            handoff::whenFinished(this, saveCurrentState(), [promise](bool ok) {
                 promise->addResult(ok);
                 promise->finish();
             });

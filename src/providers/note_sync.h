@@ -58,7 +58,7 @@ private:
     qsizetype m_parsedCount = 0;
 };
 
-// The writer's state for merging; only the writer thread touches it.
+// The note store's state for merging; only the file thread touches it.
 struct SyncState final {
     // Digests of the version last loaded or saved.
     merge::Base base;

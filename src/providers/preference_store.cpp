@@ -3,22 +3,20 @@
 #include <QSignalBlocker>
 
 PreferenceStore::PreferenceStore(StorageService storage, QObject* parent)
-    : QObject(parent), m_storage(storage), m_lastWrite(QtFuture::makeReadyFuture(true)) {
-    m_files.setMaxThreadCount(1);
-}
+    : QObject(parent), m_storage(storage), m_lastWrite(QtFuture::makeReadyFuture(true)) {}
 
 PreferenceStore::~PreferenceStore() {
-    // The derived destructor normally did this already; a store that never started a load still has
-    // nothing running.
-    handoff::waitForDone(m_files);
+    // Load has finished the work already; this only covers a store that never started a load. What the
+    // file thread still hands back finds the mailbox gone.
+    m_storage.files().waitForIdle();
 }
 
 void PreferenceStore::whenLoaded(std::function<void()> operation) {
-    if (m_loaded) {
+    if (m_gate.isOpen()) {
         operation();
         return;
     }
-    m_waiting.append(std::move(operation));
+    m_gate.defer(std::move(operation));
     if (!m_waitingWrite) {
         m_waitingWrite = std::make_shared<QPromise<bool>>();
         m_waitingWrite->start();
@@ -35,12 +33,9 @@ QFuture<bool> PreferenceStore::write(std::function<bool(StorageService&)> work) 
 }
 
 void PreferenceStore::finishLoad() {
-    m_loaded = true;
     m_writesAtLastRead = m_writeCount;
     const quint64 writesBefore = m_writeCount;
-    const QList<std::function<void()>> waiting = std::exchange(m_waiting, {});
-    for (const std::function<void()>& operation : waiting)
-        operation();
+    m_gate.open();
     if (const std::shared_ptr<QPromise<bool>> promise = std::exchange(m_waitingWrite, nullptr)) {
         if (m_writeCount == writesBefore) {
             // The waiting operations changed nothing, so nothing was written for them.
@@ -48,7 +43,7 @@ void PreferenceStore::finishLoad() {
             promise->addResult(true);
             promise->finish();
         } else {
-            m_lastWrite.then([promise](bool ok) {
+            handoff::whenFinished(this, m_lastWrite, [promise](bool ok) {
                 promise->addResult(ok);
                 promise->finish();
             });
@@ -59,8 +54,9 @@ void PreferenceStore::finishLoad() {
 
 void PreferenceStore::finishFileWork() {
     const QSignalBlocker quiet(this);
-    handoff::waitForDone(m_files);
-    if (!m_loaded && m_deliverLoad)
+    FileExecutor& files = m_storage.files();
+    files.waitForIdle();
+    if (!m_gate.isOpen() && m_deliverLoad)
         m_deliverLoad();
-    handoff::waitForDone(m_files);
+    files.waitForIdle();
 }

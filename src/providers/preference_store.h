@@ -1,13 +1,13 @@
 #pragma once
 
-#include "providers/preference_tasks.h"
+#include "providers/load_gate.h"
 #include "services/storage_service.h"
+#include "threading/handover.h"
+#include "threading/result_mailbox.h"
 
 #include <QFuture>
-#include <QList>
 #include <QObject>
 #include <QPromise>
-#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -15,31 +15,36 @@
 #include <type_traits>
 #include <utility>
 
-// What the settings, theme and language stores share: their own file thread, the initial load, writes that
-// run one after another, and the rule that nothing is changed or written before the saved values are in
-// force. An operation called before the load has been applied waits and runs right after it, in call order:
-// a theme toggled during a slow start flips the saved theme, and its write never lands before the load read
-// the file.
+// What the settings, theme and language stores share: their file work on the file thread (after every
+// other store's earlier work), the initial load, and the rule that nothing is changed or written before the
+// saved values are in force. An operation called before the load has been applied waits and runs right after
+// it, in call order: a theme toggled during a slow start flips the saved theme, and its write never lands
+// before the load read the file.
+//
+// Threads: every member on the store's own thread (the user-interface thread); the read and write
+// functions handed to it run on the file thread.
 class PreferenceStore : public QObject {
     Q_OBJECT
 
 public:
+    class Load;
+
     ~PreferenceStore() override;
 
     // True once the saved values have been read and applied (also when reading failed); loaded() is emitted
     // then, after the operations that waited for it have run.
-    bool isLoaded() const { return m_loaded; }
+    bool isLoaded() const { return m_gate.isOpen(); }
     // The most recently started write (a finished future answering true when nothing was written yet).
     // Writes run in order, so when it has finished every earlier one has too. An operation waiting for the
     // load counts as started: the future answers once its write, if any, has finished. The load is applied
-    // through the event loop, so wait on the user-interface thread with waitForFuture (future_wait.h).
+    // through the event loop, so wait for it on the user-interface thread with the event loop running.
     QFuture<bool> lastWrite() const { return m_lastWrite; }
     // Reads the store's file again and takes its values when another program changed them (a file-sync
     // tool bringing another computer's preferences) and nothing was changed here since the last read: a
     // change made here wins, and is what the file holds next. Nothing happens before the load.
     // The answer finishes once the values read are in force (waiting for it needs the event loop).
     QFuture<bool> reloadFromDisk() {
-        if (!m_loaded || !m_reload)
+        if (!m_gate.isOpen() || !m_reload)
             return QtFuture::makeReadyFuture(false);
         return m_reload();
     }
@@ -53,8 +58,23 @@ signals:
 protected:
     PreferenceStore(StorageService storage, QObject* parent);
 
+    // Runs `operation` now when the load has been applied, otherwise right after it, in call order.
+    void whenLoaded(std::function<void()> operation);
+
+    // Queues `work` behind every earlier file task and emits written() with its answer.
+    QFuture<bool> write(std::function<bool(StorageService&)> work);
+
+    // Runs `work` on the file thread after every earlier file task and hands its result to `then` here.
+    template <typename Work, typename Then> auto runFileWork(Work&& work, Then&& then) {
+        return handoff::runThen(m_storage.files(), m_results, std::forward<Work>(work),
+                                std::forward<Then>(then));
+    }
+
+    StorageService m_storage;
+
+private:
     // Reads the saved values with `read` on the file thread and applies them with `apply` on this object's
-    // thread. Called once, from the derived constructor.
+    // thread (through Load).
     template <typename Read, typename Apply> void startLoad(Read&& read, Apply&& apply) {
         using Result = std::invoke_result_t<Read, StorageService&>;
         auto result = std::make_shared<std::optional<Result>>();
@@ -62,7 +82,7 @@ protected:
         std::decay_t<Read> reloadRead = read;
         std::decay_t<Apply> reloadApply = apply;
         auto deliver = [this, result, apply = std::forward<Apply>(apply)]() mutable {
-            if (m_loaded || !result->has_value())
+            if (m_gate.isOpen() || !result->has_value())
                 return;
             apply(std::as_const(**result));
             finishLoad();
@@ -99,29 +119,14 @@ protected:
             [deliver](bool) mutable { deliver(); });
     }
 
-    // Runs `operation` now when the load has been applied, otherwise right after it, in call order.
-    void whenLoaded(std::function<void()> operation);
-
-    // Queues `work` behind every earlier file task and emits written() with its answer.
-    QFuture<bool> write(std::function<bool(StorageService&)> work);
-
-    // Runs `work` on the file thread after every earlier file task and hands its result to `then` here.
-    template <typename Work, typename Then> auto runFileWork(Work&& work, Then&& then) {
-        return preferences::runThen(&m_files, &m_results, std::forward<Work>(work), std::forward<Then>(then));
-    }
-
-    // For the derived destructor, while its members still live: applies a load that has been read but not
-    // yet delivered, runs the operations that waited for it, and waits for every write, so that a change
-    // made just before quitting reaches the disk. Signals are not emitted from a closing store.
+    // Applies a load that has been read but not yet delivered, runs the operations that waited for it, and
+    // waits for every write, so that a change made just before quitting reaches the disk. Signals are not
+    // emitted from a closing store. Called by Load when it goes.
     void finishFileWork();
 
-    StorageService m_storage;
-
-private:
     void finishLoad();
 
-    bool m_loaded = false;
-    QList<std::function<void()>> m_waiting;
+    LoadGate m_gate;
     // Answers lastWrite() for the operations that wait for the load.
     std::shared_ptr<QPromise<bool>> m_waitingWrite;
     quint64 m_writeCount = 0;
@@ -130,7 +135,25 @@ private:
     std::function<QFuture<bool>()> m_reload;
     QFuture<bool> m_lastWrite;
     std::function<void()> m_deliverLoad;
-    QThreadPool m_files;
-    // What the file thread hands back; goes before the thread, dropping what was not taken.
+    // What the file thread hands back; dropped unrun once the store has gone.
     ResultMailbox m_results;
+};
+
+// A store's load, and its finishing. Each store declares one as its last member and gives it how to read its
+// file (on the file thread) and how to apply what was read (here): the read starts when the member is made,
+// after everything the store applies to; and as the member goes first, while the store's own members still
+// live, it applies a load still in flight, runs the operations that waited for it and waits for their
+// writes. A store has nothing to remember in its destructor.
+class PreferenceStore::Load final {
+public:
+    template <typename Read, typename Apply>
+    Load(PreferenceStore& store, Read&& read, Apply&& apply) : m_store(store) {
+        store.startLoad(std::forward<Read>(read), std::forward<Apply>(apply));
+    }
+    ~Load() { m_store.finishFileWork(); }
+    Load(const Load&) = delete;
+    Load& operator=(const Load&) = delete;
+
+private:
+    PreferenceStore& m_store;
 };

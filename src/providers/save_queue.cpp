@@ -1,6 +1,6 @@
 #include "providers/save_queue.h"
 
-#include "config/thread_handoff.h"
+#include "threading/handover.h"
 
 #include <QPromise>
 
@@ -9,9 +9,8 @@ struct SaveQueue::Request final {
     std::function<void()> afterTakenIn;
 };
 
-SaveQueue::SaveQueue(std::function<Write()> snapshot, QObject* parent)
-    : QObject(parent), m_snapshot(std::move(snapshot)) {
-    m_writer.setMaxThreadCount(1);
+SaveQueue::SaveQueue(FileExecutor& files, std::function<Write()> snapshot, QObject* parent)
+    : QObject(parent), m_snapshot(std::move(snapshot)), m_files(files) {
     m_debounce.setSingleShot(true);
     connect(&m_debounce, &QTimer::timeout, this, [this] { saveNow(); });
     m_retry.setSingleShot(true);
@@ -24,7 +23,7 @@ SaveQueue::~SaveQueue() {
 }
 
 void SaveQueue::waitForWriter() {
-    handoff::waitForDone(m_writer);
+    m_files.waitForIdle();
 }
 
 void SaveQueue::taskStarted() {
@@ -39,15 +38,10 @@ void SaveQueue::taskFinished() {
 
 void SaveQueue::submit(Task task) {
     taskStarted();
-    handoff::start(m_writer, [this, task = std::move(task)]() mutable {
-        std::function<void()> apply = task();
-        // What the task captured goes on the writer, before its answer is handed over.
-        task = nullptr;
-        m_results.post([this, apply = std::move(apply)] {
-            taskFinished();
-            if (apply)
-                apply();
-        });
+    handoff::runThen(m_files, m_results, std::move(task), [this](const std::function<void()>& apply) {
+        taskFinished();
+        if (apply)
+            apply();
     });
 }
 
@@ -60,13 +54,9 @@ QFuture<bool> SaveQueue::saveNow(std::function<void()> afterTakenIn) {
     request->afterTakenIn = std::move(afterTakenIn);
     m_lastRequest = request;
     taskStarted();
-    // What the write captured goes on the writer before its result is handed back; the request travels with
-    // the result, so that only this thread ever holds it last and its promise is only touched here.
-    handoff::start(m_writer, [this, request, write = m_snapshot()]() mutable {
-        const bool ok = write();
-        write = nullptr;
-        m_results.post([this, ok, request = std::move(request)] { takeIn(ok, request); });
-    });
+    // What the write captured goes on the file thread before its result is handed back; the request stays
+    // with the answer, so that only this thread ever holds it last and its promise is only touched here.
+    handoff::runThen(m_files, m_results, m_snapshot(), [this, request](bool ok) { takeIn(ok, request); });
     return request->promise.future();
 }
 

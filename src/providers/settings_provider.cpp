@@ -1,9 +1,5 @@
 #include "providers/settings_provider.h"
 
-#include "providers/preference_tasks.h"
-
-#include <QFutureWatcher>
-
 #include <QJsonObject>
 #include <QPointer>
 #include <QPromise>
@@ -40,46 +36,42 @@ bool holdsText(const QJsonObject& object, QLatin1String key, QLatin1String text)
 } // namespace
 
 SettingsProvider::SettingsProvider(StorageService storage, QObject* parent)
-    : PreferenceStore(storage, parent) {
-    startLoad(
-        [](StorageService& files) {
-            LoadedSettings loaded;
-            const std::optional<QString> dir = files.getWorkingDir();
-            if (!dir)
-                return loaded;
-            loaded.resolved = true;
-            loaded.mode = files.activeStorageMode();
-            loaded.workingDir = *dir;
-            loaded.settings = files.loadSettings();
-            return loaded;
-        },
-        [this](const LoadedSettings& result) {
-            if (!result.resolved)
-                return;
-            m_storageMode = result.mode;
-            m_modeKnown = true;
-            m_workingDirPath = result.workingDir;
-            // The file's "storageMode" is only a record; the configuration file decides the mode.
-            if (result.settings) {
-                const QJsonObject& s = *result.settings;
-                m_noteCardStyle =
-                    holdsText(s, QLatin1String("noteCardStyle"), QLatin1String("compactTitleOnly"))
-                        ? NoteCardStyle::compactTitleOnly
-                        : NoteCardStyle::detailed;
-                m_defaultViewMode = holdsText(s, QLatin1String("defaultViewMode"), QLatin1String("preview"))
-                                        ? DefaultViewMode::preview
-                                        : DefaultViewMode::edit;
-                // Settings files written before spell checking have no entry: the default applies.
-                const QJsonValue spelling = s.value(QLatin1String("spellCheckDictionary"));
-                m_spellCheckDictionary = spelling.isString() ? spelling.toString() : followLanguage;
-            }
-            emit changed();
-        });
-}
-
-SettingsProvider::~SettingsProvider() {
-    finishFileWork();
-}
+    : PreferenceStore(storage, parent),
+      m_load(
+          *this,
+          [](StorageService& files) {
+              LoadedSettings loaded;
+              const std::optional<QString> dir = files.getWorkingDir();
+              if (!dir)
+                  return loaded;
+              loaded.resolved = true;
+              loaded.mode = files.activeStorageMode();
+              loaded.workingDir = *dir;
+              loaded.settings = files.loadSettings();
+              return loaded;
+          },
+          [this](const LoadedSettings& result) {
+              if (!result.resolved)
+                  return;
+              m_storageMode = result.mode;
+              m_modeKnown = true;
+              m_workingDirPath = result.workingDir;
+              // The file's "storageMode" is only a record; the configuration file decides the mode.
+              if (result.settings) {
+                  const QJsonObject& s = *result.settings;
+                  m_noteCardStyle =
+                      holdsText(s, QLatin1String("noteCardStyle"), QLatin1String("compactTitleOnly"))
+                          ? NoteCardStyle::compactTitleOnly
+                          : NoteCardStyle::detailed;
+                  m_defaultViewMode = holdsText(s, QLatin1String("defaultViewMode"), QLatin1String("preview"))
+                                          ? DefaultViewMode::preview
+                                          : DefaultViewMode::edit;
+                  // Settings files written before spell checking have no entry: the default applies.
+                  const QJsonValue spelling = s.value(QLatin1String("spellCheckDictionary"));
+                  m_spellCheckDictionary = spelling.isString() ? spelling.toString() : followLanguage;
+              }
+              emit changed();
+          }) {}
 
 void SettingsProvider::setNoteCardStyle(NoteCardStyle style) {
     whenLoaded([this, style] {
@@ -203,12 +195,7 @@ void SettingsProvider::runSwitch(StorageMode mode, Finish finish) {
             }
             // The write queues behind the switch, so it lands in the new working directory.
             saveAllSettings();
-            auto* watcher = new QFutureWatcher<bool>(this);
-            connect(watcher, &QFutureWatcherBase::finished, this, [watcher, finish] {
-                finish(true);
-                watcher->deleteLater();
-            });
-            watcher->setFuture(lastWrite());
+            handoff::whenFinished(this, lastWrite(), [finish](bool) { finish(true); });
         });
 }
 

@@ -16,14 +16,13 @@ template <typename T> class QPromise;
 //
 // The saved settings are read off the user-interface thread after construction; until they arrive the
 // fields hold their defaults, and the setters and the switch wait for them (PreferenceStore). File work
-// (load, writes, the switch) runs in order on the store's own thread.
+// (load, writes, the switch) runs in order on the file thread.
 class SettingsProvider final : public PreferenceStore {
     Q_OBJECT
 
 public:
+    // Going, waits for file work still queued, so a change just before quitting is not lost.
     explicit SettingsProvider(StorageService storage, QObject* parent = nullptr);
-    // Waits for file work still queued, so a change just before quitting is not lost.
-    ~SettingsProvider() override;
 
     NoteCardStyle noteCardStyle() const { return m_noteCardStyle; }
     DefaultViewMode defaultViewMode() const { return m_defaultViewMode; }
@@ -87,4 +86,5 @@ private:
     std::function<bool(const QString&)> m_switchGuard;
     // Whether m_storageMode is known to match the process-wide mode (the load resolved it).
     bool m_modeKnown = false;
+    Load m_load;
 };

@@ -2,10 +2,12 @@
 
 #include "services/spell_dictionary.h"
 
-#include <QFutureWatcher>
-#include <QMutex>
+#include "threading/handover.h"
+
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
+
+#include <mutex>
 
 namespace {
 
@@ -19,21 +21,20 @@ QString cleanWord(const QString& line) {
 
 } // namespace
 
-// A write takes the newest list when it runs, so writes that run out of order (a task waited for runs at
-// once on the waiting thread) still leave the newest list in the file.
+// A write takes the newest list when it runs: of several words added quickly, the file thread writes the
+// list once.
 struct SpellCheckProvider::WordFile {
-    QMutex writing;
-    QMutex data;
+    std::mutex data;
     QStringList words;
     quint64 version = 0;
+    // Touched on the file thread only.
     quint64 written = 0;
 
     void write(StorageService& storage) {
-        const QMutexLocker writeLock(&writing);
         QStringList latest;
         quint64 latestVersion = 0;
         {
-            const QMutexLocker dataLock(&data);
+            const std::lock_guard lock(data);
             latest = words;
             latestVersion = version;
         }
@@ -51,12 +52,11 @@ struct SpellCheckProvider::Loaded {
 
 SpellCheckProvider::SpellCheckProvider(StorageService storage, QStringList directories, QObject* parent)
     : QObject(parent), m_storage(storage), m_directories(std::move(directories)),
-      m_installed(SpellDictionary::installed(m_directories)), m_wordFile(std::make_shared<WordFile>()) {
-    m_files.setMaxThreadCount(1);
-}
+      m_installed(SpellDictionary::installed(m_directories)), m_wordFile(std::make_shared<WordFile>()) {}
 
 SpellCheckProvider::~SpellCheckProvider() {
-    m_files.waitForDone();
+    // A word added just before quitting reaches the file.
+    m_storage.files().waitForIdle();
 }
 
 QStringList SpellCheckProvider::defaultDirectories() {
@@ -96,27 +96,31 @@ void SpellCheckProvider::choose(const QString& choice, AppLanguage language) {
         return;
     }
     auto loaded = std::make_shared<Loaded>();
-    m_lastTask = QtConcurrent::run(&m_files, [loaded, name, directories = m_directories, storage = m_storage,
-                                              file = m_wordFile]() mutable {
-        loaded->dictionary = SpellDictionary::load(name, directories);
-        if (!loaded->dictionary)
-            return;
-        // Read after a write in progress, never while it replaces the file.
-        const QMutexLocker notWhileWriting(&file->writing);
-        for (const QString& line : storage.loadWordList()) {
-            const QString word = cleanWord(line);
-            if (!word.isEmpty() && !loaded->words.contains(word)) {
-                loaded->words.append(word);
-                loaded->dictionary->addWord(word);
+    const std::shared_ptr<QPromise<void>> done = startFileTask();
+    // On the file thread, the word list is read after the writes asked before.
+    handoff::runThen(
+        m_storage.files(), m_results,
+        [loaded, name, directories = m_directories, storage = m_storage, done]() mutable {
+            loaded->dictionary = SpellDictionary::load(name, directories);
+            if (loaded->dictionary) {
+                for (const QString& line : storage.loadWordList()) {
+                    const QString word = cleanWord(line);
+                    if (!word.isEmpty() && !loaded->words.contains(word)) {
+                        loaded->words.append(word);
+                        loaded->dictionary->addWord(word);
+                    }
+                }
             }
-        }
-    });
-    auto* watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, loaded, generation] {
-        watcher->deleteLater();
-        install(loaded, generation);
-    });
-    watcher->setFuture(m_lastTask);
+            done->finish();
+        },
+        [this, loaded, generation] { install(loaded, generation); });
+}
+
+std::shared_ptr<QPromise<void>> SpellCheckProvider::startFileTask() {
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    m_lastTask = done->future();
+    return done;
 }
 
 void SpellCheckProvider::install(const std::shared_ptr<Loaded>& loaded, quint64 generation) {
@@ -168,12 +172,14 @@ void SpellCheckProvider::addToDictionary(const QString& word) {
     m_dictionary->addWord(clean);
     m_cache.remove(clean);
     {
-        const QMutexLocker lock(&m_wordFile->data);
+        const std::lock_guard lock(m_wordFile->data);
         m_wordFile->words = m_words;
         ++m_wordFile->version;
     }
-    m_lastTask = QtConcurrent::run(
-        &m_files, [storage = m_storage, file = m_wordFile]() mutable { file->write(storage); });
+    m_storage.files().start([storage = m_storage, file = m_wordFile, done = startFileTask()]() mutable {
+        file->write(storage);
+        done->finish();
+    });
     emit wordAccepted(clean);
 }
 

@@ -2,13 +2,14 @@
 
 #include "providers/preference_types.h"
 #include "services/storage_service.h"
+#include "threading/result_mailbox.h"
 
 #include <QFuture>
 #include <QHash>
 #include <QObject>
+#include <QPromise>
 #include <QSet>
 #include <QStringList>
-#include <QThreadPool>
 
 #include <memory>
 
@@ -19,8 +20,9 @@ class SpellDictionary;
 // run.
 //
 // The dictionary follows a choice (SettingsProvider::spellCheckDictionary): the display language's where
-// one is installed, English otherwise, a named one, or none. Dictionaries and the word list are read off
-// the user-interface thread; until one is in use every word counts as correct. Without any dictionary
+// one is installed, English otherwise, a named one, or none. Dictionaries and the word list are read, and the
+// word list written, on the file thread (after the other stores' work asked before); until a dictionary is
+// in use every word counts as correct. Without any dictionary
 // installed the checker stays inactive and nothing else changes.
 class SpellCheckProvider final : public QObject {
     Q_OBJECT
@@ -62,6 +64,8 @@ private:
     struct Loaded;
     struct WordFile;
     void install(const std::shared_ptr<Loaded>& loaded, quint64 generation);
+    // A new latest file task, finished by the task itself on the file thread.
+    std::shared_ptr<QPromise<void>> startFileTask();
 
     StorageService m_storage;
     QStringList m_directories;
@@ -75,6 +79,7 @@ private:
     QHash<QString, bool> m_cache;
     // The word list as last changed here, and what of it was written.
     std::shared_ptr<WordFile> m_wordFile;
-    QThreadPool m_files;
     QFuture<void> m_lastTask;
+    // What the file thread hands back.
+    ResultMailbox m_results;
 };

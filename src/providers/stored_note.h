@@ -40,7 +40,7 @@ struct SearchPattern final {
     bool hasUtf8 = false;
 };
 
-// One note as the store keeps it: the immutable record, which the writer thread reads through a plain
+// One note as the store keeps it: the immutable record, which the file thread reads through a plain
 // pointer while the store keeps the record alive, plus what the views sort and search by. The search text
 // is made on first use on the user-interface thread (or by the loader before the note reaches the store);
 // the writer never touches it.

@@ -8,16 +8,15 @@
 // The theme mode (saved in the theme file) and the accent colour (kept for the run only).
 //
 // The saved mode is read off the user-interface thread after construction; until it arrives the theme is
-// dark, and a toggle waits for it (PreferenceStore). Writes run one after another on the store's own thread.
+// dark, and a toggle waits for it (PreferenceStore). Writes run one after another on the file thread.
 class ThemeProvider final : public PreferenceStore {
     Q_OBJECT
 
 public:
     static constexpr QRgb defaultAccentColor = 0xFF5E6AD2;
 
+    // Going, waits for writes still queued, so a toggle just before quitting is not lost.
     explicit ThemeProvider(StorageService storage, QObject* parent = nullptr);
-    // Waits for writes still queued, so a toggle just before quitting is not lost.
-    ~ThemeProvider() override;
 
     ThemeMode themeMode() const { return m_themeMode; }
     bool isDark() const { return m_themeMode == ThemeMode::dark; }
@@ -32,4 +31,5 @@ public:
 private:
     ThemeMode m_themeMode = ThemeMode::dark;
     QRgb m_accentColor = defaultAccentColor;
+    Load m_load;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "threading/file_executor.h"
+
 #include <QString>
 
 #include <condition_variable>
@@ -23,9 +25,10 @@ struct DataFileStamp final {
 
 QString storageModeName(StorageMode mode);
 
-// The process-wide storage mode, shared by every StorageService, and what the process knows of its data
-// file. The application makes one and hands it to each service; a test starts from a fresh one.
-// Thread-safe: the save writer thread reads it too.
+// The process-wide storage mode, shared by every StorageService, what the process knows of its data file,
+// and the one file thread on which the stores write into the working directory. The application makes one
+// and hands it to each service; a test starts from a fresh one.
+// Thread-safe: the file thread reads it too.
 class StorageModeState final {
 public:
     StorageModeState() = default;
@@ -56,6 +59,9 @@ public:
 
     bool isResolved() const;
 
+    // Where every write into the working directory and the storage switch run, one after another.
+    FileExecutor& files() { return m_files; }
+
     // The data file as this process last saw it (none before the first load or save).
     std::optional<DataFileStamp> knownDataFile() const;
     void setKnownDataFile(const DataFileStamp& stamp);
@@ -69,4 +75,6 @@ private:
     State m_state = State::notStarted;
     StorageMode m_mode = StorageMode::portable;
     std::optional<DataFileStamp> m_knownDataFile;
+    // Declared last, so it goes first: its tasks may still read the state above.
+    FileExecutor m_files;
 };

@@ -16,7 +16,6 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
-#include <mutex>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -25,7 +24,6 @@
 
 namespace {
 
-using storage_internal::saveMutex;
 using storage_internal::stampOf;
 
 const QString& kBackupsDirName = storage_internal::backupsDirName;
@@ -188,6 +186,9 @@ std::optional<QString> StorageService::getWorkingDir() {
 }
 
 std::optional<AppData> StorageService::loadData() {
+    // It may keep a damaged file aside: a write into the working directory.
+    if (!onFileThread())
+        return m_modeState->files().run([this] { return loadData(); });
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
         return std::nullopt;
@@ -205,7 +206,6 @@ std::optional<AppData> StorageService::loadData() {
     }
 
     // Keep the unreadable file byte for byte before the caller's next save replaces it.
-    const std::lock_guard lock(saveMutex());
     if (QFileInfo(path).isFile()) {
         const QString copy = sideCopyName(path, QStringLiteral(".corrupted_"));
         // A second name for the same bytes costs nothing, also for a file too large to read; the data file
@@ -223,7 +223,8 @@ std::optional<AppData> StorageService::loadData() {
 }
 
 bool StorageService::saveData(const AppData& data, QString* keptOtherVersion, int* error) {
-    const std::lock_guard lock(saveMutex());
+    if (!onFileThread())
+        return m_modeState->files().run([&] { return saveData(data, keptOtherVersion, error); });
     if (keptOtherVersion)
         keptOtherVersion->clear();
     const auto fail = [error](int code) {
@@ -243,7 +244,6 @@ bool StorageService::saveData(const AppData& data, QString* keptOtherVersion, in
     const QString& target = next.target();
     const QString bakPath = target + QStringLiteral(".bak");
 
-    // The save lock is held: no other save uses this service's cache now.
     if (!next.create())
         return fail(next.error());
     errno = 0;
@@ -296,7 +296,8 @@ bool StorageService::keepOtherWritersVersion(const QString& path, const QString&
 }
 
 void StorageService::performDailyBackup(const AppData& data) {
-    const std::lock_guard lock(saveMutex());
+    if (!onFileThread())
+        return m_modeState->files().run([&] { return performDailyBackup(data); });
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
         return;
@@ -342,7 +343,8 @@ std::optional<QJsonObject> StorageService::loadSettings() {
 }
 
 bool StorageService::saveSettings(const OrderedJsonObject& settings) {
-    const std::lock_guard lock(saveMutex());
+    if (!onFileThread())
+        return m_modeState->files().run([&] { return saveSettings(settings); });
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
         return false;
@@ -357,7 +359,8 @@ std::optional<QString> StorageService::loadThemeMode() {
 }
 
 bool StorageService::saveThemeMode(const QString& mode) {
-    const std::lock_guard lock(saveMutex());
+    if (!onFileThread())
+        return m_modeState->files().run([&] { return saveThemeMode(mode); });
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
         return false;
@@ -374,7 +377,8 @@ std::optional<QString> StorageService::loadLanguage() {
 }
 
 bool StorageService::saveLanguage(const QString& language) {
-    const std::lock_guard lock(saveMutex());
+    if (!onFileThread())
+        return m_modeState->files().run([&] { return saveLanguage(language); });
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
         return false;
@@ -390,7 +394,8 @@ QStringList StorageService::loadWordList() {
 }
 
 bool StorageService::saveWordList(const QStringList& words) {
-    const std::lock_guard lock(saveMutex());
+    if (!onFileThread())
+        return m_modeState->files().run([&] { return saveWordList(words); });
     const std::optional<QString> dir = getWorkingDir();
     return dir && durable_file::replace(*dir + QLatin1Char('/') + wordListFileName,
                                         (words.join(u'\n') + u'\n').toUtf8());
@@ -454,9 +459,10 @@ StorageService::NoteCounts StorageService::countNotesForSwitch(StorageMode mode)
 }
 
 bool StorageService::switchStorageMode(StorageMode mode, QString* keptTargetData) {
-    // Holding the save lock makes a save requested during the copy wait and then write to the new
-    // directory, so the copy never misses it.
-    const std::lock_guard lock(saveMutex());
+    // On the file thread, a save handed over during the copy runs after it and writes to the new directory,
+    // so the copy never misses it.
+    if (!onFileThread())
+        return m_modeState->files().run([&] { return switchStorageMode(mode, keptTargetData); });
     if (keptTargetData)
         keptTargetData->clear();
 
@@ -575,15 +581,6 @@ void StorageService::setSyncFault(SyncFault fault) {
 }
 
 namespace storage_internal {
-
-// Saves of every service instance share the one temporary file of the data file; this keeps two of them
-// (or a save and a storage switch) from running at the same time. Every other write into the working
-// directory takes it too, so that none lands in the old directory after a switch has copied it.
-// A standard mutex rather than Qt's: ThreadSanitizer sees it (Qt as shipped is not built with it).
-std::mutex& saveMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
 
 DataFileStamp stampOf(const QString& path) {
     DataFileStamp stamp;

@@ -19,15 +19,16 @@ class SystemOpener;
 // with its safe save, the daily backup, the three settings files, full export and import and the switch
 // between storage modes.
 //
-// Every method is synchronous and may run on any thread; the stores call the file operations off the user
-// interface thread (saves on their one writer thread). The dialog methods (exportData, importData,
-// askExportPath, askImportPath) and the file manager (openWorkingFolderInExplorer, openFolderInExplorer) must
-// be called on the user-interface thread. Besides its seams a service holds only the escaped text of long
-// note contents from its last save, shared with its copies (the note store's writer works on a copy).
+// Every method is synchronous and may be called on any thread; the stores call the file operations on the
+// file thread (files()). The dialog methods (exportData, importData, askExportPath, askImportPath) and the
+// file manager (openWorkingFolderInExplorer, openFolderInExplorer) must be called on the user-interface
+// thread. A service holds nothing but its seams: copies of it are interchangeable.
 //
-// Every write into the working directory (data file, settings files, backups, the copy of a damaged data
-// file) and the storage switch take one process-wide lock, so no write lands in the old directory after the
-// switch has copied it. Files are read only when they are regular files of at most maxReadBytes.
+// Every write into the working directory (data file, settings files, word list, backups, the copy of a
+// damaged data file) and the storage switch run on the file thread, one after another: called there, at
+// once; called on another thread, after the work handed over before, with the caller waiting. So no write
+// lands in the old directory after the switch has copied it. Files are read only when they are regular files
+// of at most maxReadBytes.
 // Every file of the working directory and the configuration file is written whole through a temporary
 // file created anew beside it (durable_file::Replacement): a link planted at a temporary name is never
 // written through, while a data or settings file the user keeps as a link is saved where the link points.
@@ -36,6 +37,10 @@ public:
     // All pointers must outlive the service. `dialogs` and `opener` may be null where unused.
     StorageService(StorageModeState* modeState, const PlatformPaths* paths, FileDialogs* dialogs = nullptr,
                    SystemOpener* opener = nullptr);
+
+    // The one thread of the process's file work, shared by every service of the same storage state: the
+    // stores hand their loads, saves and the switch to it.
+    FileExecutor& files() const { return m_modeState->files(); }
 
     static inline const QString dataFileName = QStringLiteral("zeltrova_data.json");
     static inline const QString configFileName = QStringLiteral("zeltrova_config.json");
@@ -68,7 +73,7 @@ public:
     // Writes through "<data file>.tmp" (synced, created anew: never written through a link found there),
     // keeps the previous file as ".bak", renames into place and syncs the directory. A data file that is a
     // symbolic link is saved through it: the three files lie beside the link's target, and the link stays.
-    // Saves from any thread or instance run one at a time.
+    // Saves from any thread or instance run one at a time, on the file thread.
     // When another program changed the data file since this process last loaded or saved it, its version
     // is first kept as "<data file>.conflict_<milliseconds>" and `keptOtherVersion` (if given) receives
     // that path; otherwise it is cleared. If that version cannot be kept, nothing is overwritten and the
@@ -121,7 +126,7 @@ public:
     // Full import through the open dialog: the database read, or none when cancelled or failed.
     std::optional<AppData> importData();
     // The two halves of each, so that a store can ask on the user-interface thread and read or write a
-    // large database on its writer thread: the dialogs (UI thread only) and the file work (any thread).
+    // large database on the file thread: the dialogs (UI thread only) and the file work (any thread).
     std::optional<QString> askExportPath();
     bool writeExport(const QString& path, const AppData& data);
     std::optional<QString> askImportPath();
@@ -161,6 +166,7 @@ public:
     static void setSyncFault(SyncFault fault);
 
 private:
+    bool onFileThread() const { return m_modeState->files().isCurrentThread(); }
     bool keepOtherWritersVersion(const QString& path, const QString& target, QString* keptPath);
     bool switchDataFile(const QString& oldDir, const QString& newDir, QString* keptPath);
 

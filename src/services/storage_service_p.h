@@ -6,12 +6,8 @@
 
 #include <QString>
 
-#include <mutex>
-
 namespace storage_internal {
 
-// Taken by every write into the working directory and by the storage switch (see StorageService).
-std::mutex& saveMutex();
 // The identity of a file now (following a link); `exists` is false when there is none.
 DataFileStamp stampOf(const QString& path);
 

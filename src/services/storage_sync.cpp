@@ -95,7 +95,8 @@ QStringList StorageService::syncConflictFiles() {
 }
 
 bool StorageService::setAsideMergedFile(const QString& path) {
-    const std::lock_guard lock(storage_internal::saveMutex());
+    if (!onFileThread())
+        return m_modeState->files().run([&] { return setAsideMergedFile(path); });
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
         return false;
@@ -126,7 +127,8 @@ QStringList StorageService::watchedDirectories() {
 }
 
 void StorageService::writeSyncIgnore() {
-    const std::lock_guard lock(storage_internal::saveMutex());
+    if (!onFileThread())
+        return m_modeState->files().run([this] { writeSyncIgnore(); });
     const std::optional<QString> dir = getWorkingDir();
     if (!dir)
         return;

@@ -1,8 +1,8 @@
 #include "../widgets/ui_sandbox.h"
 
+#include "future_wait.h"
 #include "main/quit_signals.h"
 #include "main/tamsel_notes_app.h"
-#include "providers/future_wait.h"
 
 #include <QFile>
 #include <QTest>

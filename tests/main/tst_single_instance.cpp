@@ -5,7 +5,7 @@
 #include "models/app_data.h"
 
 #include "../providers/preference_sandbox.h"
-#include "providers/future_wait.h"
+#include "future_wait.h"
 #include "providers/settings_provider.h"
 #include "services/storage_service.h"
 

@@ -1,9 +1,9 @@
 #include "../widgets/ui_sandbox.h"
 
+#include "future_wait.h"
 #include "main/main_3_column_screen.h"
 #include "main/tamsel_notes_app.h"
 #include "main/window_options.h"
-#include "providers/future_wait.h"
 #include "widgets/editor/markdown_text_edit.h"
 #include "widgets/shared/tamsel_ui_components.h"
 #include "widgets/shared/theme_cross_fade.h"

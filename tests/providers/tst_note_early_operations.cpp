@@ -2,7 +2,7 @@
 // before the load has been applied, what waited is replayed in order afterwards, and a store that goes
 // during the load leaves the data file as it was.
 
-#include "providers/future_wait.h"
+#include "future_wait.h"
 #include "tst_note_fixture.h"
 
 #include <QPromise>
@@ -17,7 +17,7 @@ namespace {
 
 // Holds the load on the writer thread until released, until the store abandons the load, or for ten
 // seconds at most (so that a store that wrongly waits for the load fails a test instead of hanging it).
-struct LoadGate final {
+struct HeldLoad final {
     std::counting_semaphore<> open{0};
     std::atomic<bool> reached = false;
     std::atomic<bool> passed = false;
@@ -119,7 +119,7 @@ void NoteEarlyOperationsTest::operationsDuringLoad_waitAndAreReplayedInOrder() {
         if (!c.firstStart)
             sandbox.writeData(sampleDatabase());
         const QByteArray before = NoteSandbox::readBytes(sandbox.dataPath());
-        LoadGate gate;
+        HeldLoad gate;
         NoteProvider store(sandbox.storage(), gate.seams());
         QVERIFY2(QTest::qWaitFor([&] { return gate.reached.load(); }, 10000), name);
 
@@ -163,7 +163,7 @@ void NoteEarlyOperationsTest::goingDuringLoad_leavesTheFileUntouched() {
         NoteSandbox sandbox;
         sandbox.writeData(sampleDatabase());
         const QByteArray before = NoteSandbox::readBytes(sandbox.dataPath());
-        LoadGate gate;
+        HeldLoad gate;
         auto store = std::make_unique<NoteProvider>(sandbox.storage(), gate.seams());
         QVERIFY(QTest::qWaitFor([&] { return gate.reached.load(); }, 10000));
         int loadedSignals = 0;

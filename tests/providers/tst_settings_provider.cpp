@@ -1,5 +1,5 @@
+#include "future_wait.h"
 #include "preference_sandbox.h"
-#include "providers/future_wait.h"
 #include "providers/locale_provider.h"
 #include "providers/settings_provider.h"
 #include "providers/theme_provider.h"

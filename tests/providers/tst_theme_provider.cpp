@@ -1,5 +1,5 @@
+#include "future_wait.h"
 #include "preference_sandbox.h"
-#include "providers/future_wait.h"
 #include "providers/theme_provider.h"
 
 #include <QSignalSpy>

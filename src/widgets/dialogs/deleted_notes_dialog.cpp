@@ -6,6 +6,7 @@
 #include "theme/app_fonts.h"
 #include "theme/material_icons.h"
 #include "theme/tamsel_theme.h"
+#include "threading/handover.h"
 #include "widgets/editor/markdown_text_edit.h"
 #include "widgets/shared/dialog_panel_look.h"
 #include "widgets/shared/tamsel_ui_components.h"
@@ -113,8 +114,8 @@ DeletedNotesDialog::DeletedNotesDialog(AppScope* scope, QWidget* anyWidgetInWind
     connect(m_close, &QPushButton::clicked, this, &ModalDialog::dismiss);
     connect(m_restore, &QPushButton::clicked, this, &DeletedNotesDialog::restoreSelected);
     showSelected();
-    scope->notes().permanentlyDeletedNotes().then(
-        this, [this](const QList<NoteRevision>& deleted) { showNotes(deleted); });
+    handoff::whenFinished(this, scope->notes().permanentlyDeletedNotes(),
+                          [this](const QList<NoteRevision>& deleted) { showNotes(deleted); });
 }
 
 void DeletedNotesDialog::showNotes(const QList<NoteRevision>& deleted) {

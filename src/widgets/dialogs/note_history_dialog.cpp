@@ -9,6 +9,7 @@
 #include "theme/app_fonts.h"
 #include "theme/material_icons.h"
 #include "theme/tamsel_theme.h"
+#include "threading/handover.h"
 #include "widgets/editor/markdown_text_edit.h"
 #include "widgets/editor/note_editor_body.h"
 #include "widgets/shared/dialog_panel_look.h"
@@ -183,7 +184,7 @@ NoteHistoryDialog::NoteHistoryDialog(AppScope* scope, NoteEditorBody* body)
     connect(m_restore, &QPushButton::clicked, this, &NoteHistoryDialog::restoreSelected);
     showSelected();
 
-    notes.noteRevisions(m_noteId).then(this, [this](const QList<NoteRevision>& revisions) {
+    handoff::whenFinished(this, notes.noteRevisions(m_noteId), [this](const QList<NoteRevision>& revisions) {
         QList<Version> found;
         for (const NoteRevision& revision : revisions) {
             found.append({revision.kind == NoteRevision::Kind::deletedPermanently ? Source::deletedPermanently
@@ -193,7 +194,7 @@ NoteHistoryDialog::NoteHistoryDialog(AppScope* scope, NoteEditorBody* body)
         addVersions(found);
         readFinished();
     });
-    notes.noteCopies(m_noteId).then(this, [this](const QList<NoteCopy>& copies) {
+    handoff::whenFinished(this, notes.noteCopies(m_noteId), [this](const QList<NoteCopy>& copies) {
         QList<Version> found;
         for (const NoteCopy& copy : copies) {
             const Source source = copy.source == NoteCopy::Source::previousSave  ? Source::previousSave

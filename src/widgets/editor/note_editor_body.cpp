@@ -10,6 +10,7 @@
 #include "services/platform.h"
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
+#include "threading/handover.h"
 #include "widgets/editor/markdown_text_edit.h"
 #include "widgets/editor/note_editor_footer.h"
 #include "widgets/editor/note_editor_toolbar.h"
@@ -23,13 +24,11 @@
 
 #include <QClipboard>
 #include <QEvent>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -366,18 +365,19 @@ void NoteEditorBody::insertImage() {
     const std::optional<QString> chosen = dialogs->openFile(kImageExtensions);
     if (!self || isHidden() || !chosen)
         return;
-    // The copy runs off the interface thread; a body closed meanwhile (its watcher gone with it) inserts
-    // nothing.
-    const MediaService media(m_scope->makeStorage(), m_scope->systemOpener());
-    auto* watcher = new QFutureWatcher<std::optional<QString>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        const std::optional<QString> copy = watcher->result();
-        if (copy && !isHidden())
-            insertMarkdownFormatting(imageReferenceMarkdown(*copy), QString());
-        emit imageInsertFinished(copy.has_value());
-    });
-    watcher->setFuture(QtConcurrent::run([media, path = *chosen] { return media.saveImageFile(path); }));
+    // The copy into the working directory runs on the file thread, after the saves asked before; a body
+    // closed meanwhile (its mailbox gone with it) inserts nothing.
+    const StorageService storage = m_scope->makeStorage();
+    const MediaService media(storage, m_scope->systemOpener());
+    auto* copied = new ResultMailbox(this);
+    handoff::runThen(
+        storage.files(), *copied, [media, path = *chosen] { return media.saveImageFile(path); },
+        [this, copied](const std::optional<QString>& copy) {
+            copied->deleteLater();
+            if (copy && !isHidden())
+                insertMarkdownFormatting(imageReferenceMarkdown(*copy), QString());
+            emit imageInsertFinished(copy.has_value());
+        });
 }
 
 void NoteEditorBody::replaceContent(const QString& text) {

@@ -8,6 +8,7 @@
 #include "theme/app_fonts.h"
 #include "theme/material_icons.h"
 #include "theme/tamsel_theme.h"
+#include "threading/handover.h"
 #include "widgets/dialogs/image_processor_dialog.h"
 #include "widgets/preview/markdown_preview_accessible.h"
 #include "widgets/preview/markdown_preview_images.h"
@@ -23,7 +24,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 namespace {
 
@@ -52,8 +53,7 @@ QRect copyControlIn(const QRectF& box, const LocaleTexts* locale) {
 } // namespace
 
 MarkdownPreview::MarkdownPreview(const LocaleTexts* locale, SystemOpener* opener, QWidget* parent)
-    : QTextBrowser(parent), m_locale(locale), m_opener(opener),
-      m_watcher(new QFutureWatcher<std::shared_ptr<MarkdownPreviewDocument>>(this)),
+    : QTextBrowser(parent), m_locale(locale), m_opener(opener), m_builds(new ResultMailbox(this)),
       m_pacer(new DocumentLayoutPacer(this)), m_pictures(new MarkdownPreviewImages(this)) {
     registerAccessibleMaker("QWidget", &makeMarkdownPreviewPartsAccessible);
     setObjectName(QStringLiteral("markdownPreview"));
@@ -76,24 +76,12 @@ MarkdownPreview::MarkdownPreview(const LocaleTexts* locale, SystemOpener* opener
                 rebuild();
         });
     }
-    connect(m_watcher, &QFutureWatcher<std::shared_ptr<MarkdownPreviewDocument>>::finished, this, [this] {
-        const std::shared_ptr<MarkdownPreviewDocument> built = m_watcher->result();
-        // The builder let go of the document; it joins this thread here (or is dropped unused).
-        built->document->moveToThread(thread());
-        if (answers(*built))
-            present(std::move(*built));
-        if (m_buildQueued) {
-            m_buildQueued = false;
-            rebuild();
-        }
-    });
     restyle();
 }
 
 MarkdownPreview::~MarkdownPreview() {
-    // A build still running finishes on its own and its document is dropped there: closing a large note
-    // never waits for it.
-    m_watcher->disconnect(this);
+    // A build still running finishes on its own and finds the mailbox gone with this preview: its document is
+    // dropped there, and closing a large note never waits for it.
     m_pacer->attach(nullptr);
     setDocument(nullptr);
 }
@@ -186,7 +174,7 @@ void MarkdownPreview::rebuild() {
         return;
     if (!isVisible() && m_shown.document)
         return; // built when shown again
-    if (m_watcher->isRunning()) {
+    if (m_buildRunning) {
         m_buildQueued = true;
         return;
     }
@@ -195,13 +183,27 @@ void MarkdownPreview::rebuild() {
         present(buildMarkdownPreview(m_wanted, m_style));
         return;
     }
-    m_watcher->setFuture(QtConcurrent::run([content = m_wanted, style = m_style] {
-        auto built = std::make_shared<MarkdownPreviewDocument>(buildMarkdownPreview(content, style));
-        // Without a thread, the document can be taken by the interface thread, or deleted anywhere when the
-        // preview is gone by then.
-        built->document->moveToThread(nullptr);
-        return built;
-    }));
+    m_buildRunning = true;
+    handoff::runThen(
+        *QThreadPool::globalInstance(), *m_builds,
+        [content = m_wanted, style = m_style] {
+            auto built = std::make_shared<MarkdownPreviewDocument>(buildMarkdownPreview(content, style));
+            // Without a thread, the document can be taken by the interface thread, or deleted anywhere when
+            // the preview is gone by then.
+            built->document->moveToThread(nullptr);
+            return built;
+        },
+        [this](const std::shared_ptr<MarkdownPreviewDocument>& built) {
+            m_buildRunning = false;
+            // The builder let go of the document; it joins this thread here (or is dropped unused).
+            built->document->moveToThread(thread());
+            if (answers(*built))
+                present(std::move(*built));
+            if (m_buildQueued) {
+                m_buildQueued = false;
+                rebuild();
+            }
+        });
     if (m_shown.content.isEmpty()) {
         // Nothing of the note is on screen yet: its first part is, at once, until the whole note is built.
         const QString head = leadingPartOf(m_wanted, leadingPartSize, backgroundBuildPictures);
@@ -296,17 +298,20 @@ std::pair<int, int> MarkdownPreview::visiblePositions() const {
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     const QPoint offset = scrollOffset();
     const int top = layout->hitTest(QPointF(0, offset.y()), Qt::FuzzyHit);
-    const int bottom = layout->hitTest(QPointF(viewport()->width(), offset.y() + viewport()->height()), Qt::FuzzyHit);
+    const int bottom =
+        layout->hitTest(QPointF(viewport()->width(), offset.y() + viewport()->height()), Qt::FuzzyHit);
     return {qMax(0, top), bottom < 0 ? document()->characterCount() : bottom};
 }
 
 template <typename Span>
 static std::pair<qsizetype, qsizetype> spansWithin(const QList<Span>& spans, std::pair<int, int> positions) {
     // Spans are in document order and do not overlap, so both ends are ordered too.
-    const auto from = std::lower_bound(spans.begin(), spans.end(), positions.first,
-                                       [](const Span& span, int position) { return span.lastPosition < position; });
-    const auto to = std::upper_bound(from, spans.end(), positions.second,
-                                     [](int position, const Span& span) { return position < span.firstPosition; });
+    const auto from =
+        std::lower_bound(spans.begin(), spans.end(), positions.first,
+                         [](const Span& span, int position) { return span.lastPosition < position; });
+    const auto to = std::upper_bound(from, spans.end(), positions.second, [](int position, const Span& span) {
+        return position < span.firstPosition;
+    });
     return {from - spans.begin(), to - spans.begin()};
 }
 
@@ -419,7 +424,8 @@ void MarkdownPreview::paintCodeBlock(QPainter& painter, const PreviewCodeBlock& 
     // Header strip with the top corners rounded inside the border.
     QPainterPath header;
     header.setFillRule(Qt::WindingFill); // the union of the two shapes, not their difference
-    const QRectF strip(box.left() + 1, box.top() + 1, box.width() - 2, MarkdownPreviewDocument::codeHeaderHeight - 1);
+    const QRectF strip(box.left() + 1, box.top() + 1, box.width() - 2,
+                       MarkdownPreviewDocument::codeHeaderHeight - 1);
     header.addRoundedRect(strip, 7, 7);
     header.addRect(strip.adjusted(0, 7, 0, 0));
     painter.fillPath(header.simplified(), QColor::fromRgba(colors.codeHeader));
@@ -428,8 +434,8 @@ void MarkdownPreview::paintCodeBlock(QPainter& painter, const PreviewCodeBlock& 
 
     const QColor grey(colors.codeLabel);
     const qreal middle = box.top() + MarkdownPreviewDocument::codeHeaderHeight / 2.0;
-    MaterialIcons::paint(painter, QRectF(box.left() + kHeaderSidePadding, middle - 7, 14, 14), MaterialIcon::code, 14,
-                         grey);
+    MaterialIcons::paint(painter, QRectF(box.left() + kHeaderSidePadding, middle - 7, 14, 14),
+                         MaterialIcon::code, 14, grey);
     painter.setFont(labelFont());
     painter.setPen(grey);
     painter.drawText(QRectF(box.left() + kHeaderSidePadding + 20, middle - 10, box.width() / 2, 20),
@@ -443,8 +449,8 @@ void MarkdownPreview::paintCodeBlock(QPainter& painter, const PreviewCodeBlock& 
         painter.setBrush(hover);
         painter.drawRoundedRect(copy, 4, 4);
     }
-    MaterialIcons::paint(painter, QRectF(copy.left() + 6, copy.center().y() - 5.5, 12, 12), MaterialIcon::contentCopy,
-                         12, accent);
+    MaterialIcons::paint(painter, QRectF(copy.left() + 6, copy.center().y() - 5.5, 12, 12),
+                         MaterialIcon::contentCopy, 12, accent);
     painter.setFont(AppFonts::inter(11, QFont::DemiBold));
     painter.setPen(accent);
     painter.drawText(QRect(copy.left() + 22, copy.top(), copy.width() - 22, copy.height()),
@@ -567,7 +573,9 @@ void MarkdownPreview::copyCode(int codeBlock) {
     ToastHost* toasts = ToastHost::of(this);
     toasts->hideCurrentToast();
     toasts->showToast({m_locale ? m_locale->codeCopiedToast() : QStringLiteral("Code copied to clipboard!"),
-                       Toast::shortMs, {}, {}});
+                       Toast::shortMs,
+                       {},
+                       {}});
 }
 
 void MarkdownPreview::activateImage(int image) {

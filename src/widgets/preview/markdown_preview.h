@@ -3,7 +3,6 @@
 #include "widgets/editor/document_layout_pacer.h"
 #include "widgets/preview/markdown_document_builder.h"
 
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QTextBrowser>
 
@@ -12,6 +11,7 @@
 
 class LocaleTexts;
 class MarkdownPreviewImages;
+class ResultMailbox;
 class SystemOpener;
 
 // The rendered, read-only view of a note's Markdown: selectable text over the whole note, task boxes that
@@ -127,7 +127,9 @@ private:
     QSet<QString> m_missingNoteLinks;
     MarkdownPreviewStyle m_style;
     MarkdownPreviewDocument m_shown;
-    QFutureWatcher<std::shared_ptr<MarkdownPreviewDocument>>* m_watcher;
+    // Where a build on a pool thread hands its document back (threading/handover.h).
+    ResultMailbox* m_builds;
+    bool m_buildRunning = false;
     DocumentLayoutPacer* m_pacer;
     MarkdownPreviewImages* m_pictures;
     bool m_buildQueued = false;

@@ -1,7 +1,7 @@
 #include "widgets/preview/markdown_preview_images.h"
 
-#include "config/thread_handoff.h"
 #include "theme/material_icons.h"
+#include "threading/handover.h"
 #include "widgets/preview/markdown_document_builder.h"
 #include "widgets/preview/markdown_preview_resources.h"
 
@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -39,29 +38,9 @@ void yieldToTheInterface() {
 
 } // namespace
 
-// A decode still running when its owner goes finds no owner here and drops its picture.
-struct MarkdownPreviewImages::Link {
-    std::mutex mutex;
-    MarkdownPreviewImages* owner = nullptr;
+MarkdownPreviewImages::MarkdownPreviewImages(QObject* parent) : QObject(parent), m_results(this) {}
 
-    void deliver(Key key, QImage image) {
-        const std::lock_guard lock(mutex);
-        if (!owner)
-            return;
-        owner->m_results.post(
-            [owner = owner, key = std::move(key), image = std::move(image)] { owner->arrived(key, image); });
-    }
-};
-
-MarkdownPreviewImages::MarkdownPreviewImages(QObject* parent)
-    : QObject(parent), m_results(this), m_link(std::make_shared<Link>()) {
-    m_link->owner = this;
-}
-
-MarkdownPreviewImages::~MarkdownPreviewImages() {
-    const std::lock_guard lock(m_link->mutex);
-    m_link->owner = nullptr;
-}
+MarkdownPreviewImages::~MarkdownPreviewImages() = default;
 
 QSize MarkdownPreviewImages::decodeSize(QSizeF shown, qreal devicePixelRatio) {
     const QSizeF pixels = shown * devicePixelRatio;
@@ -137,10 +116,13 @@ void MarkdownPreviewImages::startDecodes() {
     while (m_running.size() < parallelDecodes && !m_queue.isEmpty()) {
         Queued next = m_queue.takeFirst();
         m_running.insert(next.key);
-        handoff::start(*decodePool(), [link = m_link, next = std::move(next)] {
-            yieldToTheInterface();
-            link->deliver(next.key, Res::roundedPicture(next.key.path, next.shown, next.key.pixels));
-        });
+        handoff::runThen(
+            *decodePool(), m_results,
+            [next] {
+                yieldToTheInterface();
+                return Res::roundedPicture(next.key.path, next.shown, next.key.pixels);
+            },
+            [this, key = next.key](const QImage& image) { arrived(key, image); });
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "providers/result_mailbox.h"
+#include "threading/result_mailbox.h"
 #include "widgets/preview/markdown_document_builder.h"
 
 #include <QHash>
@@ -92,7 +92,6 @@ private:
         Key key;
         QSizeF shown;
     };
-    struct Link;
 
     void startDecodes();
     void arrived(const Key& key, const QImage& image);
@@ -105,7 +104,7 @@ private:
     QList<Queued> m_queue;
     QSet<Key> m_running;
     int m_decodes = 0;
+    // Where the decodes hand their pictures back; a decode still running when this object goes finds it
+    // gone and drops its picture.
     ResultMailbox m_results;
-    // What a decode still running reaches the mailbox through; cut when this object goes.
-    std::shared_ptr<Link> m_link;
 };

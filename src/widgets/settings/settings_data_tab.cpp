@@ -5,6 +5,7 @@
 #include "providers/settings_provider.h"
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
+#include "threading/handover.h"
 #include "widgets/settings/settings_controls.h"
 #include "widgets/settings/storage_switch_confirm_dialog.h"
 #include "widgets/shared/modal_dialog.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -25,16 +25,6 @@
 #include <utility>
 
 namespace {
-
-// Runs `then` with the future's result once it has finished, unless `context` is gone by then.
-template <typename T, typename Then> void whenFinished(QObject* context, const QFuture<T>& future, Then then) {
-    auto* watcher = new QFutureWatcher<T>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, then] {
-        watcher->deleteLater();
-        then(watcher->result());
-    });
-    watcher->setFuture(future);
-}
 
 QString css(const QColor& color) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
@@ -49,7 +39,8 @@ QString css(const QColor& color) {
 SettingsDataTab::SettingsDataTab(SettingsProvider* settings, NoteProvider* notes, ThemeProvider* theme,
                                  const LocaleTexts* locale, QWidget* parent)
     : SettingsPage(theme, locale, parent), m_settings(settings), m_notes(notes),
-      m_storageHeader(settings_ui::makeHeader(this)), m_portable(new SettingsOptionCard(MaterialIcon::usb, this)),
+      m_storageHeader(settings_ui::makeHeader(this)),
+      m_portable(new SettingsOptionCard(MaterialIcon::usb, this)),
       m_appData(new SettingsOptionCard(MaterialIcon::folderSpecial, this)), m_directoryBox(new QFrame(this)),
       m_directoryLabel(new QLabel(m_directoryBox)), m_openFolder(new QPushButton(m_directoryBox)),
       m_path(new QLabel(m_directoryBox)), m_divider(settings_ui::makeDivider(this)),
@@ -117,8 +108,10 @@ SettingsDataTab::SettingsDataTab(SettingsProvider* settings, NoteProvider* notes
     layout->addLayout(buttons);
     layout->addStretch(1);
 
-    connect(m_portable, &QAbstractButton::clicked, this, [this] { handleSwitchStorageMode(StorageMode::portable); });
-    connect(m_appData, &QAbstractButton::clicked, this, [this] { handleSwitchStorageMode(StorageMode::appData); });
+    connect(m_portable, &QAbstractButton::clicked, this,
+            [this] { handleSwitchStorageMode(StorageMode::portable); });
+    connect(m_appData, &QAbstractButton::clicked, this,
+            [this] { handleSwitchStorageMode(StorageMode::appData); });
     connect(m_openFolder, &QPushButton::clicked, this, [this] { m_settings->openWorkingFolder(); });
     connect(m_export, &QPushButton::clicked, this, &SettingsDataTab::exportData);
     connect(m_import, &QPushButton::clicked, this, &SettingsDataTab::importData);
@@ -183,34 +176,35 @@ void SettingsDataTab::handleSwitchStorageMode(StorageMode mode) {
             connect(ask, &QObject::destroyed, ask, [answer] { answer(false); });
             ask->open();
         };
-        whenFinished(this, m_settings->setStorageMode(mode, askOverwrite), [this, declined](bool inForce) {
-            if (!dialogStillOpen() || *declined)
-                return;
-            const bool japanese = m_locale->isJapanese();
-            const QString kept = m_settings->lastSwitchKeptCopy();
-            if (inForce && !kept.isEmpty())
-                toast(m_locale->storageSwitchedKeptToast(
-                    QDir::toNativeSeparators(QDir(m_settings->workingDirPath()).relativeFilePath(kept))));
-            else if (inForce)
-                toast(japanese ? QStringLiteral("保存先モードを変更しデータを移動しました！")
-                               : QStringLiteral("Storage mode updated & data migrated!"));
-            else
-                toast(japanese ? QStringLiteral("保存場所の変更に失敗しました")
-                               : QStringLiteral("Failed to switch storage location"));
-        });
+        handoff::whenFinished(
+            this, m_settings->setStorageMode(mode, askOverwrite), [this, declined](bool inForce) {
+                if (!dialogStillOpen() || *declined)
+                    return;
+                const bool japanese = m_locale->isJapanese();
+                const QString kept = m_settings->lastSwitchKeptCopy();
+                if (inForce && !kept.isEmpty())
+                    toast(m_locale->storageSwitchedKeptToast(
+                        QDir::toNativeSeparators(QDir(m_settings->workingDirPath()).relativeFilePath(kept))));
+                else if (inForce)
+                    toast(japanese ? QStringLiteral("保存先モードを変更しデータを移動しました！")
+                                   : QStringLiteral("Storage mode updated & data migrated!"));
+                else
+                    toast(japanese ? QStringLiteral("保存場所の変更に失敗しました")
+                                   : QStringLiteral("Failed to switch storage location"));
+            });
     });
     confirm->open();
 }
 
 void SettingsDataTab::exportData() {
-    whenFinished(this, m_notes->exportData(), [this](const std::optional<QString>& path) {
+    handoff::whenFinished(this, m_notes->exportData(), [this](const std::optional<QString>& path) {
         if (path && dialogStillOpen())
             toast(QStringLiteral("Exported backup successfully to ") + *path);
     });
 }
 
 void SettingsDataTab::importData() {
-    whenFinished(this, m_notes->importData(), [this](bool replaced) {
+    handoff::whenFinished(this, m_notes->importData(), [this](bool replaced) {
         if (replaced && dialogStillOpen())
             toast(QStringLiteral("Data imported successfully!"));
     });
@@ -227,10 +221,11 @@ void SettingsDataTab::retext() {
     m_openFolder->setAccessibleName(m_locale->openFolderBtn());
     m_dataHeader->setText(m_locale->dataTab());
     m_dataDescription->setText(
-        japanese ? QStringLiteral("すべてのメモ・フォルダ・設定を1つのJSONファイルとしてエクスポート / "
-                                  "インポートできます。")
-                 : QStringLiteral("Export your full Zeltrova database including notes, folders, and settings as "
-                                  "JSON, or restore from a previous backup file."));
+        japanese
+            ? QStringLiteral("すべてのメモ・フォルダ・設定を1つのJSONファイルとしてエクスポート / "
+                             "インポートできます。")
+            : QStringLiteral("Export your full Zeltrova database including notes, folders, and settings as "
+                             "JSON, or restore from a previous backup file."));
     m_export->setText(m_locale->backupDataBtn());
     m_import->setText(m_locale->restoreDataBtn());
 }
@@ -274,9 +269,10 @@ void SettingsDataTab::restyle() {
                                 .arg(accentColor.name(), accentColor.lighter(112).name()));
     const QColor importText = QColor::fromRgba(colors.textPrimary);
     m_import->setIcon(MaterialIcons::icon(MaterialIcon::download, 16, importText));
-    m_import->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2; "
-                                           "border-radius: 6px; padding: 11px 8px; }"
-                                           "QPushButton:hover { background: %3; }")
-                                .arg(importText.name(), QColor::fromRgba(colors.border).name(),
-                                     QColor::fromRgba(colors.hoverBackground).name()));
+    m_import->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2; "
+                       "border-radius: 6px; padding: 11px 8px; }"
+                       "QPushButton:hover { background: %3; }")
+            .arg(importText.name(), QColor::fromRgba(colors.border).name(),
+                 QColor::fromRgba(colors.hoverBackground).name()));
 }

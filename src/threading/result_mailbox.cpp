@@ -1,6 +1,23 @@
-#include "providers/result_mailbox.h"
+#include "threading/result_mailbox.h"
 
 #include <utility>
+
+bool ResultMailbox::Address::post(std::function<void()> apply) {
+    const std::lock_guard lock(m_mutex);
+    if (!m_mailbox)
+        return false;
+    m_mailbox->post(std::move(apply));
+    return true;
+}
+
+ResultMailbox::ResultMailbox(QObject* parent) : QObject(parent), m_address(std::make_shared<Address>()) {
+    m_address->m_mailbox = this;
+}
+
+ResultMailbox::~ResultMailbox() {
+    const std::lock_guard lock(m_address->m_mutex);
+    m_address->m_mailbox = nullptr;
+}
 
 void ResultMailbox::post(std::function<void()> apply) {
     const std::lock_guard lock(m_mutex);

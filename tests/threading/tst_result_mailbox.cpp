@@ -1,7 +1,7 @@
 // Results handed from worker threads to the interface thread: all of them arrive, on that thread, each
 // worker's in the order it posted them; what is still waiting when the mailbox goes is dropped unrun.
 
-#include "providers/result_mailbox.h"
+#include "threading/result_mailbox.h"
 
 #include <QTest>
 #include <QThread>

@@ -12,8 +12,10 @@
 // a release where the work is handed over, an acquire where it is taken, on the same address. Outside a
 // ThreadSanitizer build the marks compile to nothing and these are plain calls of QThreadPool.
 //
-// Results travel back through ResultMailbox (providers/result_mailbox.h) or a std::promise, which
-// synchronise through locks ThreadSanitizer does see.
+// Results travel back through ResultMailbox (threading/result_mailbox.h) or a std::promise, which
+// synchronise through locks ThreadSanitizer does see; handoff::runThen (threading/handover.h) joins the two.
+//
+// Threads: start() and tryStart() from any thread; waitForDone() from any thread but one of `pool`'s own.
 
 #if defined(__SANITIZE_THREAD__)
 #define ZELTROVA_THREAD_SANITIZER 1
