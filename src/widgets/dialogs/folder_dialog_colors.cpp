@@ -15,15 +15,15 @@ QColor errorColorFor(bool dark) {
 namespace FolderDialogColors {
 
 QColor text(const QWidget* widget) {
-    return QColor::fromRgba(TamselTheme::paletteOf(widget).textPrimary);
+    return QColor::fromRgba(TamselTheme::of(widget).palette().textPrimary);
 }
 
 QColor muted(const QWidget* widget) {
-    return QColor::fromRgba(TamselTheme::paletteOf(widget).textSecondary);
+    return QColor::fromRgba(TamselTheme::of(widget).palette().textSecondary);
 }
 
 QColor error(const QWidget* widget) {
-    return errorColorFor(TamselTheme::isDark(widget));
+    return errorColorFor(TamselTheme::of(widget).dark);
 }
 
 } // namespace FolderDialogColors

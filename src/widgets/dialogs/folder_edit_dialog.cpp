@@ -108,7 +108,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const bool dark = TamselTheme::isDark(this);
+        const bool dark = TamselTheme::of(this).dark;
         const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
         QColor iconColor;
         if (isChecked()) {
@@ -125,7 +125,7 @@ protected:
         painter.drawRoundedRect(box, 8, 8);
         if (hasFocus()) {
             painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(TamselTheme::accentOf(this), 1, Qt::DotLine));
+            painter.setPen(QPen(TamselTheme::of(this).accent(), 1, Qt::DotLine));
             painter.drawRoundedRect(box.adjusted(2, 2, -2, -2), 6, 6);
         }
         MaterialIcons::paint(painter, QRectF(rect()), folderGlyph(Folder::iconForKey(m_key)), 18, iconColor);
@@ -178,7 +178,7 @@ protected:
         }
         if (hasFocus()) {
             painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(TamselTheme::accentOf(this), 1, Qt::DotLine));
+            painter.setPen(QPen(TamselTheme::of(this).accent(), 1, Qt::DotLine));
             painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
         }
     }
@@ -197,7 +197,7 @@ QLabel* caption(QWidget* parent, const QString& text) {
 
 const QList<FolderEditDialog::ColorOption>& FolderEditDialog::colorPalette() {
     static const QList<ColorOption> colors = {
-        {0xFF5E6AD2LL, "Indigo"}, {0xFF10B981LL, "Emerald green"}, {0xFFF59E0BLL, "Amber"},
+        {kDefaultFolderColor, "Indigo"}, {0xFF10B981LL, "Emerald green"}, {0xFFF59E0BLL, "Amber"},
         {0xFFEF4444LL, "Red"},    {0xFF06B6D4LL, "Cyan"},          {0xFF8B5CF6LL, "Violet"},
         {0xFFEC4899LL, "Pink"},   {0xFF64748BLL, "Slate grey"},
     };

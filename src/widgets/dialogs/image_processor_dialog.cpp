@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr QRgb kIndigo = 0xFF5E6AD2;
 constexpr QRgb kErrorRed = 0xFFFF5252;
 
 // A label that cuts its text with an ellipsis to the width it is given.
@@ -57,7 +56,7 @@ ImageProcessorDialog::ImageProcessorDialog(const QString& imagePath, SystemOpene
                                            QWidget* anyWidgetInWindow)
     : ModalDialog(anyWidgetInWindow), m_path(imagePath), m_opener(opener) {
     setObjectName(QStringLiteral("imageProcessorDialog"));
-    const bool dark = TamselTheme::isDark(anyWidgetInWindow);
+    const bool dark = TamselTheme::of(anyWidgetInWindow).dark;
     const TamselPalette& palette = TamselPalette::forBrightness(dark);
     QFrame* frame = panel();
     ToolDialogButtons::stylePanel(frame, dark, 12);
@@ -72,7 +71,7 @@ ImageProcessorDialog::ImageProcessorDialog(const QString& imagePath, SystemOpene
     auto* header = new QHBoxLayout;
     header->setSpacing(0);
     auto* icon = new TamselGlyph(MaterialIcon::image, 18, frame);
-    icon->setColor(QColor::fromRgba(kIndigo));
+    icon->setColor(QColor::fromRgba(TamselTheme::defaultAccent));
     header->addWidget(icon);
     header->addSpacing(8);
     m_name = new ElidedFileNameLabel(fileNameOf(imagePath), frame);
@@ -127,7 +126,7 @@ ImageProcessorDialog::ImageProcessorDialog(const QString& imagePath, SystemOpene
     // Actions.
     auto* actions = new QHBoxLayout;
     actions->setSpacing(0);
-    const QColor indigo = QColor::fromRgba(kIndigo);
+    const QColor indigo = QColor::fromRgba(TamselTheme::defaultAccent);
     m_copyPath = ToolDialogButtons::make(
         {ToolDialogButtons::Kind::outlined, QStringLiteral("Copy Path"), MaterialIcon::contentCopy, 14, 12, 12, 8, indigo},
         dark, frame);
@@ -159,7 +158,7 @@ ImageProcessorDialog::ImageProcessorDialog(const QString& imagePath, SystemOpene
 void ImageProcessorDialog::changeEvent(QEvent* event) {
     ModalDialog::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
-        ToolDialogButtons::stylePanel(panel(), TamselTheme::isDark(parentWidget()), 12);
+        ToolDialogButtons::stylePanel(panel(), TamselTheme::of(parentWidget()).dark, 12);
 }
 
 ImageStage::ImageStage(const QImage& image, const QString& error, QWidget* parent)
@@ -179,7 +178,7 @@ QRectF ImageStage::imageRect() const {
 }
 
 void ImageStage::paintEvent(QPaintEvent*) {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     const TamselPalette& palette = TamselPalette::forBrightness(dark);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

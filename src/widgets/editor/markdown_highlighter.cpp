@@ -1,6 +1,7 @@
 #include "widgets/editor/markdown_highlighter.h"
 
 #include "models/note_links.h"
+#include "theme/tamsel_theme.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -60,7 +61,7 @@ QList<MarkdownSpan> spansWithNoteLinks(const QString& text) {
 } // namespace
 
 MarkdownHighlighter::MarkdownHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
-    setTheme(true, QColor::fromRgba(0xFF5E6AD2));
+    setTheme(true, QColor::fromRgba(TamselTheme::defaultAccent));
 }
 
 bool MarkdownHighlighter::continuesLine(const QTextBlock& block) {

@@ -27,8 +27,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const bool dark = TamselTheme::isDark(this);
-        const TamselPalette& palette = TamselTheme::paletteOf(this);
+        const bool dark = TamselTheme::of(this).dark;
+        const TamselPalette& palette = TamselTheme::of(this).palette();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(QColor::fromRgba(palette.border), 1));
@@ -219,7 +219,7 @@ void NoteEditorTopBar::setExportAvailable(bool available) {
 }
 
 void NoteEditorTopBar::paintEvent(QPaintEvent*) {
-    const TamselPalette& palette = TamselTheme::paletteOf(this);
+    const TamselPalette& palette = TamselTheme::of(this).palette();
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgba(palette.editorArea));
     painter.fillRect(QRect(0, height() - 1, width(), 1), QColor::fromRgba(palette.border));
@@ -232,9 +232,9 @@ void NoteEditorTopBar::changeEvent(QEvent* event) {
 }
 
 void NoteEditorTopBar::restyle() {
-    const TamselPalette& palette = TamselTheme::paletteOf(this);
-    const bool dark = TamselTheme::isDark(this);
-    const QColor accent = TamselTheme::accentOf(this);
+    const TamselPalette& palette = TamselTheme::of(this).palette();
+    const bool dark = TamselTheme::of(this).dark;
+    const QColor accent = TamselTheme::of(this).accent();
     const QColor idle = QColor::fromRgba(palette.idleIcon);
     const auto dimmed = [](QColor color) {
         color.setAlphaF(0.35f);

@@ -162,7 +162,7 @@ void SpellCheckMarks::paint(QPainter& painter, const QRect& area) const {
     const QTextDocument* doc = m_field->document();
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
     const QPointF offset(-m_field->horizontalScrollBar()->value(), -m_field->verticalScrollBar()->value());
-    const bool dark = TamselTheme::isDark(m_field);
+    const bool dark = TamselTheme::of(m_field).dark;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor::fromRgba(dark ? 0xFFFF6B6B : 0xFFD93025), 1.0));
     painter.setBrush(Qt::NoBrush);

@@ -207,7 +207,7 @@ HelpGuideDialog::HelpGuideDialog(ThemeProvider* theme, const LocaleTexts* locale
     setObjectName(QStringLiteral("helpGuideDialog"));
     setPanelSize(QSize(panelWidth, panelHeight));
     new DialogPanelLook(panel(), [this] {
-        const bool dark = TamselTheme::isDark(this);
+        const bool dark = TamselTheme::of(this).dark;
         return DialogPanelLook::Look{QColor::fromRgba(dark ? 0xFF15161A : 0xFFFFFFFF),
                                      QColor::fromRgba(TamselPalette::forBrightness(dark).border), 1.0, 12};
     });
@@ -295,7 +295,7 @@ void HelpGuideDialog::retext() {
 }
 
 void HelpGuideDialog::restyle() {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     const TamselPalette& colors = TamselPalette::forBrightness(dark);
     const QColor accent = QColor::fromRgba(m_theme->accentColor());
     m_book->setColor(accent);

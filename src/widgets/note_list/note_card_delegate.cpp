@@ -3,6 +3,7 @@
 #include "providers/note_list_text.h"
 #include "providers/note_provider.h"
 #include "theme/app_fonts.h"
+#include "theme/color_blend.h"
 #include "theme/material_icons.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/note_list/note_list_model.h"
@@ -27,16 +28,6 @@ constexpr int kNarrowestCharWidth = 3;
 constexpr int kSnippetChars = 1000;
 constexpr QRgb kRestoreGreen = 0xFF10B981;
 constexpr QRgb kFavoriteAmber = 0xFFF59E0B;
-
-QColor mix(const QColor& a, const QColor& b, qreal t) {
-    if (t <= 0)
-        return a;
-    if (t >= 1)
-        return b;
-    const auto lerp = [t](float x, float y) { return x + float(t) * (y - x); };
-    return QColor::fromRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()), lerp(a.blueF(), b.blueF()),
-                            lerp(a.alphaF(), b.alphaF()));
-}
 
 QColor transparentOf(const QColor& color) {
     QColor clear = color;
@@ -284,9 +275,9 @@ void NoteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (!note)
         return;
     const QWidget* widget = option.widget;
-    const bool dark = TamselTheme::isDark(widget);
-    const TamselPalette& palette = TamselTheme::paletteOf(widget);
-    const QColor accent = TamselTheme::accentOf(widget);
+    const bool dark = TamselTheme::of(widget).dark;
+    const TamselPalette& palette = TamselTheme::of(widget).palette();
+    const QColor accent = TamselTheme::of(widget).accent();
 
     const NoteCardState state = stateOf(id, &*note);
     const NoteCardLayout layout = NoteCardLayout::compute(option.rect, state);
@@ -303,9 +294,9 @@ void NoteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                                                                               state.selected ? 1.0 : 0.0};
     const QColor hoverFill = opacity(accent, dark ? 8 : 5);
     const QColor selectedFill = opacity(accent, dark ? 18 : 12);
-    const QColor fill = mix(mix(transparentOf(hoverFill), hoverFill, hover), selectedFill, selected);
+    const QColor fill = color_blend::mix(color_blend::mix(transparentOf(hoverFill), hoverFill, hover), selectedFill, selected);
     const QColor line = QColor::fromRgba(palette.border);
-    const QColor border = mix(mix(line, opacity(accent, 35), hover), accent, selected);
+    const QColor border = color_blend::mix(color_blend::mix(line, opacity(accent, 35), hover), accent, selected);
     const qreal borderWidth = 1.0 + 0.5 * selected;
     const bool settled = (hover == 0 || hover == 1) && (selected == 0 || selected == 1);
     if (settled && layout.frame.topLeft().toPoint() == layout.frame.topLeft()) {

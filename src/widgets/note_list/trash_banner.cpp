@@ -50,7 +50,7 @@ TrashBanner::TrashBanner(const LocaleTexts* locale, QWidget* parent)
 
 void TrashBanner::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), TamselPalette::withOpacity(kRed, TamselTheme::isDark(this) ? 12 : 8));
+    painter.fillRect(rect(), TamselPalette::withOpacity(kRed, TamselTheme::of(this).dark ? 12 : 8));
     painter.fillRect(QRect(0, height() - 1, width(), 1), TamselPalette::withOpacity(kRed, 25));
 }
 
@@ -61,7 +61,7 @@ void TrashBanner::changeEvent(QEvent* event) {
 }
 
 void TrashBanner::restyle() {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     m_icon->setColor(QColor::fromRgba(kRed));
     m_title->setText(m_locale->trashBannerTitle());
     QPalette p = m_title->palette();

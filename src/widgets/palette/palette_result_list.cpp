@@ -2,6 +2,7 @@
 
 #include "providers/note_provider.h"
 #include "theme/app_fonts.h"
+#include "theme/color_blend.h"
 #include "theme/material_icons.h"
 #include "theme/tamsel_palette.h"
 
@@ -18,12 +19,6 @@ const QString kEnterBadge = QStringLiteral("↵ Enter");
 bool isSnippetMark(QChar c) {
     const char16_t u = c.unicode();
     return u == u'#' || u == u'*' || u == u'`' || u == u'>' || u == u'-';
-}
-
-QColor mix(const QColor& from, const QColor& to, qreal t) {
-    const auto channel = [t](int a, int b) { return qRound(a + (b - a) * t); };
-    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
-                  channel(from.blue(), to.blue()), channel(from.alpha(), to.alpha()));
 }
 
 } // namespace
@@ -134,9 +129,9 @@ void PaletteResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     // Highlighted: the accent at 15 % over the panel (not over the resting fill), made opaque so that the
     // fade runs between two solid colours and never shows the panel through.
     const QColor panel = QColor::fromRgba(m_dark ? 0xFF15161A : 0xFFFFFFFF);
-    const QColor highlightFill = mix(panel, QColor(m_accent.red(), m_accent.green(), m_accent.blue()), 0.15);
-    painter->setPen(QPen(mix(restBorder, m_accent, t), 1.0 + 0.5 * t));
-    painter->setBrush(mix(restFill, highlightFill, t));
+    const QColor highlightFill = color_blend::mix(panel, QColor(m_accent.red(), m_accent.green(), m_accent.blue()), 0.15);
+    painter->setPen(QPen(color_blend::mix(restBorder, m_accent, t), 1.0 + 0.5 * t));
+    painter->setBrush(color_blend::mix(restFill, highlightFill, t));
     painter->drawRoundedRect(box, 8, 8);
 
     const QRect inner = option.rect.adjusted(12, 0, -12, 0);

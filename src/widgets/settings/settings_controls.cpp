@@ -1,6 +1,7 @@
 #include "widgets/settings/settings_controls.h"
 
 #include "theme/app_fonts.h"
+#include "theme/color_blend.h"
 #include "theme/tamsel_theme.h"
 
 #include <QEvent>
@@ -27,12 +28,6 @@ QColor withAlpha(QColor color, qreal alpha) {
     return color;
 }
 
-QColor mix(const QColor& from, const QColor& to, qreal t) {
-    const auto channel = [t](int a, int b) { return qRound(a + (b - a) * t); };
-    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
-                  channel(from.blue(), to.blue()), channel(from.alpha(), to.alpha()));
-}
-
 QColor unselectedTileFill(bool dark) {
     return rgba(dark ? 0xFF1C1D24 : 0xFFF7F8FA);
 }
@@ -48,11 +43,11 @@ void paintChoiceBox(QPainter& painter, const QRectF& rect, bool dark, const QCol
     const QColor panel = rgba(dark ? 0xFF15161A : 0xFFFFFFFF);
     QColor opaqueAccent = accent;
     opaqueAccent.setAlpha(255);
-    const QColor selectedFill = mix(panel, opaqueAccent, 0.12);
+    const QColor selectedFill = color_blend::mix(panel, opaqueAccent, 0.12);
     const qreal width = 1.0 + 0.5 * selected;
     const QRectF box = rect.adjusted(width / 2, width / 2, -width / 2, -width / 2);
-    painter.setPen(QPen(mix(unselectedTileBorder(dark), accent, selected), width));
-    painter.setBrush(mix(unselectedTileFill(dark), selectedFill, selected));
+    painter.setPen(QPen(color_blend::mix(unselectedTileBorder(dark), accent, selected), width));
+    painter.setBrush(color_blend::mix(unselectedTileFill(dark), selectedFill, selected));
     painter.drawRoundedRect(box, 8 - width / 2, 8 - width / 2);
 }
 
@@ -97,7 +92,7 @@ int SettingsTabButton::heightForWidth(int width) const {
 }
 
 void SettingsTabButton::paintEvent(QPaintEvent*) {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     const bool selected = isChecked();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -183,7 +178,7 @@ void SettingsOptionCard::setAccent(const QColor& accent) {
 }
 
 void SettingsOptionCard::restyleTexts() {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     QPalette title = m_title->palette();
     title.setColor(QPalette::WindowText, m_selected ? m_accent : rgba(dark ? 0xFFFFFFFF : 0xFF111827));
     m_title->setPalette(title);
@@ -235,7 +230,7 @@ void SettingsOptionCard::changeEvent(QEvent* event) {
 }
 
 void SettingsOptionCard::paintEvent(QPaintEvent*) {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     QPainter painter(this);
     paintChoiceBox(painter, QRectF(rect()), dark, m_accent, m_amount);
     const QColor idle = rgba(dark ? 0xFF9CA3AF : 0xFF4B5563);
@@ -292,7 +287,7 @@ QSize SettingsChoiceTile::sizeHint() const {
 }
 
 void SettingsChoiceTile::paintEvent(QPaintEvent*) {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     QPainter painter(this);
     paintChoiceBox(painter, QRectF(rect()), dark, m_accent, m_selected ? 1.0 : 0.0);
     const QFont font = AppFonts::inter(m_labelSize, m_selected ? 700 : 400);
@@ -346,7 +341,7 @@ QSize SettingsAccentChip::sizeHint() const {
 }
 
 void SettingsAccentChip::paintEvent(QPaintEvent*) {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     const QColor color = rgba(m_color);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

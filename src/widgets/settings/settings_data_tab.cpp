@@ -4,6 +4,7 @@
 #include "providers/note_provider.h"
 #include "providers/settings_provider.h"
 #include "theme/app_fonts.h"
+#include "theme/color_blend.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/settings/settings_controls.h"
 #include "widgets/settings/storage_switch_confirm_dialog.h"
@@ -36,13 +37,6 @@ template <typename T, typename Then> void whenFinished(QObject* context, const Q
     watcher->setFuture(future);
 }
 
-QString css(const QColor& color) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(QString::number(color.alphaF(), 'f', 2));
-}
 
 } // namespace
 
@@ -259,7 +253,7 @@ void SettingsDataTab::restyle() {
     m_openFolder->setIconSize(QSize(12, 12));
     m_openFolder->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
                                                "border-radius: 4px; padding: 4px 8px; }")
-                                    .arg(css(pill), accentColor.name()));
+                                    .arg(color_blend::styleSheet(pill), accentColor.name()));
     QPalette path = m_path->palette();
     path.setColor(QPalette::WindowText, QColor::fromRgba(dark ? 0xFF9CA3AF : 0xFF4B5563));
     m_path->setPalette(path);

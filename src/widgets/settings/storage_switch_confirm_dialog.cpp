@@ -18,11 +18,11 @@ StorageSwitchConfirmDialog::StorageSwitchConfirmDialog(const LocaleTexts* locale
       m_overwrite(overwrite.has_value()) {
     setObjectName(overwrite ? QStringLiteral("storageOverwriteConfirm")
                             : QStringLiteral("storageSwitchConfirm"));
-    const bool dark = TamselTheme::isDark(anyWidgetInWindow);
+    const bool dark = TamselTheme::of(anyWidgetInWindow).dark;
     const bool japanese = locale->isJapanese();
     panel()->setFixedWidth(420);
     new DialogPanelLook(panel(), [this] {
-        const bool darkNow = TamselTheme::isDark(this);
+        const bool darkNow = TamselTheme::of(this).dark;
         return DialogPanelLook::Look{QColor::fromRgba(darkNow ? 0xFF1E2028 : 0xFFFFFFFF),
                                      QColor::fromRgba(TamselPalette::forBrightness(darkNow).border), 1.0, 10};
     });

@@ -91,14 +91,14 @@ QSize TamselIconButton::sizeHint() const {
 QColor TamselIconButton::effectiveIconColor() const {
     if (m_color)
         return *m_color;
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     if (m_hovered)
         return dark ? QColor(Qt::white) : QColor::fromRgba(0xDD000000);
-    return QColor::fromRgba(TamselTheme::paletteOf(this).idleIcon);
+    return QColor::fromRgba(TamselTheme::of(this).palette().idleIcon);
 }
 
 QColor TamselIconButton::currentBackground() const {
-    QColor hover = QColor::fromRgba(TamselTheme::paletteOf(this).hoverBackground);
+    QColor hover = QColor::fromRgba(TamselTheme::of(this).palette().hoverBackground);
     hover.setAlphaF(static_cast<float>(m_hoverAmount));
     return hover;
 }
@@ -116,7 +116,7 @@ void TamselIconButton::paintEvent(QPaintEvent*) {
         painter.fillPath(box, splash);
     }
     if (hasFocus() && m_keyboardFocus) {
-        QColor ring = TamselTheme::accentOf(this);
+        QColor ring = TamselTheme::of(this).accent();
         painter.setPen(QPen(ring, 1.5));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), kButtonRadius,
                                 kButtonRadius);
@@ -224,7 +224,7 @@ void TamselSearchInput::updateForText() {
 }
 
 void TamselSearchInput::restyle() {
-    const TamselPalette& p = TamselTheme::paletteOf(this);
+    const TamselPalette& p = TamselTheme::of(this).palette();
     m_searchIcon->setColor(hintColor());
     QPalette editPalette = m_edit->palette();
     editPalette.setColor(QPalette::Base, Qt::transparent);
@@ -234,7 +234,7 @@ void TamselSearchInput::restyle() {
 }
 
 void TamselSearchInput::paintEvent(QPaintEvent*) {
-    const TamselPalette& p = TamselTheme::paletteOf(this);
+    const TamselPalette& p = TamselTheme::of(this).palette();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor::fromRgba(p.border), 1));
@@ -256,7 +256,7 @@ bool TamselSearchInput::isHintShown() const {
 }
 
 QColor TamselSearchInput::hintColor() const {
-    return QColor::fromRgba(TamselTheme::isDark(this) ? 0xFF6B7280 : 0xFF9CA3AF);
+    return QColor::fromRgba(TamselTheme::of(this).dark ? 0xFF6B7280 : 0xFF9CA3AF);
 }
 
 QFont TamselSearchInput::hintFont() {
@@ -297,8 +297,8 @@ QSize TamselKbdBadge::sizeHint() const {
 }
 
 void TamselKbdBadge::paintEvent(QPaintEvent*) {
-    const TamselPalette& p = TamselTheme::paletteOf(this);
-    const bool dark = TamselTheme::isDark(this);
+    const TamselPalette& p = TamselTheme::of(this).palette();
+    const bool dark = TamselTheme::of(this).dark;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor::fromRgba(p.keyBadgeBorder), 1));

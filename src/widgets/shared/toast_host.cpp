@@ -125,12 +125,12 @@ void ToastHost::place() {
 }
 
 void ToastHost::restyle() {
-    const bool dark = TamselTheme::isDark(parentWidget());
+    const bool dark = TamselTheme::of(parentWidget()).dark;
     QPalette text = m_text->palette();
     text.setColor(QPalette::WindowText, QColor::fromRgba(dark ? 0xFFF3F4F6 : 0xFFFFFFFF));
     m_text->setPalette(text);
     const QColor actionColor =
-        m_actionColor ? QColor::fromRgba(*m_actionColor) : TamselTheme::accentOf(parentWidget());
+        m_actionColor ? QColor::fromRgba(*m_actionColor) : TamselTheme::of(parentWidget()).accent();
     QPalette action = m_action->palette();
     action.setColor(QPalette::ButtonText, actionColor);
     m_action->setPalette(action);
@@ -140,7 +140,7 @@ void ToastHost::restyle() {
 }
 
 void ToastHost::paintEvent(QPaintEvent*) {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(dark ? QPen(QColor::fromRgba(0xFF333642), 1) : Qt::NoPen);

@@ -2,6 +2,7 @@
 
 #include "models/folder.h"
 #include "theme/app_fonts.h"
+#include "theme/color_blend.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/shared/folder_glyphs.h"
 #include "widgets/shared/painted_part_accessible.h"
@@ -30,15 +31,6 @@ constexpr int kLockSize = 13;
 constexpr int kButtonSize = 14;
 constexpr QRgb kLockAmber = 0xFFFFC107;
 constexpr int kBadgeHeight = 18;
-
-QColor mix(const QColor& from, const QColor& to, qreal t) {
-    // From or to fully transparent: only the opacity moves, not the hue.
-    QColor a = from.alpha() == 0 ? QColor(to.red(), to.green(), to.blue(), 0) : from;
-    QColor b = to.alpha() == 0 ? QColor(a.red(), a.green(), a.blue(), 0) : to;
-    const auto lerp = [t](int x, int y) { return qRound(x + (y - x) * t); };
-    return QColor(lerp(a.red(), b.red()), lerp(a.green(), b.green()), lerp(a.blue(), b.blue()),
-                  lerp(a.alpha(), b.alpha()));
-}
 
 // The sidebar paints dozens of entries at once (all of them when the folders are reordered): fonts,
 // metrics and glyphs are made once, not on every paint.
@@ -183,7 +175,7 @@ qreal badgeWidth(int count, bool emphasised) {
 
 void paintFocusRing(QPainter& painter, const QWidget* widget) {
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(TamselTheme::accentOf(widget), 1.0, Qt::DotLine));
+    painter.setPen(QPen(TamselTheme::of(widget).accent(), 1.0, Qt::DotLine));
     painter.drawRoundedRect(QRectF(widget->rect()).adjusted(1.5, 1.5, -1.5, -1.5), kRadius, kRadius);
 }
 
@@ -221,11 +213,11 @@ void BackgroundFade::setTarget(const QColor& fill, const QColor& border) {
 }
 
 QColor BackgroundFade::fill() const {
-    return mix(m_fromFill, m_toFill, m_progress);
+    return color_blend::mix(m_fromFill, m_toFill, m_progress);
 }
 
 QColor BackgroundFade::border() const {
-    return mix(m_fromBorder, m_toBorder, m_progress);
+    return color_blend::mix(m_fromBorder, m_toBorder, m_progress);
 }
 
 void BackgroundFade::paint(QPainter& painter, const QRectF& rect, qreal radius, qreal borderWidth) const {
@@ -252,7 +244,7 @@ NavEntry::NavEntry(const QString& viewId, MaterialIcon icon, QRgb highlight, QWi
 }
 
 QColor NavEntry::highlightColor() const {
-    return m_highlight ? QColor::fromRgba(m_highlight) : TamselTheme::accentOf(this);
+    return m_highlight ? QColor::fromRgba(m_highlight) : TamselTheme::of(this).accent();
 }
 
 void NavEntry::setLabel(const QString& label) {
@@ -292,7 +284,7 @@ void NavEntry::updateAccessibleName() {
 }
 
 void NavEntry::restyle() {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     if (m_dropHighlighted) {
         QColor fill = highlightColor();
         fill.setAlphaF(0.20f);
@@ -307,8 +299,8 @@ void NavEntry::restyle() {
 void NavEntry::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool dark = TamselTheme::isDark(this);
-    const QColor accent = TamselTheme::accentOf(this);
+    const bool dark = TamselTheme::of(this).dark;
+    const QColor accent = TamselTheme::of(this).accent();
     m_fade->paint(painter, QRectF(rect()), kRadius, 1.5);
     if (hasFocus())
         paintFocusRing(painter, this);
@@ -385,7 +377,7 @@ FolderGrip::FolderGrip(QWidget* parent) : QWidget(parent) {
 
 void FolderGrip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     paintGlyph(painter, QRectF(rect()), MaterialIcon::dragIndicator, 16,
                          QColor::fromRgba(dark ? 0xFF8E96A4 : 0xFF5A6270));
 }
@@ -561,7 +553,7 @@ void FolderTile::layoutChildren() {
 }
 
 void FolderTile::restyle() {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     const QColor folderColor = QColor::fromRgba(m_color);
     if (m_dropHighlighted) {
         QColor fill = folderColor;
@@ -577,7 +569,7 @@ void FolderTile::restyle() {
 void FolderTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     const QColor folderColor = QColor::fromRgba(m_color);
     m_fade->paint(painter, QRectF(rect()), kRadius, 1.5);
     if (hasFocus())
