@@ -2,6 +2,7 @@
 
 #include "providers/theme_provider.h"
 #include "theme/app_fonts.h"
+#include "theme/tamsel_colors.h"
 #include "theme/tamsel_style.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ TamselThemeData TamselTheme::getLightTheme(QRgb accent) {
     TamselThemeData t;
     t.dark = false;
     t.primary = accent;
-    t.error = 0xFFB00020;
+    t.error = TamselColors::errorText.light;
     t.surface = 0xFFFFFFFF;
     t.onSurface = 0xFF111827;
     t.surfaceContainerHighest = 0xFFF0F1F5;
@@ -65,7 +66,7 @@ TamselThemeData TamselTheme::getDarkTheme(QRgb accent) {
     TamselThemeData t;
     t.dark = true;
     t.primary = accent;
-    t.error = 0xFFCF6679;
+    t.error = TamselColors::errorText.dark;
     t.surface = 0xFF1B1C22;
     t.onSurface = 0xFFF3F4F6;
     t.surfaceContainerHighest = 0xFF15161A;

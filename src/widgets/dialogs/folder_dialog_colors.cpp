@@ -1,5 +1,6 @@
 #include "widgets/dialogs/folder_dialog_colors.h"
 
+#include "theme/tamsel_colors.h"
 #include "theme/tamsel_theme.h"
 
 #include <QWidget>
@@ -7,7 +8,7 @@
 namespace {
 
 QColor errorColorFor(bool dark) {
-    return QColor::fromRgba(dark ? 0xFFCF6679 : 0xFFB00020);
+    return TamselColors::errorText.color(dark);
 }
 
 } // namespace

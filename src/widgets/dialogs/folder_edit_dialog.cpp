@@ -5,6 +5,7 @@
 #include "providers/locale_provider.h"
 #include "providers/note_provider.h"
 #include "theme/app_fonts.h"
+#include "theme/tamsel_colors.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/dialogs/folder_dialog_button.h"
 #include "widgets/dialogs/folder_dialog_colors.h"
@@ -118,7 +119,7 @@ protected:
             painter.setPen(QPen(m_tint, 1.5));
             iconColor = m_tint;
         } else {
-            painter.setBrush(QColor::fromRgba(dark ? 0xFF262831 : 0xFFF0F1F5));
+            painter.setBrush(TamselColors::raisedFill.color(dark));
             painter.setPen(Qt::NoPen);
             iconColor = QColor::fromRgba(dark ? 0xB3FFFFFF : 0xDE000000);
         }
@@ -195,6 +196,8 @@ QLabel* caption(QWidget* parent, const QString& text) {
 
 } // namespace
 
+// The colours a folder can take. They are stored in the data as they are and stay the same in both themes:
+// the user's choice, not colours of the theme.
 const QList<FolderEditDialog::ColorOption>& FolderEditDialog::colorPalette() {
     static const QList<ColorOption> colors = {
         {kDefaultFolderColor, "Indigo"}, {0xFF10B981LL, "Emerald green"}, {0xFFF59E0BLL, "Amber"},
@@ -411,7 +414,7 @@ void FolderEditDialog::refreshTint() {
         auto* choice = static_cast<ColorChoice*>(widget);
         choice->setChecked(choice->value() == m_selectedColor);
     }
-    const QColor rowColor = m_isProtected ? chosen : QColor::fromRgba(0xFF6B7280);
+    const QColor rowColor = m_isProtected ? chosen : QColor::fromRgba(TamselColors::slateGrey);
     m_protectionIcon->setColor(rowColor);
     QPalette labelPalette = m_protectionLabel->palette();
     labelPalette.setColor(QPalette::WindowText, rowColor);

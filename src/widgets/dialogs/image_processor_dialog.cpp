@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr QRgb kErrorRed = 0xFFFF5252;
 
 // A label that cuts its text with an ellipsis to the width it is given.
 class ElidedFileNameLabel final : public QLabel {
@@ -87,7 +86,7 @@ ImageProcessorDialog::ImageProcessorDialog(const QString& imagePath, SystemOpene
     m_size->setObjectName(QStringLiteral("imageSize"));
     m_size->setFont(AppFonts::inter(12));
     m_size->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                              .arg(QColor::fromRgba(dark ? 0xFF6B7280 : 0xFF9CA3AF).name()));
+                              .arg(QColor::fromRgba(TamselPalette::forBrightness(dark).hintGrey).name()));
     header->addWidget(m_size);
     header->addSpacing(12);
     m_closeIcon = new TamselIconButton(MaterialIcon::close, 18, frame);
@@ -185,14 +184,14 @@ void ImageStage::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath stage;
     stage.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    painter.fillPath(stage, QColor(dark ? 0xFF0E0F12 : 0xFFF7F8FA));
+    painter.fillPath(stage, QColor::fromRgba(TamselPalette::forBrightness(dark).windowBackground));
     if (!m_image.isNull()) {
         painter.save();
         painter.setClipPath(stage);
         painter.drawImage(imageRect(), m_image);
         painter.restore();
     } else {
-        painter.setPen(QColor::fromRgba(kErrorRed));
+        painter.setPen(QColor::fromRgba(TamselPalette::destructiveRed));
         painter.setFont(AppFonts::inter(13));
         painter.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignCenter | Qt::TextWordWrap, m_error);
     }

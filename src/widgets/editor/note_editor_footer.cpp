@@ -3,6 +3,7 @@
 #include "models/note.h"
 #include "providers/locale_texts.h"
 #include "theme/app_fonts.h"
+#include "theme/tamsel_colors.h"
 #include "theme/tamsel_theme.h"
 
 #include <QDateTime>
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr QRgb kFailedRed = 0xFFEF4444;
+constexpr QRgb kFailedRed = TamselColors::failureRed;
 
 // The indicator's dot: a filled circle 6 pixels across.
 class StatusDot final : public QWidget {

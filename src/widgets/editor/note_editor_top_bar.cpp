@@ -1,5 +1,6 @@
 #include "widgets/editor/note_editor_top_bar.h"
 
+#include "theme/tamsel_colors.h"
 #include "widgets/shared/folder_glyphs.h"
 
 #include "models/note.h"
@@ -36,7 +37,7 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
         if (raised) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor::fromRgba(dark ? 0xFF262831 : 0xFFFFFFFF));
+            painter.setBrush(TamselColors::menuFill.color(dark));
             painter.drawRoundedRect(QRectF(raised->geometry()), 6, 6);
         }
     }
@@ -249,7 +250,7 @@ void NoteEditorTopBar::restyle() {
     m_trashChipText->setPalette(chipPalette);
     // Style sheets and palettes restyle every child: they are set only when the theme changed them.
     const QString chipSheet = QStringLiteral("#trashChip { background: %1; border-radius: 6px; }")
-                                  .arg(QColor::fromRgba(dark ? 0xFF262831 : 0xFFE5E7EB).name());
+                                  .arg(QColor::fromRgba(TamselPalette::forBrightness(dark).hoverBackground).name());
     if (m_trashChip->styleSheet() != chipSheet)
         m_trashChip->setStyleSheet(chipSheet);
     QPalette comboPalette = m_folders->palette();

@@ -68,7 +68,7 @@ ZeltrovaCommandPalette::ZeltrovaCommandPalette(NoteProvider* notes, ThemeProvide
     panel()->setFixedWidth(panelWidth);
     new DialogPanelLook(panel(), [this] {
         const bool dark = TamselTheme::of(this).dark;
-        return DialogPanelLook::Look{QColor::fromRgba(dark ? 0xFF15161A : 0xFFFFFFFF),
+        return DialogPanelLook::Look{QColor::fromRgba(TamselPalette::forBrightness(dark).panel),
                                      QColor::fromRgba(m_theme->accentColor()), 1.5, 12};
     });
 

@@ -7,6 +7,7 @@
 #include "services/markdown_text.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icons.h"
+#include "theme/tamsel_colors.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/dialogs/image_processor_dialog.h"
 #include "widgets/preview/markdown_preview_accessible.h"
@@ -156,7 +157,7 @@ void MarkdownPreview::restyle() {
     const QColor background = QColor::fromRgba(MarkdownPreviewColors::forBrightness(dark).background);
     palette.setColor(QPalette::Base, background);
     palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::Text, QColor(dark ? 0xFFE5E7EB : 0xFF1F2937));
+    palette.setColor(QPalette::Text, TamselColors::previewText.color(dark));
     QColor selection = TamselTheme::of(this).accent();
     selection.setAlpha(90);
     palette.setColor(QPalette::Highlight, selection);

@@ -5,6 +5,7 @@
 #include "providers/settings_provider.h"
 #include "theme/app_fonts.h"
 #include "theme/color_blend.h"
+#include "theme/tamsel_colors.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/settings/settings_controls.h"
 #include "widgets/settings/storage_switch_confirm_dialog.h"
@@ -241,8 +242,8 @@ void SettingsDataTab::restyle() {
 
     m_directoryBox->setStyleSheet(
         QStringLiteral("QFrame#directoryBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(QColor::fromRgba(dark ? 0xFF181A20 : 0xFFF3F4F6).name(),
-                 QColor::fromRgba(dark ? 0xFF262831 : 0xFFE5E7EB).name()));
+            .arg(TamselColors::pathField.color(dark).name(),
+                 QColor::fromRgba(TamselPalette::forBrightness(dark).hoverBackground).name()));
     m_directoryBox->findChild<TamselGlyph*>(QStringLiteral("directoryIcon"))->setColor(accentColor);
     QPalette label = m_directoryLabel->palette();
     label.setColor(QPalette::WindowText, QColor::fromRgba(colors.textPrimary));
@@ -255,10 +256,10 @@ void SettingsDataTab::restyle() {
                                                "border-radius: 4px; padding: 4px 8px; }")
                                     .arg(color_blend::styleSheet(pill), accentColor.name()));
     QPalette path = m_path->palette();
-    path.setColor(QPalette::WindowText, QColor::fromRgba(dark ? 0xFF9CA3AF : 0xFF4B5563));
+    path.setColor(QPalette::WindowText, QColor::fromRgba(TamselPalette::forBrightness(dark).textSecondary));
     m_path->setPalette(path);
     QPalette description = m_dataDescription->palette();
-    description.setColor(QPalette::WindowText, QColor::fromRgba(dark ? 0xFF9CA3AF : 0xFF6B7280));
+    description.setColor(QPalette::WindowText, TamselColors::descriptionText.color(dark));
     m_dataDescription->setPalette(description);
 
     m_export->setIcon(MaterialIcons::icon(MaterialIcon::upload, 16, Qt::white));

@@ -83,7 +83,7 @@ SettingsDialog::SettingsDialog(SettingsProvider* settings, ThemeProvider* theme,
     setPanelSize(QSize(panelWidth, panelHeight));
     new DialogPanelLook(panel(), [this] {
         const bool dark = TamselTheme::of(this).dark;
-        return DialogPanelLook::Look{QColor::fromRgba(dark ? 0xFF15161A : 0xFFFFFFFF),
+        return DialogPanelLook::Look{QColor::fromRgba(TamselPalette::forBrightness(dark).panel),
                                      QColor::fromRgba(TamselPalette::forBrightness(dark).border), 1.0, 12};
     });
 

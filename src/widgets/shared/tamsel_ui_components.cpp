@@ -1,4 +1,5 @@
 #include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/fade.h"
 
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -46,16 +46,12 @@ void TamselGlyph::paintEvent(QPaintEvent*) {
 // --- TamselIconButton -------------------------------------------------------------------------------
 
 TamselIconButton::TamselIconButton(MaterialIcon icon, int size, QWidget* parent)
-    : QAbstractButton(parent), m_icon(icon), m_size(size), m_hoverAnimation(new QVariantAnimation(this)) {
+    : QAbstractButton(parent), m_icon(icon), m_size(size), m_hoverFade(new Fade(kHoverFadeMs, this)) {
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::ArrowCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_hoverAnimation->setDuration(kHoverFadeMs);
-    connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_hoverAmount = value.toReal();
-        update();
-    });
+    connect(m_hoverFade, &Fade::changed, this, qOverload<>(&QWidget::update));
 }
 
 void TamselIconButton::setGlyph(MaterialIcon icon) {
@@ -99,7 +95,7 @@ QColor TamselIconButton::effectiveIconColor() const {
 
 QColor TamselIconButton::currentBackground() const {
     QColor hover = QColor::fromRgba(TamselTheme::of(this).palette().hoverBackground);
-    hover.setAlphaF(static_cast<float>(m_hoverAmount));
+    hover.setAlphaF(static_cast<float>(m_hoverFade->level()));
     return hover;
 }
 
@@ -108,7 +104,7 @@ void TamselIconButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()), kButtonRadius, kButtonRadius);
-    if (m_hoverAmount > 0.0)
+    if (m_hoverFade->level() > 0.0)
         painter.fillPath(box, currentBackground());
     if (isDown()) {
         QColor splash = effectiveIconColor();
@@ -128,10 +124,7 @@ void TamselIconButton::setHovered(bool hovered) {
     if (m_hovered == hovered)
         return;
     m_hovered = hovered;
-    m_hoverAnimation->stop();
-    m_hoverAnimation->setStartValue(m_hoverAmount);
-    m_hoverAnimation->setEndValue(hovered ? 1.0 : 0.0);
-    m_hoverAnimation->start();
+    m_hoverFade->moveTo(hovered ? 1.0 : 0.0);
     update();
 }
 
@@ -256,7 +249,7 @@ bool TamselSearchInput::isHintShown() const {
 }
 
 QColor TamselSearchInput::hintColor() const {
-    return QColor::fromRgba(TamselTheme::of(this).dark ? 0xFF6B7280 : 0xFF9CA3AF);
+    return QColor::fromRgba(TamselTheme::of(this).palette().hintGrey);
 }
 
 QFont TamselSearchInput::hintFont() {
@@ -304,7 +297,7 @@ void TamselKbdBadge::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(QColor::fromRgba(p.keyBadgeBorder), 1));
     painter.setBrush(QColor::fromRgba(p.keyBadgeFill));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    painter.setPen(QColor::fromRgba(dark ? 0xFF9CA3AF : 0xFF4B5563));
+    painter.setPen(QColor::fromRgba(TamselPalette::forBrightness(dark).textSecondary));
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, m_label);
 }

@@ -3,6 +3,8 @@
 #include "models/folder.h"
 #include "theme/app_fonts.h"
 #include "theme/color_blend.h"
+#include "theme/tamsel_colors.h"
+#include "widgets/shared/fade.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/shared/folder_glyphs.h"
 #include "widgets/shared/painted_part_accessible.h"
@@ -17,7 +19,6 @@
 #include <QPixmapCache>
 #include <QStaticText>
 #include <QTimer>
-#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -29,7 +30,7 @@ constexpr int kMarkHeight = 14;
 constexpr int kIconSize = 16;
 constexpr int kLockSize = 13;
 constexpr int kButtonSize = 14;
-constexpr QRgb kLockAmber = 0xFFFFC107;
+constexpr QRgb kLockAmber = TamselColors::starAmber;
 constexpr int kBadgeHeight = 18;
 
 // The sidebar paints dozens of entries at once (all of them when the folders are reordered): fonts,
@@ -135,11 +136,11 @@ void paintGlyph(QPainter& painter, const QRectF& rect, MaterialIcon icon, int si
 }
 
 QColor strongText(bool dark) {
-    return QColor::fromRgba(dark ? 0xFFFFFFFF : 0xFF111827);
+    return TamselColors::strongText.color(dark);
 }
 
 QColor mutedText(bool dark) {
-    return QColor::fromRgba(dark ? 0xFF9CA3AF : 0xFF4B5563);
+    return QColor::fromRgba(TamselPalette::forBrightness(dark).textSecondary);
 }
 
 // The count badge: decimal count on a rounded pill.
@@ -158,7 +159,7 @@ void paintBadge(QPainter& painter, const QRectF& area, int count, bool emphasise
         ink = emphasis;
     } else {
         fill = dark ? QColor(255, 255, 255, 13) : QColor(0, 0, 0, 10); // white at 5 %, black at 4 %
-        ink = QColor::fromRgba(dark ? 0xFF8E96A4 : 0xFF5A6270);
+        ink = QColor::fromRgba(TamselPalette::forBrightness(dark).textMuted);
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
@@ -185,14 +186,9 @@ void paintFocusRing(QPainter& painter, const QWidget* widget) {
 
 BackgroundFade::BackgroundFade(QWidget* owner)
     : QObject(owner), m_owner(owner), m_fromFill(Qt::transparent), m_fromBorder(Qt::transparent),
-      m_toFill(Qt::transparent), m_toBorder(Qt::transparent), m_animation(new QVariantAnimation(this)) {
-    m_animation->setDuration(durationMs);
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_progress = value.toReal();
-        m_owner->update();
-    });
+      m_toFill(Qt::transparent), m_toBorder(Qt::transparent), m_fade(new Fade(durationMs, this)) {
+    m_fade->moveTo(1.0, false);
+    connect(m_fade, &Fade::changed, m_owner, qOverload<>(&QWidget::update));
 }
 
 void BackgroundFade::setTarget(const QColor& fill, const QColor& border) {
@@ -202,22 +198,16 @@ void BackgroundFade::setTarget(const QColor& fill, const QColor& border) {
     m_fromBorder = this->border();
     m_toFill = fill;
     m_toBorder = border;
-    m_progress = 0.0;
-    m_animation->stop();
     // Hidden widgets take the new look at once: nobody would see the change.
-    if (!m_owner->isVisible()) {
-        m_progress = 1.0;
-        return;
-    }
-    m_animation->start();
+    m_fade->restart(m_owner->isVisible() ? 0.0 : 1.0, 1.0);
 }
 
 QColor BackgroundFade::fill() const {
-    return color_blend::mix(m_fromFill, m_toFill, m_progress);
+    return color_blend::mix(m_fromFill, m_toFill, m_fade->level());
 }
 
 QColor BackgroundFade::border() const {
-    return color_blend::mix(m_fromBorder, m_toBorder, m_progress);
+    return color_blend::mix(m_fromBorder, m_toBorder, m_fade->level());
 }
 
 void BackgroundFade::paint(QPainter& painter, const QRectF& rect, qreal radius, qreal borderWidth) const {
@@ -290,7 +280,7 @@ void NavEntry::restyle() {
         fill.setAlphaF(0.20f);
         m_fade->setTarget(fill, highlightColor());
     } else if (m_selected) {
-        m_fade->setTarget(QColor::fromRgba(dark ? 0xFF262831 : 0xFFE2E4EA), Qt::transparent);
+        m_fade->setTarget(QColor::fromRgba(TamselPalette::forBrightness(dark).border), Qt::transparent);
     } else {
         m_fade->setTarget(Qt::transparent, Qt::transparent);
     }
@@ -379,7 +369,7 @@ void FolderGrip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const bool dark = TamselTheme::of(this).dark;
     paintGlyph(painter, QRectF(rect()), MaterialIcon::dragIndicator, 16,
-                         QColor::fromRgba(dark ? 0xFF8E96A4 : 0xFF5A6270));
+                         QColor::fromRgba(TamselPalette::forBrightness(dark).textMuted));
 }
 
 void FolderGrip::mousePressEvent(QMouseEvent* event) {
@@ -560,7 +550,7 @@ void FolderTile::restyle() {
         fill.setAlphaF(0.25f);
         m_fade->setTarget(fill, folderColor);
     } else if (m_selected) {
-        m_fade->setTarget(QColor::fromRgba(dark ? 0xFF262831 : 0xFFE2E4EA), Qt::transparent);
+        m_fade->setTarget(QColor::fromRgba(TamselPalette::forBrightness(dark).border), Qt::transparent);
     } else {
         m_fade->setTarget(Qt::transparent, Qt::transparent);
     }

@@ -250,7 +250,7 @@ void CustomTitleBar::rebuild() {
 
     m_mark->setColor(accent);
     QPalette namePalette = m_name->palette();
-    namePalette.setColor(QPalette::WindowText, QColor::fromRgba(dark ? 0xFF9CA3AF : 0xFF4B5563));
+    namePalette.setColor(QPalette::WindowText, QColor::fromRgba(TamselPalette::forBrightness(dark).textSecondary));
     m_name->setPalette(namePalette);
 
     const QString zenText = m_locale ? m_locale->zenModeLabel() : QString();
