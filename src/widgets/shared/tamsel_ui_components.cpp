@@ -1,8 +1,8 @@
 #include "widgets/shared/tamsel_ui_components.h"
-#include "widgets/shared/fade.h"
 
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
+#include "widgets/shared/fade.h"
 
 #include <QEnterEvent>
 #include <QFocusEvent>
