@@ -14,7 +14,7 @@ ResizeDivider::ResizeDivider(QWidget* parent) : QWidget(parent) {
 void ResizeDivider::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(QRect(stripWidth / 2, 0, 1, height()),
-                     QColor::fromRgba(TamselTheme::paletteOf(this).border));
+                     QColor::fromRgba(TamselTheme::of(this).palette().border));
 }
 
 void ResizeDivider::mousePressEvent(QMouseEvent* event) {

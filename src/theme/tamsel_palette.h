@@ -4,7 +4,8 @@
 #include <QRgb>
 
 // The greys, surfaces and borders every screen uses, in a light and a dark variant. Screens pick the
-// variant by the brightness of the theme in force (TamselTheme::isDark) and the colour by its role.
+// variant by the brightness of the theme they draw with (TamselTheme::of(widget).palette()) and the colour
+// by its role.
 struct TamselPalette final {
     QRgb windowBackground;
     QRgb editorArea;

@@ -1,6 +1,8 @@
 #include "theme/tamsel_theme.h"
 
+#include "providers/theme_provider.h"
 #include "theme/app_fonts.h"
+#include "theme/tamsel_colors.h"
 #include "theme/tamsel_style.h"
 
 #include <QApplication>
@@ -10,6 +12,10 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+
+static_assert(TamselTheme::defaultAccent == ThemeProvider::defaultAccentColor,
+              "the interface starts with the accent the theme store starts with");
 
 namespace {
 
@@ -17,13 +23,22 @@ TextStyle style(int pixelSize, int weight, QRgb color) {
     return {AppFonts::inter(pixelSize, weight), color};
 }
 
-// Everything that does not depend on brightness-specific numbers of the table.
 void applyTypography(TamselThemeData& t, const TamselPalette& p) {
-    t.titleLarge = style(20, 600, p.textPrimary);
-    t.titleMedium = style(15, 600, p.textPrimary);
-    t.bodyLarge = style(14, 400, p.textPrimary);
     t.bodyMedium = style(13, 400, p.textSecondary);
-    t.bodySmall = style(11, 400, p.textMuted);
+}
+
+constexpr char contextProperty[] = "tamselThemeContext";
+
+// The theme a subtree carries, owned by the subtree's root.
+class ThemeContext final : public QObject {
+public:
+    ThemeContext(const TamselThemeData& theme, QObject* parent) : QObject(parent), theme(theme) {}
+    TamselThemeData theme;
+};
+
+std::optional<TamselThemeData>& applied() {
+    static std::optional<TamselThemeData> theme;
+    return theme;
 }
 
 } // namespace
@@ -33,21 +48,12 @@ TamselThemeData TamselTheme::getLightTheme(QRgb accent) {
     TamselThemeData t;
     t.dark = false;
     t.primary = accent;
-    t.onPrimary = 0xFFFFFFFF;
-    t.secondary = 0xFF03DAC6;
-    t.onSecondary = 0xFF000000;
-    t.error = 0xFFB00020;
-    t.onError = 0xFFFFFFFF;
+    t.error = TamselColors::errorText.light;
     t.surface = 0xFFFFFFFF;
     t.onSurface = 0xFF111827;
     t.surfaceContainerHighest = 0xFFF0F1F5;
     t.outline = 0xFFE2E4EA;
-    t.background = 0xFFFFFFFF;
-    t.onBackground = 0xFF000000;
     t.windowBackground = 0xFFF7F8FA;
-    t.dividerColor = 0xFFE2E4EA;
-    t.cardColor = 0xFFFFFFFF;
-    t.cardBorder = 0xFFE2E4EA;
     t.dialogBackground = 0xFFFFFFFF;
     t.dialogBorder = 0xFFE2E4EA;
     t.styledTooltips = false;
@@ -60,21 +66,12 @@ TamselThemeData TamselTheme::getDarkTheme(QRgb accent) {
     TamselThemeData t;
     t.dark = true;
     t.primary = accent;
-    t.onPrimary = 0xFF000000;
-    t.secondary = 0xFF03DAC6;
-    t.onSecondary = 0xFF000000;
-    t.error = 0xFFCF6679;
-    t.onError = 0xFF000000;
+    t.error = TamselColors::errorText.dark;
     t.surface = 0xFF1B1C22;
     t.onSurface = 0xFFF3F4F6;
     t.surfaceContainerHighest = 0xFF15161A;
     t.outline = 0xFF262831;
-    t.background = 0xFF121212;
-    t.onBackground = 0xFFFFFFFF;
     t.windowBackground = 0xFF0E0F12;
-    t.dividerColor = 0xFF262831;
-    t.cardColor = 0xFF1B1C22;
-    t.cardBorder = 0xFF262831;
     t.dialogBackground = 0xFF15161A;
     t.dialogBorder = 0xFF262831;
     t.styledTooltips = true;
@@ -89,7 +86,7 @@ TamselThemeData TamselTheme::getDarkTheme(QRgb accent) {
 
 const QList<ThemeOptionColor>& TamselTheme::accentColors() {
     static const QList<ThemeOptionColor> accents{
-        {QStringLiteral("Tamsel Indigo"), 0xFF5E6AD2},   {QStringLiteral("Emerald Green"), 0xFF10B981},
+        {QStringLiteral("Tamsel Indigo"), TamselTheme::defaultAccent},   {QStringLiteral("Emerald Green"), 0xFF10B981},
         {QStringLiteral("Cyber Cyan"), 0xFF06B6D4},      {QStringLiteral("Sunset Orange"), 0xFFF97316},
         {QStringLiteral("Neon Purple"), 0xFF8B5CF6},     {QStringLiteral("Rose Pink"), 0xFFF43F5E},
         {QStringLiteral("Ruby Red"), 0xFFEF4444},        {QStringLiteral("Ocean Blue"), 0xFF3B82F6},
@@ -139,6 +136,7 @@ QPalette TamselThemeData::toPalette() const {
 
 void TamselTheme::apply(const TamselThemeData& theme) {
     AppFonts::ensureLoaded();
+    applied() = theme;
     auto* style = qobject_cast<TamselStyle*>(QApplication::style());
     if (!style) {
         style = new TamselStyle;
@@ -155,16 +153,34 @@ void TamselTheme::apply(const TamselThemeData& theme) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationPaletteChange);
 }
 
-bool TamselTheme::isDark(const QWidget* widget) {
-    const QPalette pal = widget ? widget->palette() : QApplication::palette();
-    return pal.color(QPalette::Window).lightnessF() < 0.5;
+const TamselThemeData& TamselTheme::current() {
+    std::optional<TamselThemeData>& theme = applied();
+    if (!theme)
+        theme = getLightTheme(defaultAccent);
+    return *theme;
 }
 
-QColor TamselTheme::accentOf(const QWidget* widget) {
-    const QPalette pal = widget ? widget->palette() : QApplication::palette();
-    return pal.color(QPalette::Link);
+const TamselThemeData& TamselTheme::of(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant context = w->property(contextProperty);
+        if (context.isValid())
+            if (auto* found = dynamic_cast<ThemeContext*>(context.value<QObject*>()))
+                return found->theme;
+    }
+    return current();
 }
 
-const TamselPalette& TamselTheme::paletteOf(const QWidget* widget) {
-    return TamselPalette::forBrightness(isDark(widget));
+void TamselTheme::setContext(QWidget* root, const TamselThemeData& theme) {
+    clearContext(root);
+    root->setProperty(contextProperty, QVariant::fromValue<QObject*>(new ThemeContext(theme, root)));
+    root->setPalette(theme.toPalette());
+}
+
+void TamselTheme::clearContext(QWidget* root) {
+    const QVariant context = root->property(contextProperty);
+    if (!context.isValid())
+        return;
+    root->setProperty(contextProperty, QVariant());
+    delete context.value<QObject*>();
+    root->setPalette(QPalette());
 }

@@ -22,33 +22,19 @@ struct TextStyle final {
     QRgb color;
 };
 
-// One complete look: the colour scheme, the component styles and the type scale.
+// One complete look: the colour scheme, the dialog and tooltip looks and the default text style.
 struct TamselThemeData final {
     bool dark = true;
 
-    QRgb primary = 0;
-    QRgb onPrimary = 0;
-    QRgb secondary = 0;
-    QRgb onSecondary = 0;
+    QRgb primary = 0; // the accent
     QRgb error = 0;
-    QRgb onError = 0;
     QRgb surface = 0;
     QRgb onSurface = 0;
     QRgb surfaceContainerHighest = 0;
     QRgb outline = 0;
-    QRgb background = 0;
-    QRgb onBackground = 0;
     QRgb windowBackground = 0;
 
-    QRgb dividerColor = 0;
-    int dividerThickness = 1;
-    int dividerSpace = 1;
-
-    QRgb cardColor = 0;
-    int cardElevation = 0;
-    int cardRadius = 8;
-    QRgb cardBorder = 0;
-
+    // The panel of every modal dialog.
     QRgb dialogBackground = 0;
     int dialogRadius = 10;
     QRgb dialogBorder = 0;
@@ -61,14 +47,14 @@ struct TamselThemeData final {
     int tooltipTextSize = 12;
     QRgb tooltipText = 0;
 
-    TextStyle titleLarge;
-    TextStyle titleMedium;
-    TextStyle bodyLarge;
     TextStyle bodyMedium; // the default style of plain text
-    TextStyle bodySmall;
 
-    // The toolkit palette that carries this theme to every widget. Its Window colour tells dark from
-    // light and its Link colour is the accent (see TamselTheme::isDark and TamselTheme::accentOf).
+    QColor accent() const { return QColor::fromRgba(primary); }
+    // The greys, surfaces and borders of this brightness.
+    const TamselPalette& palette() const { return TamselPalette::forBrightness(dark); }
+
+    // The toolkit palette that carries this theme to the widgets the toolkit draws itself (text fields,
+    // scroll bars, selections). Screens that draw their own colours ask TamselTheme::of instead.
     QPalette toPalette() const;
 };
 
@@ -76,6 +62,8 @@ class TamselTheme final {
 public:
     TamselTheme() = delete;
 
+    // The accent every start begins with, Tamsel Indigo: the one name for it in the interface (the theme
+    // store in the core holds the same value; tamsel_theme.cpp checks that they agree).
     static constexpr QRgb defaultAccent = 0xFF5E6AD2;
 
     // Pure: the same accent gives the same description.
@@ -85,12 +73,20 @@ public:
     // The twelve accents in display order.
     static const QList<ThemeOptionColor>& accentColors();
 
-    // Makes `theme` the one in force for the whole application: widget style, palette, default font and
-    // the tooltip look.
+    // Makes `theme` the one in force for the whole application: the theme TamselTheme::current answers,
+    // widget style, palette, default font and the tooltip look.
     static void apply(const TamselThemeData& theme);
 
-    // The theme in force for a widget, read from its palette.
-    static bool isDark(const QWidget* widget);
-    static QColor accentOf(const QWidget* widget);
-    static const TamselPalette& paletteOf(const QWidget* widget);
+    // The application's theme in force: the last one applied. Before the first apply it is the light
+    // theme with the default accent, matching the toolkit's own light palette.
+    static const TamselThemeData& current();
+
+    // The theme a widget draws with: the context set on the widget or its nearest ancestor that has one,
+    // else the application's current theme. A widget's own palette never changes the answer.
+    static const TamselThemeData& of(const QWidget* widget);
+
+    // Gives `root` and everything inside it a theme of its own (its palette follows); clearContext hands
+    // the subtree back to the application's theme.
+    static void setContext(QWidget* root, const TamselThemeData& theme);
+    static void clearContext(QWidget* root);
 };

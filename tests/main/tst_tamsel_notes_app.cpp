@@ -82,13 +82,13 @@ void TamselNotesAppTest::start_registersStoresAsTheScreensNeedThem() {
 void TamselNotesAppTest::start_firstFrameIsDarkAndEnglish() {
     auto root = start();
     QVERIFY(root);
-    QVERIFY(TamselTheme::isDark(root->screen()));
+    QVERIFY(TamselTheme::of(root->screen()).dark);
     QCOMPARE(root->window()->palette().color(QPalette::Window).rgba(), 0xFF0E0F12u);
-    QCOMPARE(TamselTheme::accentOf(root->screen()).rgba(), 0xFF5E6AD2u);
+    QCOMPARE(TamselTheme::of(root->screen()).accent().rgba(), 0xFF5E6AD2u);
     auto* help = root->screen()->titleBar()->findChild<TamselIconButton*>("helpButton");
     QCOMPARE(help->toolTip(), QStringLiteral("Help & Guide"));
     QTRY_VERIFY(root->scope().theme().isLoaded() && root->scope().locale().isLoaded());
-    QVERIFY(TamselTheme::isDark(root->screen()));
+    QVERIFY(TamselTheme::of(root->screen()).dark);
 }
 
 void TamselNotesAppTest::start_savedLightThemeIsApplied() {
@@ -106,7 +106,7 @@ void TamselNotesAppTest::start_savedLightThemeIsApplied() {
     auto root = start();
     QVERIFY(root);
     QTRY_VERIFY(!root->scope().theme().isDark());
-    QTRY_VERIFY(!TamselTheme::isDark(root->screen()));
+    QTRY_VERIFY(!TamselTheme::of(root->screen()).dark);
     QCOMPARE(root->window()->palette().color(QPalette::Window).rgba(), 0xFFF7F8FAu);
 }
 
@@ -136,7 +136,7 @@ void TamselNotesAppTest::theme_toggleCrossFadesToTheOtherTheme() {
     QTRY_VERIFY(root->scope().theme().isLoaded());
     root->scope().theme().toggleTheme();
     // The new theme is in force at once; the old look lies on top and fades out.
-    QVERIFY(!TamselTheme::isDark(root->screen()));
+    QVERIFY(!TamselTheme::of(root->screen()).dark);
     auto* fade = root->window()->findChild<ThemeCrossFade*>();
     QVERIFY(fade);
     QVERIFY(fade->isVisible());
@@ -147,7 +147,7 @@ void TamselNotesAppTest::theme_toggleCrossFadesToTheOtherTheme() {
     QCOMPARE(after.pixelColor(100, 300).rgba(), 0xFFF0F1F5u); // the sidebar column in the light theme
 
     root->scope().theme().toggleTheme();
-    QVERIFY(TamselTheme::isDark(root->screen()));
+    QVERIFY(TamselTheme::of(root->screen()).dark);
     QTRY_VERIFY(!root->window()->findChild<ThemeCrossFade*>());
     QCOMPARE(root->window()->grab().toImage().pixelColor(100, 300).rgba(), 0xFF15161Au);
 }
@@ -157,9 +157,9 @@ void TamselNotesAppTest::theme_accentRecolorsBothThemes() {
     QVERIFY(root);
     QTRY_VERIFY(root->scope().theme().isLoaded());
     root->scope().theme().setAccentColor(0xFFF43F5E);
-    QCOMPARE(TamselTheme::accentOf(root->screen()).rgba(), 0xFFF43F5Eu);
+    QCOMPARE(TamselTheme::of(root->screen()).accent().rgba(), 0xFFF43F5Eu);
     root->scope().theme().toggleTheme();
-    QCOMPARE(TamselTheme::accentOf(root->screen()).rgba(), 0xFFF43F5Eu);
+    QCOMPARE(TamselTheme::of(root->screen()).accent().rgba(), 0xFFF43F5Eu);
     auto* mark = root->screen()->titleBar()->findChild<TamselGlyph*>("appMark");
     QCOMPARE(mark->color().rgba(), 0xFFF43F5Eu);
 }

@@ -41,6 +41,7 @@ private slots:
     void tooltips_styledInDarkOnly();
     void scrollBars_slimHandleWithoutButtons();
     void apply_carriesBrightnessAndAccentToWidgets();
+    void context_isTheWidgetsAskNotTheirPalette();
     void fonts_bundledInterAndIconsAreAvailable();
     void icons_everyNamedGlyphExistsInTheFont();
 };
@@ -57,15 +58,7 @@ void TamselThemeTest::themeColors_matchTable_data() {
         QTest::newRow(name) << field << light << dark;
     };
     row(
-        "onPrimary", [](const TamselThemeData& t) { return t.onPrimary; }, 0xFFFFFFFF, 0xFF000000);
-    row(
-        "secondary", [](const TamselThemeData& t) { return t.secondary; }, 0xFF03DAC6, 0xFF03DAC6);
-    row(
-        "onSecondary", [](const TamselThemeData& t) { return t.onSecondary; }, 0xFF000000, 0xFF000000);
-    row(
         "error", [](const TamselThemeData& t) { return t.error; }, 0xFFB00020, 0xFFCF6679);
-    row(
-        "onError", [](const TamselThemeData& t) { return t.onError; }, 0xFFFFFFFF, 0xFF000000);
     row(
         "surface", [](const TamselThemeData& t) { return t.surface; }, 0xFFFFFFFF, 0xFF1B1C22);
     row(
@@ -76,18 +69,8 @@ void TamselThemeTest::themeColors_matchTable_data() {
     row(
         "outline", [](const TamselThemeData& t) { return t.outline; }, 0xFFE2E4EA, 0xFF262831);
     row(
-        "background", [](const TamselThemeData& t) { return t.background; }, 0xFFFFFFFF, 0xFF121212);
-    row(
-        "onBackground", [](const TamselThemeData& t) { return t.onBackground; }, 0xFF000000, 0xFFFFFFFF);
-    row(
         "windowBackground", [](const TamselThemeData& t) { return t.windowBackground; }, 0xFFF7F8FA,
         0xFF0E0F12);
-    row(
-        "divider", [](const TamselThemeData& t) { return t.dividerColor; }, 0xFFE2E4EA, 0xFF262831);
-    row(
-        "card", [](const TamselThemeData& t) { return t.cardColor; }, 0xFFFFFFFF, 0xFF1B1C22);
-    row(
-        "cardBorder", [](const TamselThemeData& t) { return t.cardBorder; }, 0xFFE2E4EA, 0xFF262831);
     row(
         "dialog", [](const TamselThemeData& t) { return t.dialogBackground; }, 0xFFFFFFFF, 0xFF15161A);
     row(
@@ -105,13 +88,8 @@ void TamselThemeTest::themeColors_matchTable() {
     const TamselThemeData d = TamselTheme::getDarkTheme(TamselTheme::defaultAccent);
     QVERIFY(!l.dark);
     QVERIFY(d.dark);
-    for (const TamselThemeData* t : {&l, &d}) {
-        QCOMPARE(t->dividerThickness, 1);
-        QCOMPARE(t->dividerSpace, 1);
-        QCOMPARE(t->cardElevation, 0);
-        QCOMPARE(t->cardRadius, 8);
+    for (const TamselThemeData* t : {&l, &d})
         QCOMPARE(t->dialogRadius, 10);
-    }
 }
 
 void TamselThemeTest::sharedPalette_matchesTable_data() {
@@ -147,28 +125,19 @@ void TamselThemeTest::sharedPalette_matchesTable() {
 }
 
 void TamselThemeTest::typography_rolesUseInterWithTableSizesWeightsAndColors_data() {
-    QTest::addColumn<int>("role");
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("weight");
     QTest::addColumn<uint>("light");
     QTest::addColumn<uint>("dark");
-    QTest::newRow("titleLarge") << 0 << 20 << 600 << 0xFF111827u << 0xFFF3F4F6u;
-    QTest::newRow("titleMedium") << 1 << 15 << 600 << 0xFF111827u << 0xFFF3F4F6u;
-    QTest::newRow("bodyLarge") << 2 << 14 << 400 << 0xFF111827u << 0xFFF3F4F6u;
-    QTest::newRow("bodyMedium") << 3 << 13 << 400 << 0xFF4B5563u << 0xFF9CA3AFu;
-    QTest::newRow("bodySmall") << 4 << 11 << 400 << 0xFF5A6270u << 0xFF8E96A4u;
+    QTest::newRow("bodyMedium") << 13 << 400 << 0xFF4B5563u << 0xFF9CA3AFu;
 }
 
 void TamselThemeTest::typography_rolesUseInterWithTableSizesWeightsAndColors() {
-    QFETCH(int, role);
     QFETCH(int, size);
     QFETCH(int, weight);
     QFETCH(uint, light);
     QFETCH(uint, dark);
-    const auto pick = [role](const TamselThemeData& t) -> const TextStyle& {
-        const TextStyle* roles[] = {&t.titleLarge, &t.titleMedium, &t.bodyLarge, &t.bodyMedium, &t.bodySmall};
-        return *roles[role];
-    };
+    const auto pick = [](const TamselThemeData& t) -> const TextStyle& { return t.bodyMedium; };
     const TamselThemeData l = TamselTheme::getLightTheme(0xFF10B981);
     const TamselThemeData d = TamselTheme::getDarkTheme(0xFF10B981);
     for (const TextStyle* style : {&pick(l), &pick(d)}) {
@@ -307,9 +276,9 @@ void TamselThemeTest::apply_carriesBrightnessAndAccentToWidgets() {
     QWidget parent;
     QWidget child(&parent);
     TamselTheme::apply(TamselTheme::getLightTheme(0xFFF97316));
-    QVERIFY(!TamselTheme::isDark(&child));
-    QCOMPARE(TamselTheme::accentOf(&child).rgba(), 0xFFF97316u);
-    QCOMPARE(&TamselTheme::paletteOf(&child), &TamselPalette::light());
+    QVERIFY(!TamselTheme::of(&child).dark);
+    QCOMPARE(TamselTheme::of(&child).accent().rgba(), 0xFFF97316u);
+    QCOMPARE(&TamselTheme::of(&child).palette(), &TamselPalette::light());
     QCOMPARE(child.palette().color(QPalette::Window).rgba(), 0xFFF7F8FAu);
     // Plain text: body medium, 13 pixels in the secondary grey.
     QCOMPARE(QApplication::font().pixelSize(), 13);
@@ -317,10 +286,41 @@ void TamselThemeTest::apply_carriesBrightnessAndAccentToWidgets() {
     QCOMPARE(child.palette().color(QPalette::WindowText).rgba(), 0xFF4B5563u);
 
     TamselTheme::apply(TamselTheme::getDarkTheme(0xFF14B8A6));
-    QVERIFY(TamselTheme::isDark(&child));
-    QCOMPARE(TamselTheme::accentOf(&child).rgba(), 0xFF14B8A6u);
+    QVERIFY(TamselTheme::of(&child).dark);
+    QCOMPARE(TamselTheme::of(&child).accent().rgba(), 0xFF14B8A6u);
     QCOMPARE(child.palette().color(QPalette::Window).rgba(), 0xFF0E0F12u);
     QCOMPARE(child.palette().color(QPalette::WindowText).rgba(), 0xFF9CA3AFu);
+}
+
+// A widget draws with the nearest theme context above it, else the application's theme; colours a widget
+// sets in its own palette never flip dark and light for what is inside it.
+void TamselThemeTest::context_isTheWidgetsAskNotTheirPalette() {
+    TamselTheme::apply(TamselTheme::getDarkTheme(0xFF14B8A6));
+    QWidget window;
+    QWidget panel(&window);
+    QWidget inner(&panel);
+    QPalette white = panel.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::Link, Qt::red);
+    panel.setPalette(white);
+    QVERIFY(TamselTheme::of(&inner).dark);
+    QCOMPARE(TamselTheme::of(&inner).accent().rgba(), 0xFF14B8A6u);
+    QCOMPARE(&TamselTheme::of(nullptr), &TamselTheme::current());
+
+    TamselTheme::setContext(&panel, TamselTheme::getLightTheme(0xFFF97316));
+    QVERIFY(!TamselTheme::of(&inner).dark);
+    QCOMPARE(TamselTheme::of(&inner).accent().rgba(), 0xFFF97316u);
+    QCOMPARE(inner.palette().color(QPalette::Window).rgba(), 0xFFF7F8FAu);
+    QVERIFY(TamselTheme::of(&window).dark);
+
+    // The application's theme changes; the subtree keeps its own until it is handed back.
+    TamselTheme::apply(TamselTheme::getDarkTheme(0xFF3B82F6));
+    QVERIFY(!TamselTheme::of(&inner).dark);
+    QCOMPARE(TamselTheme::of(&window).accent().rgba(), 0xFF3B82F6u);
+    TamselTheme::clearContext(&panel);
+    QVERIFY(TamselTheme::of(&inner).dark);
+    QCOMPARE(TamselTheme::of(&inner).accent().rgba(), 0xFF3B82F6u);
+    QCOMPARE(inner.palette().color(QPalette::Window).rgba(), 0xFF0E0F12u);
 }
 
 void TamselThemeTest::fonts_bundledInterAndIconsAreAvailable() {

@@ -33,8 +33,8 @@ DeletedNotesDialog::DeletedNotesDialog(AppScope* scope, QWidget* anyWidgetInWind
     : ModalDialog(anyWidgetInWindow), m_scope(scope) {
     setObjectName(QStringLiteral("deletedNotesDialog"));
     const LocaleTexts& locale = scope->locale();
-    const bool dark = TamselTheme::isDark(anyWidgetInWindow);
-    const QColor accent = TamselTheme::accentOf(anyWidgetInWindow);
+    const bool dark = TamselTheme::of(anyWidgetInWindow).dark;
+    const QColor accent = TamselTheme::of(anyWidgetInWindow).accent();
     const TamselPalette& palette = TamselPalette::forBrightness(dark);
     QFrame* frame = panel();
     ToolDialogButtons::stylePanel(frame, dark, 12);

@@ -58,8 +58,8 @@ EmptyTrashDialog::EmptyTrashDialog(QWidget* anyWidgetInWindow)
 }
 
 void EmptyTrashDialog::restyle() {
-    const TamselPalette& palette = TamselTheme::paletteOf(parentWidget());
-    const QColor accent = TamselTheme::accentOf(parentWidget());
+    const TamselPalette& palette = TamselTheme::of(parentWidget()).palette();
+    const QColor accent = TamselTheme::of(parentWidget()).accent();
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(palette.textPrimary).name()));
     m_message->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(palette.textSecondary).name()));
     m_cancel->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 8px 14px; color: %1; "

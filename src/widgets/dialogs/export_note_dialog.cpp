@@ -77,8 +77,8 @@ ExportNoteDialog::ExportNoteDialog(const QString& content, const QString& title,
     : ModalDialog(anchor), m_content(content), m_title(title), m_linkedTitles(std::move(linkedTitles)),
       m_dialogs(dialogs), m_anchor(anchor) {
     setObjectName(QStringLiteral("exportNoteDialog"));
-    const bool dark = TamselTheme::isDark(anchor);
-    const QColor accent = TamselTheme::accentOf(anchor);
+    const bool dark = TamselTheme::of(anchor).dark;
+    const QColor accent = TamselTheme::of(anchor).accent();
     const TamselPalette& palette = TamselPalette::forBrightness(dark);
     QFrame* frame = panel();
     ToolDialogButtons::stylePanel(frame, dark, 10);

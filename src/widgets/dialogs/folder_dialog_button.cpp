@@ -60,7 +60,7 @@ void FolderDialogButton::changeEvent(QEvent* event) {
 void FolderDialogButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const TamselPalette& palette = TamselTheme::paletteOf(this);
+    const TamselPalette& palette = TamselTheme::of(this).palette();
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QColor textColor;
     if (m_fill) {
@@ -83,7 +83,7 @@ void FolderDialogButton::paintEvent(QPaintEvent*) {
     }
     if (hasFocus()) {
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(m_fill ? QColor(Qt::white) : TamselTheme::accentOf(this), 1.5));
+        painter.setPen(QPen(m_fill ? QColor(Qt::white) : TamselTheme::of(this).accent(), 1.5));
         painter.drawRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), 7, 7);
     }
     const QFontMetrics metrics(font());

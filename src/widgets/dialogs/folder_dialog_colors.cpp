@@ -1,5 +1,6 @@
 #include "widgets/dialogs/folder_dialog_colors.h"
 
+#include "theme/tamsel_colors.h"
 #include "theme/tamsel_theme.h"
 
 #include <QWidget>
@@ -7,7 +8,7 @@
 namespace {
 
 QColor errorColorFor(bool dark) {
-    return QColor::fromRgba(dark ? 0xFFCF6679 : 0xFFB00020);
+    return TamselColors::errorText.color(dark);
 }
 
 } // namespace
@@ -15,15 +16,15 @@ QColor errorColorFor(bool dark) {
 namespace FolderDialogColors {
 
 QColor text(const QWidget* widget) {
-    return QColor::fromRgba(TamselTheme::paletteOf(widget).textPrimary);
+    return QColor::fromRgba(TamselTheme::of(widget).palette().textPrimary);
 }
 
 QColor muted(const QWidget* widget) {
-    return QColor::fromRgba(TamselTheme::paletteOf(widget).textSecondary);
+    return QColor::fromRgba(TamselTheme::of(widget).palette().textSecondary);
 }
 
 QColor error(const QWidget* widget) {
-    return errorColorFor(TamselTheme::isDark(widget));
+    return errorColorFor(TamselTheme::of(widget).dark);
 }
 
 } // namespace FolderDialogColors

@@ -113,7 +113,7 @@ void FolderDialogField::resizeEvent(QResizeEvent*) {
 }
 
 void FolderDialogField::restyle() {
-    const TamselPalette& palette = TamselTheme::paletteOf(this);
+    const TamselPalette& palette = TamselTheme::of(this).palette();
     m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
                               .arg(QColor::fromRgba(palette.textPrimary).name()));
     QPalette editPalette = m_edit->palette();
@@ -147,7 +147,7 @@ void FolderDialogField::mousePressEvent(QMouseEvent* event) {
 void FolderDialogField::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const TamselPalette& palette = TamselTheme::paletteOf(this);
+    const TamselPalette& palette = TamselTheme::of(this).palette();
     const bool focused = m_edit->hasFocus();
     const bool hasError = !m_error.isEmpty();
     QColor outline = QColor::fromRgba(palette.border);
@@ -156,7 +156,7 @@ void FolderDialogField::paintEvent(QPaintEvent*) {
         outline = FolderDialogColors::error(this);
         outlineWidth = focused ? 2.0 : 1.0;
     } else if (focused) {
-        outline = m_focusColor.value_or(TamselTheme::accentOf(this));
+        outline = m_focusColor.value_or(TamselTheme::of(this).accent());
         outlineWidth = 2.0;
     }
 

@@ -5,6 +5,7 @@
 #include "providers/locale_provider.h"
 #include "providers/note_provider.h"
 #include "theme/app_fonts.h"
+#include "theme/tamsel_colors.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/dialogs/folder_dialog_button.h"
 #include "widgets/dialogs/folder_dialog_colors.h"
@@ -108,7 +109,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const bool dark = TamselTheme::isDark(this);
+        const bool dark = TamselTheme::of(this).dark;
         const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
         QColor iconColor;
         if (isChecked()) {
@@ -118,14 +119,14 @@ protected:
             painter.setPen(QPen(m_tint, 1.5));
             iconColor = m_tint;
         } else {
-            painter.setBrush(QColor::fromRgba(dark ? 0xFF262831 : 0xFFF0F1F5));
+            painter.setBrush(TamselColors::raisedFill.color(dark));
             painter.setPen(Qt::NoPen);
             iconColor = QColor::fromRgba(dark ? 0xB3FFFFFF : 0xDE000000);
         }
         painter.drawRoundedRect(box, 8, 8);
         if (hasFocus()) {
             painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(TamselTheme::accentOf(this), 1, Qt::DotLine));
+            painter.setPen(QPen(TamselTheme::of(this).accent(), 1, Qt::DotLine));
             painter.drawRoundedRect(box.adjusted(2, 2, -2, -2), 6, 6);
         }
         MaterialIcons::paint(painter, QRectF(rect()), folderGlyph(Folder::iconForKey(m_key)), 18, iconColor);
@@ -178,7 +179,7 @@ protected:
         }
         if (hasFocus()) {
             painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(TamselTheme::accentOf(this), 1, Qt::DotLine));
+            painter.setPen(QPen(TamselTheme::of(this).accent(), 1, Qt::DotLine));
             painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
         }
     }
@@ -195,9 +196,11 @@ QLabel* caption(QWidget* parent, const QString& text) {
 
 } // namespace
 
+// The colours a folder can take. They are stored in the data as they are and stay the same in both themes:
+// the user's choice, not colours of the theme.
 const QList<FolderEditDialog::ColorOption>& FolderEditDialog::colorPalette() {
     static const QList<ColorOption> colors = {
-        {0xFF5E6AD2LL, "Indigo"}, {0xFF10B981LL, "Emerald green"}, {0xFFF59E0BLL, "Amber"},
+        {kDefaultFolderColor, "Indigo"}, {0xFF10B981LL, "Emerald green"}, {0xFFF59E0BLL, "Amber"},
         {0xFFEF4444LL, "Red"},    {0xFF06B6D4LL, "Cyan"},          {0xFF8B5CF6LL, "Violet"},
         {0xFFEC4899LL, "Pink"},   {0xFF64748BLL, "Slate grey"},
     };
@@ -411,7 +414,7 @@ void FolderEditDialog::refreshTint() {
         auto* choice = static_cast<ColorChoice*>(widget);
         choice->setChecked(choice->value() == m_selectedColor);
     }
-    const QColor rowColor = m_isProtected ? chosen : QColor::fromRgba(0xFF6B7280);
+    const QColor rowColor = m_isProtected ? chosen : QColor::fromRgba(TamselColors::slateGrey);
     m_protectionIcon->setColor(rowColor);
     QPalette labelPalette = m_protectionLabel->palette();
     labelPalette.setColor(QPalette::WindowText, rowColor);

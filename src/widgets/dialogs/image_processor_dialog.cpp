@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr QRgb kIndigo = 0xFF5E6AD2;
-constexpr QRgb kErrorRed = 0xFFFF5252;
 
 // A label that cuts its text with an ellipsis to the width it is given.
 class ElidedFileNameLabel final : public QLabel {
@@ -57,7 +55,7 @@ ImageProcessorDialog::ImageProcessorDialog(const QString& imagePath, SystemOpene
                                            QWidget* anyWidgetInWindow)
     : ModalDialog(anyWidgetInWindow), m_path(imagePath), m_opener(opener) {
     setObjectName(QStringLiteral("imageProcessorDialog"));
-    const bool dark = TamselTheme::isDark(anyWidgetInWindow);
+    const bool dark = TamselTheme::of(anyWidgetInWindow).dark;
     const TamselPalette& palette = TamselPalette::forBrightness(dark);
     QFrame* frame = panel();
     ToolDialogButtons::stylePanel(frame, dark, 12);
@@ -72,7 +70,7 @@ ImageProcessorDialog::ImageProcessorDialog(const QString& imagePath, SystemOpene
     auto* header = new QHBoxLayout;
     header->setSpacing(0);
     auto* icon = new TamselGlyph(MaterialIcon::image, 18, frame);
-    icon->setColor(QColor::fromRgba(kIndigo));
+    icon->setColor(QColor::fromRgba(TamselTheme::defaultAccent));
     header->addWidget(icon);
     header->addSpacing(8);
     m_name = new ElidedFileNameLabel(fileNameOf(imagePath), frame);
@@ -88,7 +86,7 @@ ImageProcessorDialog::ImageProcessorDialog(const QString& imagePath, SystemOpene
     m_size->setObjectName(QStringLiteral("imageSize"));
     m_size->setFont(AppFonts::inter(12));
     m_size->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                              .arg(QColor::fromRgba(dark ? 0xFF6B7280 : 0xFF9CA3AF).name()));
+                              .arg(QColor::fromRgba(TamselPalette::forBrightness(dark).hintGrey).name()));
     header->addWidget(m_size);
     header->addSpacing(12);
     m_closeIcon = new TamselIconButton(MaterialIcon::close, 18, frame);
@@ -127,7 +125,7 @@ ImageProcessorDialog::ImageProcessorDialog(const QString& imagePath, SystemOpene
     // Actions.
     auto* actions = new QHBoxLayout;
     actions->setSpacing(0);
-    const QColor indigo = QColor::fromRgba(kIndigo);
+    const QColor indigo = QColor::fromRgba(TamselTheme::defaultAccent);
     m_copyPath = ToolDialogButtons::make(
         {ToolDialogButtons::Kind::outlined, QStringLiteral("Copy Path"), MaterialIcon::contentCopy, 14, 12, 12, 8, indigo},
         dark, frame);
@@ -159,7 +157,7 @@ ImageProcessorDialog::ImageProcessorDialog(const QString& imagePath, SystemOpene
 void ImageProcessorDialog::changeEvent(QEvent* event) {
     ModalDialog::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
-        ToolDialogButtons::stylePanel(panel(), TamselTheme::isDark(parentWidget()), 12);
+        ToolDialogButtons::stylePanel(panel(), TamselTheme::of(parentWidget()).dark, 12);
 }
 
 ImageStage::ImageStage(const QImage& image, const QString& error, QWidget* parent)
@@ -179,21 +177,21 @@ QRectF ImageStage::imageRect() const {
 }
 
 void ImageStage::paintEvent(QPaintEvent*) {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     const TamselPalette& palette = TamselPalette::forBrightness(dark);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath stage;
     stage.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    painter.fillPath(stage, QColor(dark ? 0xFF0E0F12 : 0xFFF7F8FA));
+    painter.fillPath(stage, QColor::fromRgba(TamselPalette::forBrightness(dark).windowBackground));
     if (!m_image.isNull()) {
         painter.save();
         painter.setClipPath(stage);
         painter.drawImage(imageRect(), m_image);
         painter.restore();
     } else {
-        painter.setPen(QColor::fromRgba(kErrorRed));
+        painter.setPen(QColor::fromRgba(TamselPalette::destructiveRed));
         painter.setFont(AppFonts::inter(13));
         painter.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignCenter | Qt::TextWordWrap, m_error);
     }

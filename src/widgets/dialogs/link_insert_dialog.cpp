@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr QRgb kIndigo = 0xFF5E6AD2;
 
 QLabel* fieldLabel(const QString& text, QRgb color, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -38,7 +37,7 @@ QLineEdit* field(const QString& hint, const QString& name, bool dark, QWidget* p
                                        "border-radius: 4px; padding: 10px 12px; } QLineEdit:focus { border: 1px "
                                        "solid %3; }")
                             .arg(QColor::fromRgba(palette.textPrimary).name(),
-                                 QColor::fromRgba(palette.border).name(), QColor::fromRgba(kIndigo).name()));
+                                 QColor::fromRgba(palette.border).name(), QColor::fromRgba(TamselTheme::defaultAccent).name()));
     QPalette hintPalette = edit->palette();
     hintPalette.setColor(QPalette::PlaceholderText, QColor::fromRgba(palette.hintGrey));
     edit->setPalette(hintPalette);
@@ -67,7 +66,7 @@ QString LinkInsertDialog::fileUriOf(const QString& path) {
 LinkInsertDialog::LinkInsertDialog(const QString& initialText, FileDialogs* dialogs, QWidget* anyWidgetInWindow)
     : ModalDialog(anyWidgetInWindow), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("linkInsertDialog"));
-    const bool dark = TamselTheme::isDark(anyWidgetInWindow);
+    const bool dark = TamselTheme::of(anyWidgetInWindow).dark;
     const TamselPalette& palette = TamselPalette::forBrightness(dark);
     QFrame* frame = panel();
     ToolDialogButtons::stylePanel(frame, dark, 10);
@@ -80,7 +79,7 @@ LinkInsertDialog::LinkInsertDialog(const QString& initialText, FileDialogs* dial
     auto* title = new QHBoxLayout;
     title->setSpacing(0);
     auto* icon = new TamselGlyph(MaterialIcon::link, 20, frame);
-    icon->setColor(QColor::fromRgba(kIndigo));
+    icon->setColor(QColor::fromRgba(TamselTheme::defaultAccent));
     title->addWidget(icon);
     title->addSpacing(8);
     auto* heading = new QLabel(QStringLiteral("Insert & Embed Link (リンク設定)"), frame);
@@ -112,7 +111,7 @@ LinkInsertDialog::LinkInsertDialog(const QString& initialText, FileDialogs* dial
     column->addWidget(m_target);
     column->addSpacing(12);
 
-    const QColor indigo = QColor::fromRgba(kIndigo);
+    const QColor indigo = QColor::fromRgba(TamselTheme::defaultAccent);
     auto compact = [&](const QString& text, MaterialIcon glyph) {
         return ToolDialogButtons::make({ToolDialogButtons::Kind::outlined, text, glyph, 14, 11, 10, 6, indigo}, dark,
                                        content);

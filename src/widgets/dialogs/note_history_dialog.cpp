@@ -81,8 +81,8 @@ NoteHistoryDialog::NoteHistoryDialog(AppScope* scope, NoteEditorBody* body)
     NoteProvider& notes = scope->notes();
     const LocaleTexts& locale = scope->locale();
     m_current = notes.noteById(m_noteId).value_or(Note());
-    const bool dark = TamselTheme::isDark(body);
-    const QColor accent = TamselTheme::accentOf(body);
+    const bool dark = TamselTheme::of(body).dark;
+    const QColor accent = TamselTheme::of(body).accent();
     const TamselPalette& palette = TamselPalette::forBrightness(dark);
     QFrame* frame = panel();
     ToolDialogButtons::stylePanel(frame, dark, 12);

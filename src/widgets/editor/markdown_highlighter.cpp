@@ -1,6 +1,8 @@
 #include "widgets/editor/markdown_highlighter.h"
 
 #include "models/note_links.h"
+#include "theme/tamsel_colors.h"
+#include "theme/tamsel_theme.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -60,7 +62,7 @@ QList<MarkdownSpan> spansWithNoteLinks(const QString& text) {
 } // namespace
 
 MarkdownHighlighter::MarkdownHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
-    setTheme(true, QColor::fromRgba(0xFF5E6AD2));
+    setTheme(true, QColor::fromRgba(TamselTheme::defaultAccent));
 }
 
 bool MarkdownHighlighter::continuesLine(const QTextBlock& block) {
@@ -76,11 +78,11 @@ void MarkdownHighlighter::setTheme(bool dark, const QColor& accent) {
         return;
     m_dark = dark;
     m_accent = accent;
-    const QColor muted = QColor::fromRgba(dark ? 0xFF8E96A4 : 0xFF5A6270);
-    const QColor hint = QColor::fromRgba(dark ? 0xFF6B7280 : 0xFF9CA3AF);
-    const QColor codeText = QColor::fromRgba(dark ? 0xFFF0A3B8 : 0xFFC0265A);
-    const QColor codeBackground = QColor::fromRgba(dark ? 0xFF1B1C22 : 0xFFF0F1F5);
-    const QColor linkTarget = QColor::fromRgba(dark ? 0xFF6B7280 : 0xFF9CA3AF);
+    const QColor muted = QColor::fromRgba(TamselPalette::forBrightness(dark).textMuted);
+    const QColor hint = QColor::fromRgba(TamselPalette::forBrightness(dark).hintGrey);
+    const QColor codeText = TamselColors::codeText.color(dark);
+    const QColor codeBackground = TamselColors::codeBackground.color(dark);
+    const QColor linkTarget = hint;
 
     auto& f = m_formats;
     for (QTextCharFormat& format : f)

@@ -509,7 +509,7 @@ void MarkdownTextEdit::paintEvent(QPaintEvent* event) {
 }
 
 void MarkdownTextEdit::restyle() {
-    const TamselPalette& palette = TamselTheme::paletteOf(this);
+    const TamselPalette& palette = TamselTheme::of(this).palette();
     QPalette p = this->palette();
     p.setColor(QPalette::Base, QColor::fromRgba(palette.editorArea));
     p.setColor(QPalette::Text, QColor::fromRgba(palette.textPrimary));
@@ -519,5 +519,5 @@ void MarkdownTextEdit::restyle() {
         const QSignalBlocker blocker(this);
         setPalette(p);
     }
-    m_highlighter->setTheme(TamselTheme::isDark(this), TamselTheme::accentOf(this));
+    m_highlighter->setTheme(TamselTheme::of(this).dark, TamselTheme::of(this).accent());
 }

@@ -177,7 +177,7 @@ void NoteEditorBody::changeEvent(QEvent* event) {
 }
 
 void NoteEditorBody::restyle() {
-    const TamselPalette& palette = TamselTheme::paletteOf(this);
+    const TamselPalette& palette = TamselTheme::of(this).palette();
     QPalette p = m_title->palette();
     p.setColor(QPalette::Base, QColor::fromRgba(palette.editorArea));
     p.setColor(QPalette::Text, QColor::fromRgba(palette.textPrimary));

@@ -3,6 +3,7 @@
 #include "models/note.h"
 #include "providers/locale_texts.h"
 #include "theme/app_fonts.h"
+#include "theme/tamsel_colors.h"
 #include "theme/tamsel_theme.h"
 
 #include <QDateTime>
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr QRgb kFailedRed = 0xFFEF4444;
+constexpr QRgb kFailedRed = TamselColors::failureRed;
 
 // The indicator's dot: a filled circle 6 pixels across.
 class StatusDot final : public QWidget {
@@ -101,7 +102,7 @@ void NoteEditorFooter::showSaveStatus(AutoSaveStatus status) {
     m_statusValue = status;
     QString text;
     QRgb dot = 0;
-    const TamselPalette& palette = TamselTheme::paletteOf(this);
+    const TamselPalette& palette = TamselTheme::of(this).palette();
     switch (status) {
     case AutoSaveStatus::idle:
         text = QStringLiteral("Saved locally");
@@ -175,7 +176,7 @@ QString NoteEditorFooter::updatedText() const {
 }
 
 void NoteEditorFooter::paintEvent(QPaintEvent*) {
-    const TamselPalette& palette = TamselTheme::paletteOf(this);
+    const TamselPalette& palette = TamselTheme::of(this).palette();
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgba(palette.editorArea));
     painter.fillRect(QRect(0, 0, width(), 1), QColor::fromRgba(palette.border));
@@ -188,7 +189,7 @@ void NoteEditorFooter::changeEvent(QEvent* event) {
 }
 
 void NoteEditorFooter::restyle() {
-    const TamselPalette& palette = TamselTheme::paletteOf(this);
+    const TamselPalette& palette = TamselTheme::of(this).palette();
     for (QLabel* label : {m_counts, m_updated}) {
         label->setFont(AppFonts::inter(11));
         QPalette p = label->palette();
@@ -197,8 +198,8 @@ void NoteEditorFooter::restyle() {
     }
     m_mentions->setFont(AppFonts::inter(11, 500));
     QPalette mentions = m_mentions->palette();
-    mentions.setColor(QPalette::ButtonText, TamselTheme::accentOf(this));
-    mentions.setColor(QPalette::WindowText, TamselTheme::accentOf(this));
+    mentions.setColor(QPalette::ButtonText, TamselTheme::of(this).accent());
+    mentions.setColor(QPalette::WindowText, TamselTheme::of(this).accent());
     m_mentions->setPalette(mentions);
     if (m_locale)
         showSaveStatus(m_statusValue);

@@ -149,7 +149,7 @@ void NoteEditorPanel::takeTitleFocus() {
 
 void NoteEditorPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgba(TamselTheme::paletteOf(this).editorArea));
+    painter.fillRect(rect(), QColor::fromRgba(TamselTheme::of(this).palette().editorArea));
 }
 
 void NoteEditorPanel::changeEvent(QEvent* event) {
@@ -159,7 +159,7 @@ void NoteEditorPanel::changeEvent(QEvent* event) {
 }
 
 void NoteEditorPanel::restyle() {
-    const TamselPalette& palette = TamselTheme::paletteOf(this);
+    const TamselPalette& palette = TamselTheme::of(this).palette();
     m_promptIcon->setColor(QColor::fromRgba(palette.hintGrey));
     m_promptText->setText(m_scope->locale().selectNotePrompt());
     QPalette p = m_promptText->palette();

@@ -37,7 +37,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(QRect(4, 0, 1, 16), QColor::fromRgba(TamselTheme::paletteOf(this).border));
+        painter.fillRect(QRect(4, 0, 1, 16), QColor::fromRgba(TamselTheme::of(this).palette().border));
     }
 };
 
@@ -87,7 +87,7 @@ void NoteEditorToolbar::setLinkEnabled(bool enabled) {
 }
 
 void NoteEditorToolbar::paintEvent(QPaintEvent*) {
-    const TamselPalette& palette = TamselTheme::paletteOf(this);
+    const TamselPalette& palette = TamselTheme::of(this).palette();
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgba(palette.sidePanel));
     painter.fillRect(QRect(0, height() - 1, width(), 1), QColor::fromRgba(palette.border));
@@ -100,7 +100,7 @@ void NoteEditorToolbar::changeEvent(QEvent* event) {
 }
 
 void NoteEditorToolbar::restyle() {
-    QColor accent = TamselTheme::accentOf(this);
+    QColor accent = TamselTheme::of(this).accent();
     m_image->setColor(accent);
     // A disabled button keeps its place but reads as unavailable.
     if (!m_link->isEnabled())

@@ -1,5 +1,6 @@
 #include "widgets/editor/note_editor_top_bar.h"
 
+#include "theme/tamsel_colors.h"
 #include "widgets/shared/folder_glyphs.h"
 
 #include "models/note.h"
@@ -27,8 +28,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const bool dark = TamselTheme::isDark(this);
-        const TamselPalette& palette = TamselTheme::paletteOf(this);
+        const bool dark = TamselTheme::of(this).dark;
+        const TamselPalette& palette = TamselTheme::of(this).palette();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(QColor::fromRgba(palette.border), 1));
@@ -36,7 +37,7 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
         if (raised) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor::fromRgba(dark ? 0xFF262831 : 0xFFFFFFFF));
+            painter.setBrush(TamselColors::menuFill.color(dark));
             painter.drawRoundedRect(QRectF(raised->geometry()), 6, 6);
         }
     }
@@ -219,7 +220,7 @@ void NoteEditorTopBar::setExportAvailable(bool available) {
 }
 
 void NoteEditorTopBar::paintEvent(QPaintEvent*) {
-    const TamselPalette& palette = TamselTheme::paletteOf(this);
+    const TamselPalette& palette = TamselTheme::of(this).palette();
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgba(palette.editorArea));
     painter.fillRect(QRect(0, height() - 1, width(), 1), QColor::fromRgba(palette.border));
@@ -232,9 +233,9 @@ void NoteEditorTopBar::changeEvent(QEvent* event) {
 }
 
 void NoteEditorTopBar::restyle() {
-    const TamselPalette& palette = TamselTheme::paletteOf(this);
-    const bool dark = TamselTheme::isDark(this);
-    const QColor accent = TamselTheme::accentOf(this);
+    const TamselPalette& palette = TamselTheme::of(this).palette();
+    const bool dark = TamselTheme::of(this).dark;
+    const QColor accent = TamselTheme::of(this).accent();
     const QColor idle = QColor::fromRgba(palette.idleIcon);
     const auto dimmed = [](QColor color) {
         color.setAlphaF(0.35f);
@@ -249,7 +250,7 @@ void NoteEditorTopBar::restyle() {
     m_trashChipText->setPalette(chipPalette);
     // Style sheets and palettes restyle every child: they are set only when the theme changed them.
     const QString chipSheet = QStringLiteral("#trashChip { background: %1; border-radius: 6px; }")
-                                  .arg(QColor::fromRgba(dark ? 0xFF262831 : 0xFFE5E7EB).name());
+                                  .arg(QColor::fromRgba(TamselPalette::forBrightness(dark).hoverBackground).name());
     if (m_trashChip->styleSheet() != chipSheet)
         m_trashChip->setStyleSheet(chipSheet);
     QPalette comboPalette = m_folders->palette();

@@ -295,7 +295,7 @@ void NoteFindBar::updateHighlights() {
     const auto end = std::upper_bound(begin, m_matches.end(), last + kHighlightMargin,
                                       [](int p, const TextMatch& match) { return p < match.start; });
 
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     QTextCharFormat other;
     other.setBackground(TamselPalette::withOpacity(TamselPalette::amber, dark ? 30 : 35));
     QTextCharFormat current;
@@ -374,7 +374,7 @@ bool NoteFindBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void NoteFindBar::paintEvent(QPaintEvent*) {
-    const TamselPalette& palette = TamselTheme::paletteOf(this);
+    const TamselPalette& palette = TamselTheme::of(this).palette();
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgba(palette.panel));
     painter.fillRect(QRect(0, height() - 1, width(), 1), QColor::fromRgba(palette.border));
@@ -407,8 +407,8 @@ void NoteFindBar::retext() {
 }
 
 void NoteFindBar::restyle() {
-    const TamselPalette& palette = TamselTheme::paletteOf(this);
-    const QColor accent = TamselTheme::accentOf(this);
+    const TamselPalette& palette = TamselTheme::of(this).palette();
+    const QColor accent = TamselTheme::of(this).accent();
     const QString text = QColor::fromRgba(palette.textPrimary).name();
     const QString muted = QColor::fromRgba(palette.textMuted).name();
     const QString border = QColor::fromRgba(palette.border).name();

@@ -35,7 +35,7 @@ NoteLinkCompleter::NoteLinkCompleter(MarkdownTextEdit* field, NoteProvider* note
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(m_list);
     new DialogPanelLook(this, [this] {
-        const TamselPalette& colors = TamselTheme::paletteOf(this);
+        const TamselPalette& colors = TamselTheme::of(this).palette();
         return DialogPanelLook::Look{QColor::fromRgba(colors.panel), QColor::fromRgba(colors.border), 1.0,
                                      10.0};
     });
@@ -180,9 +180,9 @@ void NoteLinkCompleter::changeEvent(QEvent* event) {
 }
 
 void NoteLinkCompleter::restyle() {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     applyThinScrollBar(m_list, dark);
     m_delegate->setDark(dark);
-    m_delegate->setAccent(TamselTheme::accentOf(this));
+    m_delegate->setAccent(TamselTheme::of(this).accent());
     m_list->viewport()->update();
 }

@@ -2,6 +2,7 @@
 
 #include "providers/locale_provider.h"
 #include "providers/spell_check_provider.h"
+#include "theme/tamsel_colors.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/editor/markdown_highlighter.h"
 #include "widgets/editor/markdown_text_edit.h"
@@ -162,9 +163,9 @@ void SpellCheckMarks::paint(QPainter& painter, const QRect& area) const {
     const QTextDocument* doc = m_field->document();
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
     const QPointF offset(-m_field->horizontalScrollBar()->value(), -m_field->verticalScrollBar()->value());
-    const bool dark = TamselTheme::isDark(m_field);
+    const bool dark = TamselTheme::of(m_field).dark;
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor::fromRgba(dark ? 0xFFFF6B6B : 0xFFD93025), 1.0));
+    painter.setPen(QPen(TamselColors::spellingMark.color(dark), 1.0));
     painter.setBrush(Qt::NoBrush);
     for (QTextBlock block = m_field->cursorForPosition(area.topLeft()).block(); block.isValid();
          block = block.next()) {

@@ -3,6 +3,7 @@
 #include "providers/locale_texts.h"
 #include "providers/theme_provider.h"
 #include "theme/app_fonts.h"
+#include "theme/tamsel_colors.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/help/help_guide_content.h"
 #include "widgets/shared/dialog_panel_look.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr QRgb kCardTextGrey = 0xFF9CA3AF; // in both themes
+constexpr QRgb kCardTextGrey = TamselColors::mutedGrey; // in both themes
 
 // One label of the tab bar; the bar draws the indicator.
 class HelpTabButton final : public QAbstractButton {
@@ -184,8 +185,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor::fromRgba(m_dark ? 0xFF262831 : 0xFFE2E4EA), 1));
-        painter.setBrush(QColor::fromRgba(m_dark ? 0xFF1B1C22 : 0xFFF7F8FA));
+        painter.setPen(QPen(QColor::fromRgba(TamselPalette::forBrightness(m_dark).border), 1));
+        painter.setBrush(TamselColors::restCard.color(m_dark));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     }
 
@@ -207,8 +208,8 @@ HelpGuideDialog::HelpGuideDialog(ThemeProvider* theme, const LocaleTexts* locale
     setObjectName(QStringLiteral("helpGuideDialog"));
     setPanelSize(QSize(panelWidth, panelHeight));
     new DialogPanelLook(panel(), [this] {
-        const bool dark = TamselTheme::isDark(this);
-        return DialogPanelLook::Look{QColor::fromRgba(dark ? 0xFF15161A : 0xFFFFFFFF),
+        const bool dark = TamselTheme::of(this).dark;
+        return DialogPanelLook::Look{QColor::fromRgba(TamselPalette::forBrightness(dark).panel),
                                      QColor::fromRgba(TamselPalette::forBrightness(dark).border), 1.0, 12};
     });
 
@@ -295,14 +296,14 @@ void HelpGuideDialog::retext() {
 }
 
 void HelpGuideDialog::restyle() {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     const TamselPalette& colors = TamselPalette::forBrightness(dark);
     const QColor accent = QColor::fromRgba(m_theme->accentColor());
     m_book->setColor(accent);
     QPalette title = m_title->palette();
     title.setColor(QPalette::WindowText, QColor::fromRgba(colors.textPrimary));
     m_title->setPalette(title);
-    m_tabs->setColors(accent, QColor::fromRgba(dark ? 0xFF9CA3AF : 0xFF6B7280), QColor::fromRgba(colors.border));
+    m_tabs->setColors(accent, TamselColors::descriptionText.color(dark), QColor::fromRgba(colors.border));
     for (HelpGuideCardView* card : std::as_const(m_cards))
         card->restyle(dark, accent);
     for (int i = 0; i < m_pages->count(); ++i)

@@ -3,13 +3,17 @@
 #include "providers/note_list_text.h"
 #include "providers/note_provider.h"
 #include "theme/app_fonts.h"
+#include "theme/color_blend.h"
 #include "theme/material_icons.h"
+#include "theme/tamsel_colors.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/note_list/note_list_model.h"
+#include "widgets/shared/fade.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSignalBlocker>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -25,18 +29,8 @@ constexpr int kLayoutCacheLimit = 200;
 constexpr int kNarrowestCharWidth = 3;
 // More of a snippet than two such lines of the widest card hold.
 constexpr int kSnippetChars = 1000;
-constexpr QRgb kRestoreGreen = 0xFF10B981;
-constexpr QRgb kFavoriteAmber = 0xFFF59E0B;
-
-QColor mix(const QColor& a, const QColor& b, qreal t) {
-    if (t <= 0)
-        return a;
-    if (t >= 1)
-        return b;
-    const auto lerp = [t](float x, float y) { return x + float(t) * (y - x); };
-    return QColor::fromRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()), lerp(a.blueF(), b.blueF()),
-                            lerp(a.alphaF(), b.alphaF()));
-}
+constexpr QRgb kRestoreGreen = TamselPalette::successGreen;
+constexpr QRgb kFavoriteAmber = TamselPalette::amber;
 
 QColor transparentOf(const QColor& color) {
     QColor clear = color;
@@ -52,52 +46,51 @@ QColor opacity(const QColor& color, int percent) {
 
 // --- NoteCardFader ----------------------------------------------------------------------------------
 
-NoteCardFader::NoteCardFader(QObject* parent) : QObject(parent) {
-    m_timer.setInterval(16);
-    connect(&m_timer, &QTimer::timeout, this, &NoteCardFader::tick);
-}
+NoteCardFader::NoteCardFader(QObject* parent) : QObject(parent) {}
 
 void NoteCardFader::start(const QString& noteId, bool wasHovered, bool wasSelected, bool hovered, bool selected) {
     if (noteId.isEmpty())
         return;
     auto it = m_fades.find(noteId);
-    if (it == m_fades.end())
-        it = m_fades.insert(noteId, Fade{wasHovered ? 1.0 : 0.0, wasSelected ? 1.0 : 0.0, 0, 0});
-    it->hoverTarget = hovered ? 1.0 : 0.0;
-    it->selectedTarget = selected ? 1.0 : 0.0;
-    if (!m_timer.isActive()) {
-        m_clock.start();
-        m_last = 0;
-        m_timer.start();
+    if (it == m_fades.end()) {
+        CardFades fades{new Fade(durationMs, this), new Fade(durationMs, this)};
+        fades.hover->moveTo(wasHovered ? 1.0 : 0.0, false);
+        fades.selected->moveTo(wasSelected ? 1.0 : 0.0, false);
+        for (Fade* fade : {fades.hover, fades.selected})
+            connect(fade, &Fade::changed, this, [this, noteId] { settle(noteId); });
+        it = m_fades.insert(noteId, fades);
     }
+    const CardFades fades = *it;
+    {
+        // Both targets are set before either fade can count as arrived.
+        const QSignalBlocker hoverQuiet(fades.hover);
+        const QSignalBlocker selectedQuiet(fades.selected);
+        fades.hover->moveTo(hovered ? 1.0 : 0.0);
+        fades.selected->moveTo(selected ? 1.0 : 0.0);
+    }
+    settle(noteId);
 }
 
 std::pair<qreal, qreal> NoteCardFader::levels(const QString& noteId, bool hovered, bool selected) const {
     const auto it = m_fades.constFind(noteId);
     if (it == m_fades.constEnd())
         return {hovered ? 1.0 : 0.0, selected ? 1.0 : 0.0};
-    return {it->hover, it->selected};
+    return {it->hover->level(), it->selected->level()};
 }
 
-void NoteCardFader::tick() {
-    const qint64 now = m_clock.elapsed();
-    const qreal step = qreal(now - m_last) / durationMs;
-    m_last = now;
-    const auto approach = [step](qreal& value, qreal target) {
-        value = value < target ? qMin(target, value + step) : qMax(target, value - step);
-    };
-    const QStringList fading = m_fades.keys();
-    for (auto it = m_fades.begin(); it != m_fades.end();) {
-        approach(it->hover, it->hoverTarget);
-        approach(it->selected, it->selectedTarget);
-        if (it->hover == it->hoverTarget && it->selected == it->selectedTarget)
-            it = m_fades.erase(it);
-        else
-            ++it;
+// Repaints the card, and forgets its fades once both have arrived.
+void NoteCardFader::settle(const QString& noteId) {
+    const auto it = m_fades.constFind(noteId);
+    if (it == m_fades.constEnd())
+        return;
+    const CardFades fades = *it;
+    const auto arrived = [](const Fade* fade) { return fade->level() == fade->target(); };
+    if (arrived(fades.hover) && arrived(fades.selected)) {
+        m_fades.remove(noteId);
+        fades.hover->deleteLater();
+        fades.selected->deleteLater();
     }
-    if (m_fades.isEmpty())
-        m_timer.stop();
-    emit frameNeeded(fading);
+    emit frameNeeded({noteId});
 }
 
 // --- NoteCardDelegate -------------------------------------------------------------------------------
@@ -284,9 +277,9 @@ void NoteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (!note)
         return;
     const QWidget* widget = option.widget;
-    const bool dark = TamselTheme::isDark(widget);
-    const TamselPalette& palette = TamselTheme::paletteOf(widget);
-    const QColor accent = TamselTheme::accentOf(widget);
+    const bool dark = TamselTheme::of(widget).dark;
+    const TamselPalette& palette = TamselTheme::of(widget).palette();
+    const QColor accent = TamselTheme::of(widget).accent();
 
     const NoteCardState state = stateOf(id, &*note);
     const NoteCardLayout layout = NoteCardLayout::compute(option.rect, state);
@@ -303,9 +296,9 @@ void NoteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                                                                               state.selected ? 1.0 : 0.0};
     const QColor hoverFill = opacity(accent, dark ? 8 : 5);
     const QColor selectedFill = opacity(accent, dark ? 18 : 12);
-    const QColor fill = mix(mix(transparentOf(hoverFill), hoverFill, hover), selectedFill, selected);
+    const QColor fill = color_blend::mix(color_blend::mix(transparentOf(hoverFill), hoverFill, hover), selectedFill, selected);
     const QColor line = QColor::fromRgba(palette.border);
-    const QColor border = mix(mix(line, opacity(accent, 35), hover), accent, selected);
+    const QColor border = color_blend::mix(color_blend::mix(line, opacity(accent, 35), hover), accent, selected);
     const qreal borderWidth = 1.0 + 0.5 * selected;
     const bool settled = (hover == 0 || hover == 1) && (selected == 0 || selected == 1);
     if (settled && layout.frame.topLeft().toPoint() == layout.frame.topLeft()) {
@@ -463,7 +456,7 @@ NoteCardDelegate::HighlightedText NoteCardDelegate::layOutHighlighted(const QStr
         format.length = range.length;
         format.format.setFont(bold);
         format.format.setForeground(dark ? QColor(Qt::white) : QColor(Qt::black));
-        format.format.setBackground(QColor::fromRgba(dark ? 0xFFB45309 : 0xFFFDE047));
+        format.format.setBackground(TamselColors::searchMatch.color(dark));
         formats.append(format);
     }
 

@@ -2,13 +2,11 @@
 
 #include "widgets/note_list/note_card_layout.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPixmap>
 #include <QStaticText>
 #include <QStyledItemDelegate>
-#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -17,6 +15,7 @@
 
 class Note;
 class NoteListModel;
+class Fade;
 class NoteProvider;
 class QPainter;
 class QTextLayout;
@@ -41,15 +40,13 @@ signals:
     void frameNeeded(const QStringList& noteIds);
 
 private:
-    struct Fade {
-        qreal hover, selected, hoverTarget, selectedTarget;
+    struct CardFades {
+        Fade* hover;
+        Fade* selected;
     };
-    void tick();
+    void settle(const QString& noteId);
 
-    QHash<QString, Fade> m_fades;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
+    QHash<QString, CardFades> m_fades;
 };
 
 // What the list tells its card painter beyond the row itself.

@@ -31,8 +31,6 @@
 namespace {
 
 constexpr int kPaddingX = 12;
-constexpr QRgb kUndoIndigo = 0xFF5E6AD2;
-
 
 } // namespace
 
@@ -220,7 +218,7 @@ void NoteListPanel::refresh() {
     if (count == 0) {
         m_emptyText->setText(trash ? QStringLiteral("Trash is empty") : QStringLiteral("No notes found"));
         m_emptyText->setAccessibleName(m_emptyText->text());
-        const QColor grey = QColor::fromRgba(TamselTheme::paletteOf(this).hintGrey);
+        const QColor grey = QColor::fromRgba(TamselTheme::of(this).palette().hintGrey);
         m_emptyIcon->setPixmap(MaterialIcons::pixmap(trash ? MaterialIcon::deleteOutline : MaterialIcon::note,
                                                      36, grey, devicePixelRatioF()));
     }
@@ -246,9 +244,9 @@ void NoteListPanel::retranslate() {
 }
 
 void NoteListPanel::restyle() {
-    const TamselPalette& palette = TamselTheme::paletteOf(this);
-    m_sortButton->setColor(TamselTheme::accentOf(this));
-    m_deletedNotes->setColor(TamselTheme::accentOf(this));
+    const TamselPalette& palette = TamselTheme::of(this).palette();
+    m_sortButton->setColor(TamselTheme::of(this).accent());
+    m_deletedNotes->setColor(TamselTheme::of(this).accent());
     const auto setText = [](QWidget* widget, QRgb color) {
         QPalette p = widget->palette();
         p.setColor(QPalette::WindowText, QColor::fromRgba(color));
@@ -263,7 +261,7 @@ void NoteListPanel::restyle() {
 
 void NoteListPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const TamselPalette& palette = TamselTheme::paletteOf(this);
+    const TamselPalette& palette = TamselTheme::of(this).palette();
     painter.fillRect(rect(), QColor::fromRgba(palette.windowBackground));
     const QColor line = QColor::fromRgba(palette.border);
     painter.fillRect(QRect(0, m_header->geometry().bottom(), width(), 1), line);
@@ -314,7 +312,7 @@ void NoteListPanel::runCardAction(const QString& noteId, NoteCardAction action) 
                                if (self)
                                    self->m_notes->restoreNote(noteId);
                            },
-                           kUndoIndigo});
+                           TamselTheme::defaultAccent});
         break;
     }
     }

@@ -373,7 +373,7 @@ void NoteListView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(TamselTheme::accentOf(this));
+    painter.setBrush(TamselTheme::of(this).accent());
     painter.drawRoundedRect(QRectF(NoteCardLayout::listPaddingX, qMax(0, y), viewport()->width() -
                                    2 * NoteCardLayout::listPaddingX, 2), 1, 1);
 }
@@ -434,8 +434,8 @@ void NoteListView::startNoteDrag(const QString& noteId, const QPoint& pressPos) 
     NoteDragPayload::write(*mime, noteId);
     mime->setText(noteDisplayTitle(note->title));
     drag->setMimeData(mime);
-    const QPixmap image = NoteCardDelegate::dragImage(noteDisplayTitle(note->title), TamselTheme::accentOf(this),
-                                                      TamselTheme::isDark(this), devicePixelRatioF());
+    const QPixmap image = NoteCardDelegate::dragImage(noteDisplayTitle(note->title), TamselTheme::of(this).accent(),
+                                                      TamselTheme::of(this).dark, devicePixelRatioF());
     drag->setPixmap(image);
     // Anchored where the card was grabbed, within the image.
     const QPointF frameTop = row >= 0 ? cardLayout(row).frame.topLeft() : QPointF();

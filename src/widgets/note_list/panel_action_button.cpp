@@ -56,7 +56,7 @@ void PanelActionButton::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QColor content;
     if (m_look == Look::filledAccent) {
-        QColor fill = TamselTheme::accentOf(this);
+        QColor fill = TamselTheme::of(this).accent();
         if (m_hovered || isDown())
             fill = fill.lighter(isDown() ? 95 : 110);
         painter.setPen(Qt::NoPen);
@@ -76,7 +76,7 @@ void PanelActionButton::paintEvent(QPaintEvent*) {
     painter.drawText(QRect(10 + m_iconSize + 4, 0, width() - 10 - m_iconSize - 4, height()),
                      Qt::AlignVCenter | Qt::AlignLeft, text());
     if (hasFocus()) {
-        painter.setPen(QPen(TamselTheme::accentOf(this).lighter(130), 1.5));
+        painter.setPen(QPen(TamselTheme::of(this).accent().lighter(130), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
     }

@@ -54,7 +54,7 @@ void SearchFilterChip::resizeEvent(QResizeEvent*) {
 void SearchFilterChip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor accent = TamselTheme::accentOf(this);
+    const QColor accent = TamselTheme::of(this).accent();
     painter.setPen(QPen(TamselPalette::withOpacity(accent.rgba(), 40), 1));
     painter.setBrush(TamselPalette::withOpacity(accent.rgba(), 15));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
@@ -71,6 +71,6 @@ void SearchFilterChip::paintEvent(QPaintEvent*) {
 
 void SearchFilterChip::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange)
-        m_close->setColor(TamselTheme::accentOf(this));
+        m_close->setColor(TamselTheme::of(this).accent());
     QWidget::changeEvent(event);
 }

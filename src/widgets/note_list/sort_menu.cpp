@@ -33,10 +33,10 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const TamselPalette& palette = TamselTheme::paletteOf(this);
+        const TamselPalette& palette = TamselTheme::of(this).palette();
         if (underMouse())
             painter.fillRect(rect(), QColor::fromRgba(palette.hoverBackground));
-        const QColor accent = TamselTheme::accentOf(this);
+        const QColor accent = TamselTheme::of(this).accent();
         const QRectF icon(12, (height() - 14) / 2.0, 14, 14);
         if (m_current)
             MaterialIcons::paint(painter, icon, MaterialIcon::check, 14, accent);
@@ -95,7 +95,7 @@ QString SortMenu::labelOf(NoteSortOrder order) const {
 
 void SortMenu::refresh(NoteSortOrder current) {
     clear();
-    const bool dark = TamselTheme::isDark(parentWidget());
+    const bool dark = TamselTheme::of(parentWidget()).dark;
     const TamselPalette& palette = TamselPalette::forBrightness(dark);
     setStyleSheet(QStringLiteral("QMenu { background: %1; border: 1px solid %2; border-radius: 8px; padding: 4px 0; }")
                       .arg(QColor::fromRgba(palette.panel).name(), QColor::fromRgba(palette.border).name()));

@@ -2,6 +2,8 @@
 
 #include "providers/locale_texts.h"
 #include "theme/app_fonts.h"
+#include "theme/color_blend.h"
+#include "theme/tamsel_colors.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/shared/tamsel_ui_components.h"
 
@@ -13,9 +15,7 @@
 
 namespace {
 
-constexpr QRgb kRed = 0xFFEF4444;
-constexpr QRgb kDarkRed = 0xFFB91C1C;  // title in the light theme
-constexpr QRgb kLightRed = 0xFFFCA5A5; // title in the dark theme
+constexpr QRgb kRed = TamselColors::failureRed;
 
 } // namespace
 
@@ -50,7 +50,7 @@ TrashBanner::TrashBanner(const LocaleTexts* locale, QWidget* parent)
 
 void TrashBanner::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), TamselPalette::withOpacity(kRed, TamselTheme::isDark(this) ? 12 : 8));
+    painter.fillRect(rect(), TamselPalette::withOpacity(kRed, TamselTheme::of(this).dark ? 12 : 8));
     painter.fillRect(QRect(0, height() - 1, width(), 1), TamselPalette::withOpacity(kRed, 25));
 }
 
@@ -61,23 +61,27 @@ void TrashBanner::changeEvent(QEvent* event) {
 }
 
 void TrashBanner::restyle() {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     m_icon->setColor(QColor::fromRgba(kRed));
     m_title->setText(m_locale->trashBannerTitle());
     QPalette p = m_title->palette();
-    p.setColor(QPalette::WindowText, QColor::fromRgba(dark ? kLightRed : kDarkRed));
+    p.setColor(QPalette::WindowText, TamselColors::trashTitle.color(dark));
     m_title->setPalette(p);
 
     m_restore->setText(m_locale->restoreNoteBtn());
     m_restore->setAccessibleName(m_restore->text());
     m_restore->setIcon(MaterialIcons::icon(MaterialIcon::restore, 14, Qt::white));
-    m_restore->setStyleSheet(QStringLiteral("QPushButton { background: #10B981; color: white; border: none;"
+    m_restore->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                             " border-radius: 6px; padding: 5px 10px; }"
-                                            "QPushButton:hover { background: #0EA371; }"));
+                                            "QPushButton:hover { background: %2; }")
+                                 .arg(QColor::fromRgba(TamselPalette::successGreen).name(),
+                                      QColor::fromRgba(TamselColors::restoreGreenHover).name()));
     m_delete->setText(m_locale->deletePermanentlyBtn());
     m_delete->setAccessibleName(m_delete->text());
     m_delete->setIcon(MaterialIcons::icon(MaterialIcon::deleteForever, 14, QColor::fromRgba(kRed)));
-    m_delete->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #EF4444;"
-                                           " border: 1px solid #EF4444; border-radius: 6px; padding: 4px 10px; }"
-                                           "QPushButton:hover { background: rgba(239, 68, 68, 30); }"));
+    const QColor red = QColor::fromRgba(kRed);
+    m_delete->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1;"
+                                           " border: 1px solid %1; border-radius: 6px; padding: 4px 10px; }"
+                                           "QPushButton:hover { background: %2; }")
+                                .arg(red.name(), color_blend::styleSheet(TamselPalette::withOpacity(kRed, 12))));
 }

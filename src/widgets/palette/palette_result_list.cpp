@@ -2,28 +2,24 @@
 
 #include "providers/note_provider.h"
 #include "theme/app_fonts.h"
+#include "theme/color_blend.h"
+#include "theme/tamsel_colors.h"
+#include "widgets/shared/fade.h"
 #include "theme/material_icons.h"
 #include "theme/tamsel_palette.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
 #include <QWidget>
 
 namespace {
 
-constexpr QRgb kStarAmber = 0xFFFFC107;
-constexpr QRgb kArrowGrey = 0xFF6B7280;
+constexpr QRgb kStarAmber = TamselColors::starAmber;
+constexpr QRgb kArrowGrey = TamselColors::slateGrey;
 const QString kEnterBadge = QStringLiteral("↵ Enter");
 
 bool isSnippetMark(QChar c) {
     const char16_t u = c.unicode();
     return u == u'#' || u == u'*' || u == u'`' || u == u'>' || u == u'-';
-}
-
-QColor mix(const QColor& from, const QColor& to, qreal t) {
-    const auto channel = [t](int a, int b) { return qRound(a + (b - a) * t); };
-    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
-                  channel(from.blue(), to.blue()), channel(from.alpha(), to.alpha()));
 }
 
 } // namespace
@@ -86,33 +82,25 @@ QVariant PaletteResultModel::data(const QModelIndex& index, int role) const {
 // --- PaletteResultDelegate -----------------------------------------------------------------------------
 
 PaletteResultDelegate::PaletteResultDelegate(QWidget* view)
-    : QStyledItemDelegate(view), m_view(view), m_fade(new QVariantAnimation(this)) {
-    m_fade->setDuration(highlightFadeMs);
-    m_fade->setStartValue(0.0);
-    m_fade->setEndValue(1.0);
-    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_progress = value.toReal();
-        m_view->update();
-    });
+    : QStyledItemDelegate(view), m_view(view), m_fade(new Fade(highlightFadeMs, this)) {
+    m_fade->moveTo(1.0, false);
+    connect(m_fade, &Fade::changed, m_view, qOverload<>(&QWidget::update));
 }
 
 void PaletteResultDelegate::setHighlightedRow(int row, bool animate) {
-    if (row == m_row && m_progress >= 1.0)
+    if (row == m_row && m_fade->level() >= 1.0)
         return;
-    m_fade->stop();
     m_previousRow = animate ? m_row : -1;
     m_row = row;
-    m_progress = animate ? 0.0 : 1.0;
-    if (animate)
-        m_fade->start();
+    m_fade->restart(animate ? 0.0 : 1.0, 1.0);
     m_view->update();
 }
 
 qreal PaletteResultDelegate::highlightAmount(int row) const {
     if (row == m_row)
-        return m_progress;
+        return m_fade->level();
     if (row == m_previousRow)
-        return 1.0 - m_progress;
+        return 1.0 - m_fade->level();
     return 0.0;
 }
 
@@ -129,14 +117,14 @@ void PaletteResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const QColor restFill = QColor::fromRgba(m_dark ? 0xFF1B1C22 : 0xFFF7F8FA);
-    const QColor restBorder = QColor::fromRgba(m_dark ? 0xFF262831 : 0xFFE2E4EA);
+    const QColor restFill = TamselColors::restCard.color(m_dark);
+    const QColor restBorder = QColor::fromRgba(TamselPalette::forBrightness(m_dark).border);
     // Highlighted: the accent at 15 % over the panel (not over the resting fill), made opaque so that the
     // fade runs between two solid colours and never shows the panel through.
-    const QColor panel = QColor::fromRgba(m_dark ? 0xFF15161A : 0xFFFFFFFF);
-    const QColor highlightFill = mix(panel, QColor(m_accent.red(), m_accent.green(), m_accent.blue()), 0.15);
-    painter->setPen(QPen(mix(restBorder, m_accent, t), 1.0 + 0.5 * t));
-    painter->setBrush(mix(restFill, highlightFill, t));
+    const QColor panel = QColor::fromRgba(TamselPalette::forBrightness(m_dark).panel);
+    const QColor highlightFill = color_blend::mix(panel, QColor(m_accent.red(), m_accent.green(), m_accent.blue()), 0.15);
+    painter->setPen(QPen(color_blend::mix(restBorder, m_accent, t), 1.0 + 0.5 * t));
+    painter->setBrush(color_blend::mix(restFill, highlightFill, t));
     painter->drawRoundedRect(box, 8, 8);
 
     const QRect inner = option.rect.adjusted(12, 0, -12, 0);
@@ -157,7 +145,7 @@ void PaletteResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         painter->setBrush(QColor::fromRgba(colors.keyBadgeFill));
         painter->drawRoundedRect(badgeRect.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
         painter->setFont(badgeFont);
-        painter->setPen(QColor::fromRgba(m_dark ? 0xFF9CA3AF : 0xFF4B5563));
+        painter->setPen(QColor::fromRgba(TamselPalette::forBrightness(m_dark).textSecondary));
         painter->drawText(badgeRect, Qt::AlignCenter, kEnterBadge);
         right = int(badgeRect.left()) - 10;
     } else {
@@ -190,7 +178,7 @@ void PaletteResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
                 c = u' ';
         }
         painter->setFont(snippetFont);
-        painter->setPen(QColor::fromRgba(m_dark ? 0xFF8E96A4 : 0xFF5A6270));
+        painter->setPen(QColor::fromRgba(TamselPalette::forBrightness(m_dark).textMuted));
         painter->drawText(QRect(textLeft, y, textWidth, snippetMetrics.height()),
                           Qt::AlignLeft | Qt::AlignVCenter,
                           snippetMetrics.elidedText(snippet, Qt::ElideRight, textWidth));

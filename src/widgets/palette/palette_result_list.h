@@ -6,7 +6,7 @@
 #include <QStyledItemDelegate>
 
 class NoteProvider;
-class QVariantAnimation;
+class Fade;
 
 // The command palette's snippet of a note's content: every "#", "*", "`", ">" and "-" deleted, then white
 // space trimmed at both ends. With `maxChars` >= 0 only the start is made, at most that many characters
@@ -63,6 +63,5 @@ private:
     QColor m_accent;
     int m_row = 0;
     int m_previousRow = -1;
-    qreal m_progress = 1.0;
-    QVariantAnimation* m_fade;
+    Fade* m_fade; // towards the highlighted row, from the previous one
 };

@@ -67,8 +67,8 @@ ZeltrovaCommandPalette::ZeltrovaCommandPalette(NoteProvider* notes, ThemeProvide
     setPanelTop(panelTop);
     panel()->setFixedWidth(panelWidth);
     new DialogPanelLook(panel(), [this] {
-        const bool dark = TamselTheme::isDark(this);
-        return DialogPanelLook::Look{QColor::fromRgba(dark ? 0xFF15161A : 0xFFFFFFFF),
+        const bool dark = TamselTheme::of(this).dark;
+        return DialogPanelLook::Look{QColor::fromRgba(TamselPalette::forBrightness(dark).panel),
                                      QColor::fromRgba(m_theme->accentColor()), 1.5, 12};
     });
 
@@ -182,7 +182,7 @@ void ZeltrovaCommandPalette::retext() {
 }
 
 void ZeltrovaCommandPalette::restyle() {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     const TamselPalette& colors = TamselPalette::forBrightness(dark);
     const QColor accent = QColor::fromRgba(m_theme->accentColor());
     static_cast<MarkBox*>(m_markBox)->setAccent(accent);

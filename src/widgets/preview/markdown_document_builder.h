@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/tamsel_theme.h"
+
 #include <QList>
 #include <QRgb>
 #include <QSet>
@@ -16,7 +18,7 @@
 // How a preview looks; a change of any field asks for a new document.
 struct MarkdownPreviewStyle final {
     bool dark = true;
-    QRgb accent = 0xFF5E6AD2;
+    QRgb accent = TamselTheme::defaultAccent;
     // Images wider than this (logical pixels) are scaled down to it.
     int maxImageWidth = 640;
     // Task boxes and framed images are drawn for this pixel density.

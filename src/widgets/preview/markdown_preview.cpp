@@ -7,6 +7,7 @@
 #include "services/markdown_text.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icons.h"
+#include "theme/tamsel_colors.h"
 #include "theme/tamsel_theme.h"
 #include "threading/handover.h"
 #include "widgets/dialogs/image_processor_dialog.h"
@@ -88,8 +89,8 @@ MarkdownPreview::~MarkdownPreview() {
 
 MarkdownPreviewStyle MarkdownPreview::currentStyle() const {
     MarkdownPreviewStyle style;
-    style.dark = TamselTheme::isDark(this);
-    style.accent = TamselTheme::accentOf(this).rgba();
+    style.dark = TamselTheme::of(this).dark;
+    style.accent = TamselTheme::of(this).accent().rgba();
     style.devicePixelRatio = qMax<qreal>(2.0, devicePixelRatio());
     style.textFamily = AppFonts::interFamily();
     // Images keep their natural size up to the width the preview offers.
@@ -139,13 +140,13 @@ bool MarkdownPreview::answers(const MarkdownPreviewDocument& built) const {
 }
 
 void MarkdownPreview::restyle() {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     QPalette palette = this->palette();
     const QColor background = QColor::fromRgba(MarkdownPreviewColors::forBrightness(dark).background);
     palette.setColor(QPalette::Base, background);
     palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::Text, QColor(dark ? 0xFFE5E7EB : 0xFF1F2937));
-    QColor selection = TamselTheme::accentOf(this);
+    palette.setColor(QPalette::Text, TamselColors::previewText.color(dark));
+    QColor selection = TamselTheme::of(this).accent();
     selection.setAlpha(90);
     palette.setColor(QPalette::Highlight, selection);
     palette.setColor(QPalette::HighlightedText, palette.color(QPalette::Text));

@@ -1,6 +1,7 @@
 #include "widgets/preview/markdown_preview_images.h"
 
 #include "theme/material_icons.h"
+#include "theme/tamsel_colors.h"
 #include "threading/handover.h"
 #include "widgets/preview/markdown_document_builder.h"
 #include "widgets/preview/markdown_preview_resources.h"
@@ -182,7 +183,7 @@ void MarkdownPreviewImages::drawObject(QPainter* painter, const QRectF& rect, QT
         painter->restore();
         if (held != m_held.end() && rect.width() >= 32 && rect.height() >= 32) {
             MaterialIcons::paint(*painter, QRectF(rect.center() - QPointF(12, 12), QSizeF(24, 24)),
-                                 MaterialIcon::image, 24, QColor(0xFF9CA3AF));
+                                 MaterialIcon::image, 24, QColor::fromRgba(TamselColors::mutedGrey));
         }
     }
     Res::paintPictureFrame(*painter, rect,

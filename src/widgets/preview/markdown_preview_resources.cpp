@@ -1,6 +1,7 @@
 #include "widgets/preview/markdown_preview_resources.h"
 
 #include "services/image_decoding.h"
+#include "theme/tamsel_colors.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -30,7 +31,7 @@ QImage taskBoxImage(bool checked, QRgb accent, qreal devicePixelRatio) {
         painter.setBrush(Qt::NoBrush);
         painter.drawPolyline(QList<QPointF>{{5.2, 9.1}, {7.7, 11.6}, {12.8, 6.5}});
     } else {
-        painter.setPen(QPen(QColor(0xFF9CA3AF), 1.9));
+        painter.setPen(QPen(QColor::fromRgba(TamselColors::mutedGrey), 1.9));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box.adjusted(0.95, 0.95, -0.95, -0.95), 1.5, 1.5);
     }
@@ -79,9 +80,15 @@ void paintPictureFrame(QPainter& painter, const QRectF& rect, QRgb border) {
 #include "widgets/preview/markdown_document_builder.h"
 
 MarkdownPreviewColors MarkdownPreviewColors::forBrightness(bool dark) {
-    if (dark)
-        return {0xFFE5E7EB, 0xFFF3F4F6, 0xFF1B1C22, 0xFF262831, 0xFF262831,
-                0xFF9CA3AF, 0xFF9CA3AF, 0xFF9CA3AF, 0xFF262831, 0xFF0E0F12};
-    return {0xFF1F2937, 0xFF111827, 0xFFF0F1F5, 0xFFE2E4EA, 0xFFE2E4EA,
-            0xFF6B7280, 0xFF4B5563, 0xFF4B5563, 0xFFE2E4EA, 0xFFFFFFFF};
+    const TamselPalette& p = TamselPalette::forBrightness(dark);
+    return {TamselColors::previewText.in(dark),
+            p.textPrimary,
+            TamselColors::codeBackground.in(dark),
+            p.border,
+            p.border,
+            TamselColors::descriptionText.in(dark),
+            p.textSecondary,
+            p.textSecondary,
+            p.border,
+            p.editorArea};
 }

@@ -1,13 +1,15 @@
 #include "widgets/settings/settings_controls.h"
 
 #include "theme/app_fonts.h"
+#include "theme/color_blend.h"
+#include "theme/tamsel_colors.h"
+#include "widgets/shared/fade.h"
 #include "theme/tamsel_theme.h"
 
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -27,32 +29,26 @@ QColor withAlpha(QColor color, qreal alpha) {
     return color;
 }
 
-QColor mix(const QColor& from, const QColor& to, qreal t) {
-    const auto channel = [t](int a, int b) { return qRound(a + (b - a) * t); };
-    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
-                  channel(from.blue(), to.blue()), channel(from.alpha(), to.alpha()));
-}
-
 QColor unselectedTileFill(bool dark) {
-    return rgba(dark ? 0xFF1C1D24 : 0xFFF7F8FA);
+    return rgba(TamselPalette::forBrightness(dark).optionTile);
 }
 
 QColor unselectedTileBorder(bool dark) {
-    return rgba(dark ? 0xFF262831 : 0xFFE2E4EA);
+    return rgba(TamselPalette::forBrightness(dark).border);
 }
 
 // Draws the box of a card or tile: selected means the accent at 12 % over the panel and the accent's
 // 1.5-pixel border; `selected` between 0 and 1 is a look on the way.
 void paintChoiceBox(QPainter& painter, const QRectF& rect, bool dark, const QColor& accent, qreal selected) {
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor panel = rgba(dark ? 0xFF15161A : 0xFFFFFFFF);
+    const QColor panel = rgba(TamselPalette::forBrightness(dark).panel);
     QColor opaqueAccent = accent;
     opaqueAccent.setAlpha(255);
-    const QColor selectedFill = mix(panel, opaqueAccent, 0.12);
+    const QColor selectedFill = color_blend::mix(panel, opaqueAccent, 0.12);
     const qreal width = 1.0 + 0.5 * selected;
     const QRectF box = rect.adjusted(width / 2, width / 2, -width / 2, -width / 2);
-    painter.setPen(QPen(mix(unselectedTileBorder(dark), accent, selected), width));
-    painter.setBrush(mix(unselectedTileFill(dark), selectedFill, selected));
+    painter.setPen(QPen(color_blend::mix(unselectedTileBorder(dark), accent, selected), width));
+    painter.setBrush(color_blend::mix(unselectedTileFill(dark), selectedFill, selected));
     painter.drawRoundedRect(box, 8 - width / 2, 8 - width / 2);
 }
 
@@ -97,21 +93,21 @@ int SettingsTabButton::heightForWidth(int width) const {
 }
 
 void SettingsTabButton::paintEvent(QPaintEvent*) {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     const bool selected = isChecked();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (selected) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(rgba(dark ? 0xFF262831 : 0xFFE2E4EA));
+        painter.setBrush(rgba(TamselPalette::forBrightness(dark).border));
         painter.drawRoundedRect(QRectF(rect()), 6, 6);
     }
-    const QColor idle = rgba(dark ? 0xFF9CA3AF : 0xFF4B5563);
+    const QColor idle = rgba(TamselPalette::forBrightness(dark).textSecondary);
     const QRect iconRect(10, (height() - 16) / 2, 16, 16);
     MaterialIcons::paint(painter, iconRect, m_icon, 16, selected ? m_accent : idle);
     const QFont font = AppFonts::inter(12, selected ? 600 : 400);
     painter.setFont(font);
-    painter.setPen(selected ? rgba(dark ? 0xFFFFFFFF : 0xFF111827) : idle);
+    painter.setPen(selected ? TamselColors::strongText.color(dark) : idle);
     painter.drawText(tabTextRect(width(), height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
     if (hasFocus() && m_keyboardFocus) {
         painter.setPen(QPen(m_accent, 1, Qt::DotLine));
@@ -124,7 +120,7 @@ void SettingsTabButton::paintEvent(QPaintEvent*) {
 
 SettingsOptionCard::SettingsOptionCard(MaterialIcon icon, QWidget* parent)
     : QAbstractButton(parent), m_icon(icon), m_title(new QLabel(this)), m_description(new QLabel(this)),
-      m_fade(new QVariantAnimation(this)) {
+      m_fade(new Fade(kCardFadeMs, this)) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -135,11 +131,7 @@ SettingsOptionCard::SettingsOptionCard(MaterialIcon icon, QWidget* parent)
     }
     m_title->setFont(AppFonts::inter(13, 700));
     m_description->setFont(AppFonts::inter(11));
-    m_fade->setDuration(kCardFadeMs);
-    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_amount = value.toReal();
-        update();
-    });
+    connect(m_fade, &Fade::changed, this, qOverload<>(&QWidget::update));
     restyleTexts();
 }
 
@@ -164,14 +156,7 @@ void SettingsOptionCard::setSelected(bool selected) {
     if (selected == m_selected)
         return;
     m_selected = selected;
-    m_fade->stop();
-    if (isVisible()) {
-        m_fade->setStartValue(m_amount);
-        m_fade->setEndValue(selected ? 1.0 : 0.0);
-        m_fade->start();
-    } else {
-        m_amount = selected ? 1.0 : 0.0;
-    }
+    m_fade->moveTo(selected ? 1.0 : 0.0, isVisible());
     restyleTexts();
     update();
 }
@@ -183,12 +168,12 @@ void SettingsOptionCard::setAccent(const QColor& accent) {
 }
 
 void SettingsOptionCard::restyleTexts() {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     QPalette title = m_title->palette();
-    title.setColor(QPalette::WindowText, m_selected ? m_accent : rgba(dark ? 0xFFFFFFFF : 0xFF111827));
+    title.setColor(QPalette::WindowText, m_selected ? m_accent : TamselColors::strongText.color(dark));
     m_title->setPalette(title);
     QPalette description = m_description->palette();
-    description.setColor(QPalette::WindowText, rgba(dark ? 0xFF9CA3AF : 0xFF6B7280));
+    description.setColor(QPalette::WindowText, TamselColors::descriptionText.color(dark));
     m_description->setPalette(description);
 }
 
@@ -235,10 +220,10 @@ void SettingsOptionCard::changeEvent(QEvent* event) {
 }
 
 void SettingsOptionCard::paintEvent(QPaintEvent*) {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     QPainter painter(this);
-    paintChoiceBox(painter, QRectF(rect()), dark, m_accent, m_amount);
-    const QColor idle = rgba(dark ? 0xFF9CA3AF : 0xFF4B5563);
+    paintChoiceBox(painter, QRectF(rect()), dark, m_accent, m_fade->level());
+    const QColor idle = rgba(TamselPalette::forBrightness(dark).textSecondary);
     MaterialIcons::paint(painter, QRectF(kCardPadding, (height() - kCardIcon) / 2.0, kCardIcon, kCardIcon), m_icon,
                          kCardIcon, m_selected ? m_accent : idle);
     if (m_selected)
@@ -292,7 +277,7 @@ QSize SettingsChoiceTile::sizeHint() const {
 }
 
 void SettingsChoiceTile::paintEvent(QPaintEvent*) {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     QPainter painter(this);
     paintChoiceBox(painter, QRectF(rect()), dark, m_accent, m_selected ? 1.0 : 0.0);
     const QFont font = AppFonts::inter(m_labelSize, m_selected ? 700 : 400);
@@ -346,7 +331,7 @@ QSize SettingsAccentChip::sizeHint() const {
 }
 
 void SettingsAccentChip::paintEvent(QPaintEvent*) {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     const QColor color = rgba(m_color);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -357,7 +342,7 @@ void SettingsAccentChip::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
     } else {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(rgba(dark ? 0xFF1C1D24 : 0xFFF0F1F5));
+        painter.setBrush(TamselColors::trackFill.color(dark));
         painter.drawRoundedRect(QRectF(rect()), radius, radius);
     }
     painter.setPen(Qt::NoPen);

@@ -11,7 +11,7 @@
 #include <optional>
 
 class QLabel;
-class QVariantAnimation;
+class Fade;
 
 // The controls of the settings dialog. Each draws itself from the theme in force (dark or light) and the
 // accent colour its tab hands it, and reports a click through clicked().
@@ -73,8 +73,7 @@ private:
     QLabel* m_description;
     QColor m_accent;
     bool m_selected = false;
-    qreal m_amount = 0; // 0 = unselected look, 1 = selected look
-    QVariantAnimation* m_fade;
+    Fade* m_fade; // 0 = unselected look, 1 = selected look
     bool m_keyboardFocus = false; // the focus ring shows for Tab, not for focus handed out
 };
 

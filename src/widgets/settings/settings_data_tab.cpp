@@ -4,6 +4,8 @@
 #include "providers/note_provider.h"
 #include "providers/settings_provider.h"
 #include "theme/app_fonts.h"
+#include "theme/color_blend.h"
+#include "theme/tamsel_colors.h"
 #include "theme/tamsel_theme.h"
 #include "threading/handover.h"
 #include "widgets/settings/settings_controls.h"
@@ -23,18 +25,6 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
-
-namespace {
-
-QString css(const QColor& color) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(QString::number(color.alphaF(), 'f', 2));
-}
-
-} // namespace
 
 SettingsDataTab::SettingsDataTab(SettingsProvider* settings, NoteProvider* notes, ThemeProvider* theme,
                                  const LocaleTexts* locale, QWidget* parent)
@@ -242,8 +232,8 @@ void SettingsDataTab::restyle() {
 
     m_directoryBox->setStyleSheet(
         QStringLiteral("QFrame#directoryBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(QColor::fromRgba(dark ? 0xFF181A20 : 0xFFF3F4F6).name(),
-                 QColor::fromRgba(dark ? 0xFF262831 : 0xFFE5E7EB).name()));
+            .arg(TamselColors::pathField.color(dark).name(),
+                 QColor::fromRgba(TamselPalette::forBrightness(dark).hoverBackground).name()));
     m_directoryBox->findChild<TamselGlyph*>(QStringLiteral("directoryIcon"))->setColor(accentColor);
     QPalette label = m_directoryLabel->palette();
     label.setColor(QPalette::WindowText, QColor::fromRgba(colors.textPrimary));
@@ -254,12 +244,12 @@ void SettingsDataTab::restyle() {
     m_openFolder->setIconSize(QSize(12, 12));
     m_openFolder->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
                                                "border-radius: 4px; padding: 4px 8px; }")
-                                    .arg(css(pill), accentColor.name()));
+                                    .arg(color_blend::styleSheet(pill), accentColor.name()));
     QPalette path = m_path->palette();
-    path.setColor(QPalette::WindowText, QColor::fromRgba(dark ? 0xFF9CA3AF : 0xFF4B5563));
+    path.setColor(QPalette::WindowText, QColor::fromRgba(TamselPalette::forBrightness(dark).textSecondary));
     m_path->setPalette(path);
     QPalette description = m_dataDescription->palette();
-    description.setColor(QPalette::WindowText, QColor::fromRgba(dark ? 0xFF9CA3AF : 0xFF6B7280));
+    description.setColor(QPalette::WindowText, TamselColors::descriptionText.color(dark));
     m_dataDescription->setPalette(description);
 
     m_export->setIcon(MaterialIcons::icon(MaterialIcon::upload, 16, Qt::white));

@@ -82,8 +82,8 @@ SettingsDialog::SettingsDialog(SettingsProvider* settings, ThemeProvider* theme,
     setWindowMargin(kWindowMargin);
     setPanelSize(QSize(panelWidth, panelHeight));
     new DialogPanelLook(panel(), [this] {
-        const bool dark = TamselTheme::isDark(this);
-        return DialogPanelLook::Look{QColor::fromRgba(dark ? 0xFF15161A : 0xFFFFFFFF),
+        const bool dark = TamselTheme::of(this).dark;
+        return DialogPanelLook::Look{QColor::fromRgba(TamselPalette::forBrightness(dark).panel),
                                      QColor::fromRgba(TamselPalette::forBrightness(dark).border), 1.0, 12};
     });
 
@@ -182,7 +182,7 @@ void SettingsDialog::retext() {
 }
 
 void SettingsDialog::restyle() {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     const TamselPalette& colors = TamselPalette::forBrightness(dark);
     const QColor accent = QColor::fromRgba(m_theme->accentColor());
     m_icon->setColor(accent);

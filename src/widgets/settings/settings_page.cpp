@@ -18,7 +18,7 @@ void SettingsPage::start() {
 }
 
 bool SettingsPage::isDarkTheme() const {
-    return TamselTheme::isDark(this);
+    return TamselTheme::of(this).dark;
 }
 
 QColor SettingsPage::accent() const {

@@ -2,6 +2,7 @@
 
 #include "providers/locale_texts.h"
 #include "theme/app_fonts.h"
+#include "theme/tamsel_colors.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/shared/dialog_panel_look.h"
 
@@ -18,12 +19,12 @@ StorageSwitchConfirmDialog::StorageSwitchConfirmDialog(const LocaleTexts* locale
       m_overwrite(overwrite.has_value()) {
     setObjectName(overwrite ? QStringLiteral("storageOverwriteConfirm")
                             : QStringLiteral("storageSwitchConfirm"));
-    const bool dark = TamselTheme::isDark(anyWidgetInWindow);
+    const bool dark = TamselTheme::of(anyWidgetInWindow).dark;
     const bool japanese = locale->isJapanese();
     panel()->setFixedWidth(420);
     new DialogPanelLook(panel(), [this] {
-        const bool darkNow = TamselTheme::isDark(this);
-        return DialogPanelLook::Look{QColor::fromRgba(darkNow ? 0xFF1E2028 : 0xFFFFFFFF),
+        const bool darkNow = TamselTheme::of(this).dark;
+        return DialogPanelLook::Look{TamselColors::confirmPanel.color(darkNow),
                                      QColor::fromRgba(TamselPalette::forBrightness(darkNow).border), 1.0, 10};
     });
 

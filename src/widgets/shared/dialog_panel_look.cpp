@@ -1,4 +1,5 @@
 #include "widgets/shared/dialog_panel_look.h"
+#include "theme/tamsel_palette.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -48,7 +49,7 @@ void DialogPanelLook::paintShadow(QPainter& painter, const QRectF& panel, qreal 
 }
 
 void applyThinScrollBar(QAbstractScrollArea* area, bool dark) {
-    const QString handle = dark ? QStringLiteral("#333642") : QStringLiteral("#CBD0DD");
+    const QString handle = QColor::fromRgba(TamselPalette::forBrightness(dark).keyBadgeBorder).name();
     area->verticalScrollBar()->setStyleSheet(
         QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 1px; }"
                        "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"

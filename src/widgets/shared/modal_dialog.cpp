@@ -111,12 +111,12 @@ void ModalDialog::place() {
 }
 
 void ModalDialog::restyle() {
-    const bool dark = TamselTheme::isDark(parentWidget());
-    const QRgb background = dark ? 0xFF15161A : 0xFFFFFFFF;
-    const QRgb border = dark ? 0xFF262831 : 0xFFE2E4EA;
+    const TamselThemeData& theme = TamselTheme::of(parentWidget());
     m_panel->setStyleSheet(QStringLiteral("QFrame#dialogPanel { background-color: %1; border: 1px solid %2; "
-                                          "border-radius: 10px; }")
-                               .arg(QColor::fromRgba(background).name(), QColor::fromRgba(border).name()));
+                                          "border-radius: %3px; }")
+                               .arg(QColor::fromRgba(theme.dialogBackground).name(),
+                                    QColor::fromRgba(theme.dialogBorder).name())
+                               .arg(theme.dialogRadius));
     update();
 }
 

@@ -2,6 +2,7 @@
 
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
+#include "widgets/shared/fade.h"
 
 #include <QEnterEvent>
 #include <QFocusEvent>
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -46,16 +46,12 @@ void TamselGlyph::paintEvent(QPaintEvent*) {
 // --- TamselIconButton -------------------------------------------------------------------------------
 
 TamselIconButton::TamselIconButton(MaterialIcon icon, int size, QWidget* parent)
-    : QAbstractButton(parent), m_icon(icon), m_size(size), m_hoverAnimation(new QVariantAnimation(this)) {
+    : QAbstractButton(parent), m_icon(icon), m_size(size), m_hoverFade(new Fade(kHoverFadeMs, this)) {
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::ArrowCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_hoverAnimation->setDuration(kHoverFadeMs);
-    connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_hoverAmount = value.toReal();
-        update();
-    });
+    connect(m_hoverFade, &Fade::changed, this, qOverload<>(&QWidget::update));
 }
 
 void TamselIconButton::setGlyph(MaterialIcon icon) {
@@ -91,15 +87,15 @@ QSize TamselIconButton::sizeHint() const {
 QColor TamselIconButton::effectiveIconColor() const {
     if (m_color)
         return *m_color;
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     if (m_hovered)
         return dark ? QColor(Qt::white) : QColor::fromRgba(0xDD000000);
-    return QColor::fromRgba(TamselTheme::paletteOf(this).idleIcon);
+    return QColor::fromRgba(TamselTheme::of(this).palette().idleIcon);
 }
 
 QColor TamselIconButton::currentBackground() const {
-    QColor hover = QColor::fromRgba(TamselTheme::paletteOf(this).hoverBackground);
-    hover.setAlphaF(static_cast<float>(m_hoverAmount));
+    QColor hover = QColor::fromRgba(TamselTheme::of(this).palette().hoverBackground);
+    hover.setAlphaF(static_cast<float>(m_hoverFade->level()));
     return hover;
 }
 
@@ -108,7 +104,7 @@ void TamselIconButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()), kButtonRadius, kButtonRadius);
-    if (m_hoverAmount > 0.0)
+    if (m_hoverFade->level() > 0.0)
         painter.fillPath(box, currentBackground());
     if (isDown()) {
         QColor splash = effectiveIconColor();
@@ -116,7 +112,7 @@ void TamselIconButton::paintEvent(QPaintEvent*) {
         painter.fillPath(box, splash);
     }
     if (hasFocus() && m_keyboardFocus) {
-        QColor ring = TamselTheme::accentOf(this);
+        QColor ring = TamselTheme::of(this).accent();
         painter.setPen(QPen(ring, 1.5));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), kButtonRadius,
                                 kButtonRadius);
@@ -128,10 +124,7 @@ void TamselIconButton::setHovered(bool hovered) {
     if (m_hovered == hovered)
         return;
     m_hovered = hovered;
-    m_hoverAnimation->stop();
-    m_hoverAnimation->setStartValue(m_hoverAmount);
-    m_hoverAnimation->setEndValue(hovered ? 1.0 : 0.0);
-    m_hoverAnimation->start();
+    m_hoverFade->moveTo(hovered ? 1.0 : 0.0);
     update();
 }
 
@@ -224,7 +217,7 @@ void TamselSearchInput::updateForText() {
 }
 
 void TamselSearchInput::restyle() {
-    const TamselPalette& p = TamselTheme::paletteOf(this);
+    const TamselPalette& p = TamselTheme::of(this).palette();
     m_searchIcon->setColor(hintColor());
     QPalette editPalette = m_edit->palette();
     editPalette.setColor(QPalette::Base, Qt::transparent);
@@ -234,7 +227,7 @@ void TamselSearchInput::restyle() {
 }
 
 void TamselSearchInput::paintEvent(QPaintEvent*) {
-    const TamselPalette& p = TamselTheme::paletteOf(this);
+    const TamselPalette& p = TamselTheme::of(this).palette();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor::fromRgba(p.border), 1));
@@ -256,7 +249,7 @@ bool TamselSearchInput::isHintShown() const {
 }
 
 QColor TamselSearchInput::hintColor() const {
-    return QColor::fromRgba(TamselTheme::isDark(this) ? 0xFF6B7280 : 0xFF9CA3AF);
+    return QColor::fromRgba(TamselTheme::of(this).palette().hintGrey);
 }
 
 QFont TamselSearchInput::hintFont() {
@@ -297,14 +290,14 @@ QSize TamselKbdBadge::sizeHint() const {
 }
 
 void TamselKbdBadge::paintEvent(QPaintEvent*) {
-    const TamselPalette& p = TamselTheme::paletteOf(this);
-    const bool dark = TamselTheme::isDark(this);
+    const TamselPalette& p = TamselTheme::of(this).palette();
+    const bool dark = TamselTheme::of(this).dark;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor::fromRgba(p.keyBadgeBorder), 1));
     painter.setBrush(QColor::fromRgba(p.keyBadgeFill));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    painter.setPen(QColor::fromRgba(dark ? 0xFF9CA3AF : 0xFF4B5563));
+    painter.setPen(QColor::fromRgba(TamselPalette::forBrightness(dark).textSecondary));
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, m_label);
 }

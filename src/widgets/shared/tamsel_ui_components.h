@@ -12,7 +12,7 @@
 
 class QLabel;
 class QLineEdit;
-class QVariantAnimation;
+class Fade;
 
 // A borderless icon button: the icon with 6 pixels of padding, a rounded hover highlight that fades in
 // over 150 ms, and an optional tooltip (none at all when no text is given). Colours follow the theme in
@@ -57,8 +57,7 @@ private:
     std::optional<QColor> m_color;
     bool m_hovered = false;
     bool m_keyboardFocus = false;
-    qreal m_hoverAmount = 0.0; // 0 = transparent, 1 = full hover background
-    QVariantAnimation* m_hoverAnimation;
+    Fade* m_hoverFade; // 0 = transparent, 1 = full hover background
 };
 
 // A fixed glyph of a given size and colour, for marks that are not buttons.

@@ -1,6 +1,7 @@
 #include "widgets/shared/toast_host.h"
 
 #include "theme/app_fonts.h"
+#include "theme/tamsel_colors.h"
 #include "theme/tamsel_theme.h"
 
 #include <QEvent>
@@ -125,12 +126,12 @@ void ToastHost::place() {
 }
 
 void ToastHost::restyle() {
-    const bool dark = TamselTheme::isDark(parentWidget());
+    const bool dark = TamselTheme::of(parentWidget()).dark;
     QPalette text = m_text->palette();
-    text.setColor(QPalette::WindowText, QColor::fromRgba(dark ? 0xFFF3F4F6 : 0xFFFFFFFF));
+    text.setColor(QPalette::WindowText, TamselColors::toastText.color(dark));
     m_text->setPalette(text);
     const QColor actionColor =
-        m_actionColor ? QColor::fromRgba(*m_actionColor) : TamselTheme::accentOf(parentWidget());
+        m_actionColor ? QColor::fromRgba(*m_actionColor) : TamselTheme::of(parentWidget()).accent();
     QPalette action = m_action->palette();
     action.setColor(QPalette::ButtonText, actionColor);
     m_action->setPalette(action);
@@ -140,11 +141,11 @@ void ToastHost::restyle() {
 }
 
 void ToastHost::paintEvent(QPaintEvent*) {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(dark ? QPen(QColor::fromRgba(0xFF333642), 1) : Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(dark ? 0xFF262831 : 0xFF111827));
+    painter.setPen(dark ? QPen(QColor::fromRgba(TamselPalette::dark().keyBadgeBorder), 1) : Qt::NoPen);
+    painter.setBrush(TamselColors::toastFill.color(dark));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/shared/tool_dialog_buttons.h"
 
 #include "theme/app_fonts.h"
+#include "theme/color_blend.h"
 #include "theme/tamsel_palette.h"
 
 namespace ToolDialogButtons {
@@ -14,11 +15,7 @@ QPushButton* make(const ButtonLook& look, bool dark, QWidget* parent) {
     const QString accent = look.accent.name();
     QColor hover = look.accent;
     hover.setAlpha(30);
-    const QString hoverRgba = QStringLiteral("rgba(%1,%2,%3,%4)")
-                                  .arg(hover.red())
-                                  .arg(hover.green())
-                                  .arg(hover.blue())
-                                  .arg(hover.alpha());
+    const QString hoverRgba = color_blend::styleSheet(hover);
     const QString padding =
         QStringLiteral("padding: %1px %2px;").arg(look.verticalPadding).arg(look.horizontalPadding);
     QColor iconColor = look.accent;

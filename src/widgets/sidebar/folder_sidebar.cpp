@@ -89,7 +89,7 @@ protected:
             return;
         QPainter painter(this);
         const int y = kListTop + m_insertSlot * kTileStride - 2;
-        painter.fillRect(QRect(8, qMax(0, y), width() - 16, 2), TamselTheme::accentOf(this));
+        painter.fillRect(QRect(8, qMax(0, y), width() - 16, 2), TamselTheme::of(this).accent());
     }
 
     void dragEnterEvent(QDragEnterEvent* event) override {
@@ -385,7 +385,7 @@ void FolderSidebar::retext() {
 }
 
 void FolderSidebar::restyle() {
-    const TamselPalette& palette = TamselTheme::paletteOf(this);
+    const TamselPalette& palette = TamselTheme::of(this).palette();
     QPalette headerPalette = m_header->palette();
     headerPalette.setColor(QPalette::WindowText, QColor::fromRgba(palette.hintGrey));
     m_header->setPalette(headerPalette);
@@ -397,7 +397,7 @@ void FolderSidebar::restyle() {
 
 void FolderSidebar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgba(TamselTheme::paletteOf(this).sidePanel));
+    painter.fillRect(rect(), QColor::fromRgba(TamselTheme::of(this).palette().sidePanel));
 }
 
 void FolderSidebar::changeEvent(QEvent* event) {

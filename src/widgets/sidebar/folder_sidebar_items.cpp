@@ -2,6 +2,9 @@
 
 #include "models/folder.h"
 #include "theme/app_fonts.h"
+#include "theme/color_blend.h"
+#include "theme/tamsel_colors.h"
+#include "widgets/shared/fade.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/shared/folder_glyphs.h"
 #include "widgets/shared/painted_part_accessible.h"
@@ -16,7 +19,6 @@
 #include <QPixmapCache>
 #include <QStaticText>
 #include <QTimer>
-#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -28,17 +30,8 @@ constexpr int kMarkHeight = 14;
 constexpr int kIconSize = 16;
 constexpr int kLockSize = 13;
 constexpr int kButtonSize = 14;
-constexpr QRgb kLockAmber = 0xFFFFC107;
+constexpr QRgb kLockAmber = TamselColors::starAmber;
 constexpr int kBadgeHeight = 18;
-
-QColor mix(const QColor& from, const QColor& to, qreal t) {
-    // From or to fully transparent: only the opacity moves, not the hue.
-    QColor a = from.alpha() == 0 ? QColor(to.red(), to.green(), to.blue(), 0) : from;
-    QColor b = to.alpha() == 0 ? QColor(a.red(), a.green(), a.blue(), 0) : to;
-    const auto lerp = [t](int x, int y) { return qRound(x + (y - x) * t); };
-    return QColor(lerp(a.red(), b.red()), lerp(a.green(), b.green()), lerp(a.blue(), b.blue()),
-                  lerp(a.alpha(), b.alpha()));
-}
 
 // The sidebar paints dozens of entries at once (all of them when the folders are reordered): fonts,
 // metrics and glyphs are made once, not on every paint.
@@ -143,11 +136,11 @@ void paintGlyph(QPainter& painter, const QRectF& rect, MaterialIcon icon, int si
 }
 
 QColor strongText(bool dark) {
-    return QColor::fromRgba(dark ? 0xFFFFFFFF : 0xFF111827);
+    return TamselColors::strongText.color(dark);
 }
 
 QColor mutedText(bool dark) {
-    return QColor::fromRgba(dark ? 0xFF9CA3AF : 0xFF4B5563);
+    return QColor::fromRgba(TamselPalette::forBrightness(dark).textSecondary);
 }
 
 // The count badge: decimal count on a rounded pill.
@@ -166,7 +159,7 @@ void paintBadge(QPainter& painter, const QRectF& area, int count, bool emphasise
         ink = emphasis;
     } else {
         fill = dark ? QColor(255, 255, 255, 13) : QColor(0, 0, 0, 10); // white at 5 %, black at 4 %
-        ink = QColor::fromRgba(dark ? 0xFF8E96A4 : 0xFF5A6270);
+        ink = QColor::fromRgba(TamselPalette::forBrightness(dark).textMuted);
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
@@ -183,7 +176,7 @@ qreal badgeWidth(int count, bool emphasised) {
 
 void paintFocusRing(QPainter& painter, const QWidget* widget) {
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(TamselTheme::accentOf(widget), 1.0, Qt::DotLine));
+    painter.setPen(QPen(TamselTheme::of(widget).accent(), 1.0, Qt::DotLine));
     painter.drawRoundedRect(QRectF(widget->rect()).adjusted(1.5, 1.5, -1.5, -1.5), kRadius, kRadius);
 }
 
@@ -193,14 +186,9 @@ void paintFocusRing(QPainter& painter, const QWidget* widget) {
 
 BackgroundFade::BackgroundFade(QWidget* owner)
     : QObject(owner), m_owner(owner), m_fromFill(Qt::transparent), m_fromBorder(Qt::transparent),
-      m_toFill(Qt::transparent), m_toBorder(Qt::transparent), m_animation(new QVariantAnimation(this)) {
-    m_animation->setDuration(durationMs);
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_progress = value.toReal();
-        m_owner->update();
-    });
+      m_toFill(Qt::transparent), m_toBorder(Qt::transparent), m_fade(new Fade(durationMs, this)) {
+    m_fade->moveTo(1.0, false);
+    connect(m_fade, &Fade::changed, m_owner, qOverload<>(&QWidget::update));
 }
 
 void BackgroundFade::setTarget(const QColor& fill, const QColor& border) {
@@ -210,22 +198,16 @@ void BackgroundFade::setTarget(const QColor& fill, const QColor& border) {
     m_fromBorder = this->border();
     m_toFill = fill;
     m_toBorder = border;
-    m_progress = 0.0;
-    m_animation->stop();
     // Hidden widgets take the new look at once: nobody would see the change.
-    if (!m_owner->isVisible()) {
-        m_progress = 1.0;
-        return;
-    }
-    m_animation->start();
+    m_fade->restart(m_owner->isVisible() ? 0.0 : 1.0, 1.0);
 }
 
 QColor BackgroundFade::fill() const {
-    return mix(m_fromFill, m_toFill, m_progress);
+    return color_blend::mix(m_fromFill, m_toFill, m_fade->level());
 }
 
 QColor BackgroundFade::border() const {
-    return mix(m_fromBorder, m_toBorder, m_progress);
+    return color_blend::mix(m_fromBorder, m_toBorder, m_fade->level());
 }
 
 void BackgroundFade::paint(QPainter& painter, const QRectF& rect, qreal radius, qreal borderWidth) const {
@@ -252,7 +234,7 @@ NavEntry::NavEntry(const QString& viewId, MaterialIcon icon, QRgb highlight, QWi
 }
 
 QColor NavEntry::highlightColor() const {
-    return m_highlight ? QColor::fromRgba(m_highlight) : TamselTheme::accentOf(this);
+    return m_highlight ? QColor::fromRgba(m_highlight) : TamselTheme::of(this).accent();
 }
 
 void NavEntry::setLabel(const QString& label) {
@@ -292,13 +274,13 @@ void NavEntry::updateAccessibleName() {
 }
 
 void NavEntry::restyle() {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     if (m_dropHighlighted) {
         QColor fill = highlightColor();
         fill.setAlphaF(0.20f);
         m_fade->setTarget(fill, highlightColor());
     } else if (m_selected) {
-        m_fade->setTarget(QColor::fromRgba(dark ? 0xFF262831 : 0xFFE2E4EA), Qt::transparent);
+        m_fade->setTarget(QColor::fromRgba(TamselPalette::forBrightness(dark).border), Qt::transparent);
     } else {
         m_fade->setTarget(Qt::transparent, Qt::transparent);
     }
@@ -307,8 +289,8 @@ void NavEntry::restyle() {
 void NavEntry::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool dark = TamselTheme::isDark(this);
-    const QColor accent = TamselTheme::accentOf(this);
+    const bool dark = TamselTheme::of(this).dark;
+    const QColor accent = TamselTheme::of(this).accent();
     m_fade->paint(painter, QRectF(rect()), kRadius, 1.5);
     if (hasFocus())
         paintFocusRing(painter, this);
@@ -385,9 +367,9 @@ FolderGrip::FolderGrip(QWidget* parent) : QWidget(parent) {
 
 void FolderGrip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     paintGlyph(painter, QRectF(rect()), MaterialIcon::dragIndicator, 16,
-                         QColor::fromRgba(dark ? 0xFF8E96A4 : 0xFF5A6270));
+                         QColor::fromRgba(TamselPalette::forBrightness(dark).textMuted));
 }
 
 void FolderGrip::mousePressEvent(QMouseEvent* event) {
@@ -561,14 +543,14 @@ void FolderTile::layoutChildren() {
 }
 
 void FolderTile::restyle() {
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     const QColor folderColor = QColor::fromRgba(m_color);
     if (m_dropHighlighted) {
         QColor fill = folderColor;
         fill.setAlphaF(0.25f);
         m_fade->setTarget(fill, folderColor);
     } else if (m_selected) {
-        m_fade->setTarget(QColor::fromRgba(dark ? 0xFF262831 : 0xFFE2E4EA), Qt::transparent);
+        m_fade->setTarget(QColor::fromRgba(TamselPalette::forBrightness(dark).border), Qt::transparent);
     } else {
         m_fade->setTarget(Qt::transparent, Qt::transparent);
     }
@@ -577,7 +559,7 @@ void FolderTile::restyle() {
 void FolderTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool dark = TamselTheme::isDark(this);
+    const bool dark = TamselTheme::of(this).dark;
     const QColor folderColor = QColor::fromRgba(m_color);
     m_fade->paint(painter, QRectF(rect()), kRadius, 1.5);
     if (hasFocus())

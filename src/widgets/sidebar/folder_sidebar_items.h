@@ -14,10 +14,10 @@
 
 class Folder;
 class QTimer;
-class QVariantAnimation;
+class Fade;
 class TamselIconButton;
 
-// A background fill and border that move to new colours over 150 ms.
+// A background fill and border that fade to new colours over 150 ms.
 class BackgroundFade final : public QObject {
 public:
     static constexpr int durationMs = 150;
@@ -32,8 +32,7 @@ public:
 private:
     QWidget* m_owner;
     QColor m_fromFill, m_fromBorder, m_toFill, m_toBorder;
-    qreal m_progress = 1.0;
-    QVariantAnimation* m_animation;
+    Fade* m_fade; // 0 = the from colours, 1 = the target colours
 };
 
 // One of the views All Notes, Favorites and Trash Bin: selection mark, icon, label and count.

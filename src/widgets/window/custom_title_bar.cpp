@@ -3,6 +3,7 @@
 #include "config/app_config.h"
 #include "providers/locale_texts.h"
 #include "theme/app_fonts.h"
+#include "theme/color_blend.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/shared/tamsel_ui_components.h"
 
@@ -23,14 +24,6 @@ constexpr int kWindowIconSize = 13;
 constexpr int kDragSlop = 2;
 // How long a window manager gets to carry out a maximise or restore before the bar does it itself.
 constexpr int kWindowManagerGraceMs = 250;
-
-QString rgba(const QColor& color) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(QString::number(color.alphaF(), 'f', 2));
-}
 
 } // namespace
 
@@ -251,13 +244,13 @@ bool CustomTitleBar::isWindowMaximized() const {
 }
 
 void CustomTitleBar::rebuild() {
-    const bool dark = TamselTheme::isDark(this);
-    const QColor accent = TamselTheme::accentOf(this);
+    const bool dark = TamselTheme::of(this).dark;
+    const QColor accent = TamselTheme::of(this).accent();
     const TamselPalette& p = TamselPalette::forBrightness(dark);
 
     m_mark->setColor(accent);
     QPalette namePalette = m_name->palette();
-    namePalette.setColor(QPalette::WindowText, QColor::fromRgba(dark ? 0xFF9CA3AF : 0xFF4B5563));
+    namePalette.setColor(QPalette::WindowText, QColor::fromRgba(TamselPalette::forBrightness(dark).textSecondary));
     m_name->setPalette(namePalette);
 
     const QString zenText = m_locale ? m_locale->zenModeLabel() : QString();
@@ -265,8 +258,8 @@ void CustomTitleBar::rebuild() {
     m_zenBadge->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background-color: %2; border: 1px solid %3; "
                        "border-radius: 4px; padding: 1px 6px; }")
-            .arg(accent.name(), rgba(TamselPalette::withOpacity(accent.rgba(), 15)),
-                 rgba(TamselPalette::withOpacity(accent.rgba(), 30))));
+            .arg(accent.name(), color_blend::styleSheet(TamselPalette::withOpacity(accent.rgba(), 15)),
+                 color_blend::styleSheet(TamselPalette::withOpacity(accent.rgba(), 30))));
     m_zenBadge->setVisible(m_focusMode);
 
     m_focusButton->setGlyph(m_focusMode ? MaterialIcon::visibility : MaterialIcon::visibilityOff);
@@ -288,7 +281,7 @@ void CustomTitleBar::rebuild() {
 }
 
 void CustomTitleBar::paintEvent(QPaintEvent*) {
-    const TamselPalette& p = TamselTheme::paletteOf(this);
+    const TamselPalette& p = TamselTheme::of(this).palette();
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgba(p.sidePanel));
     painter.fillRect(QRect(0, height() - 1, width(), 1), QColor::fromRgba(p.border));
