@@ -161,9 +161,11 @@ private:
     QString toastText() const;
     void clickCard(const QString& noteId);
     ModalDialog* openDialog() const { return ModalDialog::openIn(m_screen); }
-    // Runs what the last step queued (the list model's gathered changes, layouts), and what that queued.
+    // Runs what the last step queued (the list model's gathered changes, layouts, widgets closed for
+    // deletion), and what that queued.
     void settle() {
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
 

@@ -103,9 +103,11 @@ private:
     QStringList rowTitles() const;
     void hover(int row);
     void clickButton(int row, NoteCardAction action);
-    // Runs what the last step queued (the list model's gathered changes, layouts), and what that queued.
+    // Runs what the last step queued (the list model's gathered changes, layouts, widgets closed for
+    // deletion), and what that queued.
     void settle() {
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
 

@@ -371,7 +371,7 @@ private slots:
         NoteSandbox sandbox;
         sandbox.writeData(sampleDatabase());
         NoteProvider::Seams seams;
-        seams.saveRetryMs = 100; // retried often, so that the test sees several tries soon
+        seams.saveRetryMs = 300; // tried again often, so that the test sees several tries soon
         auto store = sandbox.start(seams);
         QVERIFY(store);
         QVERIFY(sandbox.breakWorkDir());
