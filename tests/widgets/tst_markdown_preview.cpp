@@ -21,6 +21,7 @@
 
 namespace {
 
+#ifdef ZELTROVA_PICTURES
 // A note with one of everything the preview draws.
 QString featureNote(const QString& imagePath) {
     return QStringLiteral(
@@ -58,6 +59,7 @@ QString featureNote(const QString& imagePath) {
                "[^1]: A footnote.\n")
         .arg(QUrl::fromLocalFile(imagePath).toString(QUrl::FullyEncoded));
 }
+#endif
 
 QString writeImage(const QTemporaryDir& dir, const QString& name, QSize size = QSize(160, 90)) {
     QImage image(size, QImage::Format_RGB32);
