@@ -27,8 +27,10 @@
 namespace {
 
 Folder makeFolder(const QString& id, const QString& name, qint64 order, bool locked = false) {
-    return folderRecord(id, name, order, false, locked,
-                        locked ? std::optional(NoteProvider::passwordCheckValue(QStringLiteral("pw"))) : std::nullopt);
+    std::optional<QString> password;
+    if (locked)
+        password = NoteProvider::passwordCheckValue(QStringLiteral("pw"));
+    return folderRecord(id, name, order, false, locked, password);
 }
 
 const QString kTripText =
