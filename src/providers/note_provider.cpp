@@ -77,6 +77,7 @@ NoteProvider::NoteProvider(StorageService storage, Seams seams, QObject* parent)
       m_view(std::make_unique<ViewCache>()), m_sync(std::make_shared<notesync::SyncState>()),
       m_saves(std::make_unique<SaveQueue>(m_storage.files(), [this] { return makeWrite(); })) {
     static_assert(saveDebounceMs == SaveQueue::debounceMs && saveRetryMs == SaveQueue::retryMs);
+    m_saves->setIntervals(seams.saveDebounceMs, seams.saveRetryMs);
     m_history = std::make_unique<NoteHistory>(m_storage, m_saves.get(), seams.historyPauseMs,
                                               std::move(seams.historyOptions),
                                               [this](const QString& id) { return noteById(id); });

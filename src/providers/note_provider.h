@@ -84,6 +84,10 @@ public:
         // the views: a test holds the load there to act while it is still running. `abandoned` turns true
         // when the store goes meanwhile.
         std::function<void(const std::atomic<bool>& abandoned)> duringLoad;
+        // How long the store waits after the last edit before it writes, and before it tries a failed write
+        // again.
+        int saveDebounceMs = NoteProvider::saveDebounceMs;
+        int saveRetryMs = NoteProvider::saveRetryMs;
         // From which size of the data file the database counts as large, and how often it is written then.
         qint64 largeDatabaseBytes = NoteProvider::largeDatabaseBytes;
         int largeSaveIntervalMs = NoteProvider::largeSaveIntervalMs;

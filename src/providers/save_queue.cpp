@@ -85,7 +85,7 @@ void SaveQueue::scheduleDebounced() {
     // Each pause rewrites a small database, which costs little; a large one is rewritten on a fixed beat
     // while the typing goes on, so that a crash loses at most one interval.
     if (!m_large)
-        m_debounce.start(debounceMs);
+        m_debounce.start(m_debounceMs);
     else if (!m_debounce.isActive())
         m_debounce.start(m_largeIntervalMs);
 }
@@ -93,6 +93,11 @@ void SaveQueue::scheduleDebounced() {
 void SaveQueue::setLargeDatabase(bool large, int intervalMs) {
     m_large = large;
     m_largeIntervalMs = intervalMs;
+}
+
+void SaveQueue::setIntervals(int debounceMs, int retryMs) {
+    m_debounceMs = debounceMs;
+    m_retry.setInterval(retryMs);
 }
 
 void SaveQueue::writeWaitingNow() {

@@ -51,6 +51,9 @@ public:
     // the waiting edits, so none is left to wait.
     void scheduleDebounced();
     void setLargeDatabase(bool large, int intervalMs);
+    // The pause after the last edit and the wait before a failed write is tried again (the defaults above
+    // unless the store's owner chose others, as tests do).
+    void setIntervals(int debounceMs, int retryMs);
     bool isLargeDatabase() const { return m_large; }
     // Starts the write of the edits waiting for their timer at once; nothing when none waits.
     void writeWaitingNow();
@@ -91,5 +94,6 @@ private:
     int m_pendingTasks = 0;
     bool m_lastWriteOk = true;
     bool m_large = false;
+    int m_debounceMs = debounceMs;
     int m_largeIntervalMs = debounceMs;
 };

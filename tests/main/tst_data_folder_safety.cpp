@@ -2,7 +2,7 @@
 // the kernel remounted read-only, a folder without its write bit), and the switch back onto that folder from
 // a second database in the application-support directory.
 
-#include "../widgets/ui_sandbox.h"
+#include "ui_sandbox.h"
 
 #include "main/main_3_column_screen.h"
 #include "main/tamsel_notes_app.h"

@@ -1,4 +1,4 @@
-#include "../widgets/ui_sandbox.h"
+#include "ui_sandbox.h"
 
 #include "main/main_3_column_screen.h"
 #include "models/app_data.h"
@@ -38,30 +38,17 @@
 // it: drags in small steps, dialogs that change size while open, a search typed over the open note.
 namespace {
 
-Timestamp at(int second) {
-    return Timestamp::fromLocalMicros(1'772'355'600'000'000LL + qint64(second) * 1'000'000LL);
-}
-
+// A note made and last changed at `updated`, listed by it in the manual order.
 Note note(const QString& id, const QString& folder, const QString& title, int updated,
           const QString& content) {
-    Note n;
-    n.id = id;
-    n.folderId = folder;
-    n.title = title;
-    n.content = content;
+    Note n = noteRecord(id, folder, title, content, updated);
     n.createdAt = at(updated);
-    n.updatedAt = at(updated);
     n.orderIndex = updated;
     return n;
 }
 
 Folder folder(const QString& id, const QString& name, int order) {
-    Folder f;
-    f.id = id;
-    f.name = name;
-    f.orderIndex = order;
-    f.createdAt = at(0);
-    return f;
+    return folderRecord(id, name, order);
 }
 
 // A drag carried along a path as the platform delivers it: the widget under the pointer that takes drops
@@ -159,7 +146,9 @@ private slots:
     void toolbarAfterPreview_appendsAtTheEnd();
     void newNote_titleTakesTheKeyboard_data();
     void newNote_titleTakesTheKeyboard();
+#ifdef ZELTROVA_PICTURES
     void render();
+#endif
 
 private:
     NoteProvider& notes() const { return m_sandbox->scope->notes(); }
@@ -172,8 +161,11 @@ private:
     QString toastText() const;
     void clickCard(const QString& noteId);
     ModalDialog* openDialog() const { return ModalDialog::openIn(m_screen); }
+    // Runs what the last step queued (the list model's gathered changes, layouts, widgets closed for
+    // deletion), and what that queued.
     void settle() {
-        QTest::qWait(1);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
 
@@ -449,6 +441,7 @@ void FirstMinutesTest::newNote_titleTakesTheKeyboard() {
     QCOMPARE(notes().noteById(created)->content, QString("milk"));
 }
 
+#ifdef ZELTROVA_PICTURES
 void FirstMinutesTest::render() {
     // Pictures for looking at by eye: set ZELTROVA_RENDER_DIR to write them.
     const QString dir = qEnvironmentVariable("ZELTROVA_RENDER_DIR");
@@ -483,6 +476,7 @@ void FirstMinutesTest::render() {
         }
     }
 }
+#endif
 
 QTEST_MAIN(FirstMinutesTest)
 #include "tst_first_minutes.moc"

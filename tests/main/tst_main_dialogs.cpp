@@ -1,4 +1,4 @@
-#include "../widgets/ui_sandbox.h"
+#include "ui_sandbox.h"
 
 #include "main/main_3_column_screen.h"
 #include "widgets/help/help_guide_dialog.h"

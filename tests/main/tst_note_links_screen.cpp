@@ -2,7 +2,7 @@
 // a locked one), completing titles while typing one, the linked mentions under the editor and the offer to
 // update links after a rename.
 
-#include "../widgets/ui_sandbox.h"
+#include "ui_sandbox.h"
 
 #include "models/app_data.h"
 #include "providers/note_link_index.h"
@@ -26,32 +26,11 @@
 
 namespace {
 
-Timestamp at(int second) {
-    return Timestamp::fromLocalMicros(1'772'355'600'000'000LL + qint64(second) * 1'000'000LL);
-}
-
-Note makeNote(const QString& id, const QString& folderId, const QString& title, const QString& content,
-              int updated) {
-    Note note;
-    note.id = id;
-    note.folderId = folderId;
-    note.title = title;
-    note.content = content;
-    note.createdAt = at(0);
-    note.updatedAt = at(updated);
-    return note;
-}
-
 Folder makeFolder(const QString& id, const QString& name, qint64 order, bool locked = false) {
-    Folder folder;
-    folder.id = id;
-    folder.name = name;
-    folder.orderIndex = order;
-    folder.createdAt = at(0);
-    folder.isProtected = locked;
+    std::optional<QString> password;
     if (locked)
-        folder.password = NoteProvider::passwordCheckValue(QStringLiteral("pw"));
-    return folder;
+        password = NoteProvider::passwordCheckValue(QStringLiteral("pw"));
+    return folderRecord(id, name, order, false, locked, password);
 }
 
 const QString kTripText =
@@ -62,11 +41,11 @@ AppData linkDatabase() {
     AppData data;
     data.folders = {makeFolder("f1", "Work", 0), makeFolder("f2", "Ideas", 1),
                     makeFolder("f3", "Vault", 2, true)};
-    data.notes = {makeNote("trip", "f1", "Trip plan", kTripText, 50),
-                  makeNote("packing", "f2", "Packing list", "Back to the [[trip plan]].", 40),
-                  makeNote("packing2", "f2", "Packing List", "An older note with the same title.", 10),
-                  makeNote("diary", "f3", "Diary", "Private.", 30),
-                  makeNote("prep", "f1", "Preparation", "See [[Trip plan|the plan]].", 20)};
+    data.notes = {noteRecord("trip", "f1", "Trip plan", kTripText, 50),
+                  noteRecord("packing", "f2", "Packing list", "Back to the [[trip plan]].", 40),
+                  noteRecord("packing2", "f2", "Packing List", "An older note with the same title.", 10),
+                  noteRecord("diary", "f3", "Diary", "Private.", 30),
+                  noteRecord("prep", "f1", "Preparation", "See [[Trip plan|the plan]].", 20)};
     return data;
 }
 
@@ -84,7 +63,9 @@ private slots:
     void linkedMentions_listAndOpenTheLinkingNotes();
     void rename_offersToUpdateLinks_undoTakesThemBack();
     // Writes pictures when ZELTROVA_RENDER_DIR names a directory.
+#ifdef ZELTROVA_PICTURES
     void render_darkLightEnglishJapanese();
+#endif
 
 private:
     NoteProvider& notes() const { return m_sandbox->scope->notes(); }
@@ -333,6 +314,7 @@ void NoteLinksScreenTest::rename_offersToUpdateLinks_undoTakesThemBack() {
     QCOMPARE(notes().noteById("prep")->content, QStringLiteral("See [[Trip plan|the plan]]."));
 }
 
+#ifdef ZELTROVA_PICTURES
 void NoteLinksScreenTest::render_darkLightEnglishJapanese() {
     const QString dir = qEnvironmentVariable("ZELTROVA_RENDER_DIR");
     if (dir.isEmpty())
@@ -365,6 +347,7 @@ void NoteLinksScreenTest::render_darkLightEnglishJapanese() {
         }
     }
 }
+#endif
 
 QTEST_MAIN(NoteLinksScreenTest)
 #include "tst_note_links_screen.moc"

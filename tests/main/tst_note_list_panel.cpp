@@ -1,5 +1,5 @@
-#include "../widgets/accessible_test_support.h"
-#include "../widgets/ui_sandbox.h"
+#include "accessible_test_support.h"
+#include "ui_sandbox.h"
 
 #include "main/main_3_column_screen.h"
 #include "models/app_data.h"
@@ -35,20 +35,11 @@
 
 namespace {
 
-Timestamp at(int second) {
-    return Timestamp::fromLocalMicros(1'772'355'600'000'000LL + qint64(second) * 1'000'000LL);
-}
-
+// A note made and last changed at `updated`, listed by it in the manual order.
 Note note(const QString& id, const QString& folder, const QString& title, int updated,
           const QString& content = {}, const QStringList& tags = {}) {
-    Note n;
-    n.id = id;
-    n.folderId = folder;
-    n.title = title;
-    n.content = content;
-    n.tags = tags;
+    Note n = noteRecord(id, folder, title, content, updated, tags);
     n.createdAt = at(updated);
-    n.updatedAt = at(updated);
     n.orderIndex = updated;
     return n;
 }
@@ -68,12 +59,7 @@ void pressNamed(QAccessibleInterface* parent, const QString& name,
 }
 
 Folder folder(const QString& id, const QString& name, int order) {
-    Folder f;
-    f.id = id;
-    f.name = name;
-    f.orderIndex = order;
-    f.createdAt = at(0);
-    return f;
+    return folderRecord(id, name, order);
 }
 
 } // namespace
@@ -105,7 +91,9 @@ private slots:
     void contextMenu_offersTheCardButtonsByName();
     void accessible_cardsOfferBadgesAndButtonsByName();
     void accessible_sortMenuEntriesArePressedByName();
+#ifdef ZELTROVA_PICTURES
     void render();
+#endif
 
 private:
     NoteProvider& notes() { return m_sandbox->scope->notes(); }
@@ -115,8 +103,11 @@ private:
     QStringList rowTitles() const;
     void hover(int row);
     void clickButton(int row, NoteCardAction action);
+    // Runs what the last step queued (the list model's gathered changes, layouts, widgets closed for
+    // deletion), and what that queued.
     void settle() {
-        QTest::qWait(1);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
 
@@ -839,11 +830,12 @@ void NoteListPanelTest::accessible_sortMenuEntriesArePressedByName() {
     QCOMPARE(rowTitles(), (QStringList{"Alpha", "beta", "Gamma"}));
 }
 
+#ifdef ZELTROVA_PICTURES
 void NoteListPanelTest::render() {
-    // Pictures for a look beside the design: ZELTROVA_SHOTS=<dir>.
-    const QString dir = qEnvironmentVariable("ZELTROVA_SHOTS");
+    // Pictures for a look beside the design: ZELTROVA_RENDER_DIR=<dir>.
+    const QString dir = qEnvironmentVariable("ZELTROVA_RENDER_DIR");
     if (dir.isEmpty())
-        QSKIP("set ZELTROVA_SHOTS to write the pictures");
+        QSKIP("set ZELTROVA_RENDER_DIR to write the pictures");
     QDir().mkpath(dir);
     notes().updateNoteFolder("c3", "f1");
     notes().toggleNotePin("c3");
@@ -894,6 +886,7 @@ void NoteListPanelTest::render() {
     QTRY_VERIFY(m_sandbox->scope->locale().lastWrite().isFinished());
     QTRY_VERIFY(m_sandbox->scope->settings().lastWrite().isFinished());
 }
+#endif
 
 QTEST_MAIN(NoteListPanelTest)
 #include "tst_note_list_panel.moc"

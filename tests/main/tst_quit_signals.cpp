@@ -1,4 +1,4 @@
-#include "../widgets/ui_sandbox.h"
+#include "ui_sandbox.h"
 
 #include "future_wait.h"
 #include "main/quit_signals.h"

@@ -4,9 +4,9 @@
 
 #include "models/app_data.h"
 
-#include "../providers/preference_sandbox.h"
 #include "future_wait.h"
 #include "providers/settings_provider.h"
+#include "sandbox.h"
 #include "services/storage_service.h"
 
 #include <QDir>
@@ -178,6 +178,8 @@ void SingleInstanceTest::waitForClaim_claimsOnceTheHolderEnds() {
     QSignalSpy claimed(&waiting, &SingleInstance::claimed);
     QSignalSpy elsewhere(&waiting, &SingleInstance::answeredElsewhere);
     waiting.waitForClaim(data);
+    // Three of the waiting start's tries at the program's own retry interval: none may claim while the
+    // holder lives (the tries tell nothing a test could wait for).
     QTest::qWait(3 * SingleInstance::retryMs);
     QCOMPARE(claimed.size(), 0);
 
@@ -209,12 +211,13 @@ void SingleInstanceTest::waitForClaim_givesWayToAStartThatAnswers() {
     QVERIFY(quicker.claim(data));
     QTRY_COMPARE(elsewhere.size(), 1);
     QCOMPARE(claimed.size(), 0);
+    // Three more tries at the program's retry interval: the start that stepped back stays back.
     QTest::qWait(3 * SingleInstance::retryMs);
     QVERIFY(!waiting.holds(data));
 }
 
 void SingleInstanceTest::storageSwitch_neverOntoAHeldDirectory() {
-    PreferenceSandbox box;
+    Sandbox box;
     const QString locks = box.tmp.filePath("run");
     SingleInstance self(locks);
     SettingsProvider settings(box.storage());
@@ -357,6 +360,7 @@ void SingleInstanceTest::program_startWhileTheFirstFinishes_waitsAndLoads() {
     QVERIFY(second->waitForStarted());
     QByteArray said;
     QTRY_VERIFY_WITH_TIMEOUT((said += second->readAllStandardError()).contains("still finishing"), 20000);
+    // Another process: it must still be waiting a while after it said so (nothing to wait for in here).
     QTest::qWait(500);
     QCOMPARE(second->state(), QProcess::Running);
 

@@ -1,4 +1,4 @@
-#include "../widgets/ui_sandbox.h"
+#include "ui_sandbox.h"
 
 #include "future_wait.h"
 #include "main/main_3_column_screen.h"
@@ -341,7 +341,8 @@ void TamselNotesAppTest::slowLoad_shortcutsWaitForTheUsersNotes() {
     QTest::keyClick(root->window(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
     notes.createFolder(QStringLiteral("Made while loading"), QStringLiteral("idea"), kDefaultFolderColor,
                        false, std::nullopt);
-    QTest::qWait(100);
+    // What the keys queued runs; the load stays held.
+    QCoreApplication::processEvents();
     QVERIFY(!notes.isLoaded());
 
     m_sandbox->paths.release();
@@ -391,7 +392,8 @@ void TamselNotesAppTest::heldLoad_windowShowsAtOnceAndFillsWhenReleased() {
     root.window()->show();
     QVERIFY(QTest::qWaitForWindowExposed(root.window()));
     NoteProvider& notes = root.scope().notes();
-    QTest::qWait(300);
+    // The load waits for the other copy, however long the event loop runs.
+    QCoreApplication::processEvents();
     QVERIFY(!notes.isLoaded());
     QCOMPARE(notes.filteredNoteCount(), 0);
 

@@ -1,6 +1,6 @@
 #include "future_wait.h"
-#include "preference_sandbox.h"
 #include "providers/locale_provider.h"
+#include "sandbox.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -14,7 +14,7 @@ class TestLocaleProvider : public QObject {
     Q_OBJECT
 
 private:
-    static std::unique_ptr<LocaleProvider> loadedProvider(PreferenceSandbox& box) {
+    static std::unique_ptr<LocaleProvider> loadedProvider(Sandbox& box) {
         auto provider = std::make_unique<LocaleProvider>(box.storage());
         if (!provider->isLoaded())
             QSignalSpy(provider.get(), &LocaleProvider::loaded).wait(5000);
@@ -211,7 +211,7 @@ private slots:
         QFETCH(QString, english);
         QFETCH(QString, japanese);
 
-        PreferenceSandbox box;
+        Sandbox box;
         auto provider = loadedProvider(box);
         QCOMPARE(provider->language(), AppLanguage::en);
         QCOMPARE((provider.get()->*accessor)(), english);
@@ -222,7 +222,7 @@ private slots:
     }
 
     void storageDescriptions_keepSingleBackslashes() {
-        PreferenceSandbox box;
+        Sandbox box;
         auto provider = loadedProvider(box);
         QVERIFY(provider->storageAppDataDesc().endsWith(QLatin1String("Zeltrova\\")));
         QVERIFY(!provider->storageAppDataDesc().contains(QLatin1String("\\\\")));
@@ -253,10 +253,10 @@ private slots:
         QFETCH(AppLanguage, expectedLanguage);
         QFETCH(int, expectedNotifications);
 
-        PreferenceSandbox box;
+        Sandbox box;
         const QString file = box.portableFile(StorageService::languageFileName);
         if (fileExists)
-            PreferenceSandbox::write(file, content);
+            Sandbox::writeBytes(file, content);
 
         LocaleProvider provider(box.storage());
         QSignalSpy changed(&provider, &LocaleProvider::changed);
@@ -267,11 +267,11 @@ private slots:
 
         QCOMPARE(provider.language(), expectedLanguage);
         QCOMPARE(changed.count(), expectedNotifications);
-        QCOMPARE(PreferenceSandbox::read(file), content);
+        QCOMPARE(Sandbox::readBytes(file), content);
     }
 
     void setLanguage_alwaysNotifiesAndWrites() {
-        PreferenceSandbox box;
+        Sandbox box;
         auto provider = loadedProvider(box);
         QSignalSpy changed(provider.get(), &LocaleProvider::changed);
         QSignalSpy written(provider.get(), &LocaleProvider::written);
@@ -281,27 +281,27 @@ private slots:
         provider->setLanguage(AppLanguage::en);
         QCOMPARE(changed.count(), 1);
         QVERIFY(waitForFuture(provider->lastWrite()));
-        QCOMPARE(PreferenceSandbox::read(file), QByteArray(R"({"language":"en"})"));
+        QCOMPARE(Sandbox::readBytes(file), QByteArray(R"({"language":"en"})"));
 
         provider->setLanguage(AppLanguage::ja);
         QCOMPARE(provider->language(), AppLanguage::ja);
         QCOMPARE(provider->trashBin(), QStringLiteral("ゴミ箱"));
         QCOMPARE(changed.count(), 2);
         QVERIFY(waitForFuture(provider->lastWrite()));
-        QCOMPARE(PreferenceSandbox::read(file), QByteArray(R"({"language":"ja"})"));
+        QCOMPARE(Sandbox::readBytes(file), QByteArray(R"({"language":"ja"})"));
 
         // Choosing the current language again rewrites the file.
-        PreferenceSandbox::write(file, "damaged");
+        Sandbox::writeBytes(file, "damaged");
         provider->setLanguage(AppLanguage::ja);
         QCOMPARE(changed.count(), 3);
         QVERIFY(waitForFuture(provider->lastWrite()));
         QVERIFY(provider->lastWrite().result());
-        QCOMPARE(PreferenceSandbox::read(file), QByteArray(R"({"language":"ja"})"));
+        QCOMPARE(Sandbox::readBytes(file), QByteArray(R"({"language":"ja"})"));
         QTRY_COMPARE(written.count(), 3);
     }
 
     void restart_usesLastSavedLanguage() {
-        PreferenceSandbox box;
+        Sandbox box;
         {
             auto provider = loadedProvider(box);
             provider->setLanguage(AppLanguage::ja);
@@ -316,7 +316,7 @@ private slots:
     }
 
     void failedWrite_keepsLanguageForTheRun() {
-        PreferenceSandbox box;
+        Sandbox box;
         auto provider = loadedProvider(box);
         QVERIFY(QDir().mkpath(box.portableFile(StorageService::languageFileName)));
 

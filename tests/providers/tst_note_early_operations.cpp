@@ -3,7 +3,7 @@
 // during the load leaves the data file as it was.
 
 #include "future_wait.h"
-#include "tst_note_fixture.h"
+#include "note_sandbox.h"
 
 #include <QPromise>
 #include <QTimer>
@@ -125,7 +125,8 @@ void NoteEarlyOperationsTest::operationsDuringLoad_waitAndAreReplayedInOrder() {
 
         QString createdId;
         const QFuture<bool> answer = c.act(store, createdId);
-        QTest::qWait(20); // the event loop runs; nothing may be written meanwhile
+        // What the operation queued runs; the load is held at the gate, so nothing may be written.
+        QCoreApplication::processEvents();
         QVERIFY2(NoteSandbox::readBytes(sandbox.dataPath()) == before, name);
         QVERIFY2(!store.isLoaded(), name);
         if (answer.isValid())

@@ -1,6 +1,6 @@
 // The note store's folder operations, locks and password check values.
 
-#include "tst_note_fixture.h"
+#include "note_sandbox.h"
 
 #include <QCryptographicHash>
 #include <QSignalSpy>
@@ -117,7 +117,8 @@ private slots:
         QCOMPARE(changed.count(), unlocked ? 1 : 0);
         if (id == "f2")
             QCOMPARE(store->isFolderLocked("f2"), !unlocked);
-        QTest::qWait(50);
+        // A write asked for (at once or after the pause) would be on disk and counted after the flush.
+        QVERIFY(store->flush());
         QCOMPARE(saved.count(), 0);
     }
 
@@ -156,7 +157,8 @@ private slots:
         QCOMPARE(store->selectedNoteId().has_value(), !selectionCleared);
         // Either way the note of the locked folder is no longer open.
         QVERIFY(!store->selectedNote());
-        QTest::qWait(50);
+        // A write asked for (at once or after the pause) would be on disk and counted after the flush.
+        QVERIFY(store->flush());
         QCOMPARE(saved.count(), 0);
     }
 

@@ -1,7 +1,7 @@
 // When the note store keeps a version of a note in the history, and bringing back a note deleted
 // permanently.
 
-#include "tst_note_fixture.h"
+#include "note_sandbox.h"
 
 #include "providers/note_history.h"
 
@@ -92,7 +92,7 @@ private slots:
             else if (step.startsWith("title:"))
                 store->updateNoteTitle("n1", arg);
             else if (step == "wait")
-                QTest::qWait(kPauseMs * 2);
+                QTest::qWait(kPauseMs * 2); // the user leaves the note alone for longer than the history's pause
             else if (step == "delete")
                 QVERIFY(resultOf(store->permanentlyDeleteNote("n1")));
             else if (step == "trash")

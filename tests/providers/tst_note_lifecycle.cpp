@@ -1,8 +1,9 @@
 // The note store's start (load, seed, renumber, daily backup), its two kinds of save with the save
 // indicator, failed saves and their retry, the flush before quitting, and whole-database export and import.
 
-#include "tst_note_fixture.h"
+#include "note_sandbox.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -211,7 +212,8 @@ private slots:
         QCOMPARE(saved.first().first().toBool(), true);
         QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::saved);
         QCOMPARE(findNote(sandbox.readData()->notes, "n1")->content, text);
-        QTest::qWait(700);
+        // No second save waits.
+        QVERIFY(store->flush());
         QCOMPARE(saved.count(), 1);
     }
 
@@ -243,7 +245,11 @@ private slots:
         // Checked without returning to the event loop: the write is on disk now.
         QCOMPARE(findNote(sandbox.readData()->notes, "n1")->content, QString("last words"));
         QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::saved);
-        QTest::qWait(700);
+        // Nothing is left waiting that could write again or change the status.
+        QSignalSpy later(store.get(), &NoteProvider::saveFinished);
+        QVERIFY(store->flush());
+        QCoreApplication::processEvents();
+        QCOMPARE(later.count(), 0);
         QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::saved);
     }
 
@@ -261,9 +267,11 @@ private slots:
     // --- Large databases ----------------------------------------------------------------------------------
 
     // The sample database, taken as large, with edits written at most every `intervalMs`.
-    static std::unique_ptr<NoteProvider> startLarge(NoteSandbox& sandbox, int intervalMs) {
+    static std::unique_ptr<NoteProvider> startLarge(NoteSandbox& sandbox, int intervalMs,
+                                                    int debounceMs = NoteProvider::saveDebounceMs) {
         sandbox.writeData(sampleDatabase());
         NoteProvider::Seams seams;
+        seams.saveDebounceMs = debounceMs;
         // Well below its size, so that it stays large as edits shorten it.
         seams.largeDatabaseBytes = QFileInfo(sandbox.dataPath()).size() / 2;
         seams.largeSaveIntervalMs = intervalMs;
@@ -275,19 +283,22 @@ private slots:
 
     void largeDatabase_pausesInTypingDoNotRewriteIt() {
         NoteSandbox sandbox;
-        auto store = startLarge(sandbox, 60000);
+        // The pause after which a small database is written, shortened: the typing below pauses for longer.
+        const int pauseMs = 40;
+        auto store = startLarge(sandbox, 60000, pauseMs);
         QVERIFY(store);
         QVERIFY(store->isLargeDatabase());
         QSignalSpy saved(store.get(), &NoteProvider::saveFinished);
-        // Each pause would have written a small database.
+        // Each pause would have written a small database. The waits play the typing: keystrokes close
+        // together, then a pause well past the save pause, which a small database would have been written in.
         QString text;
         for (const char* word : {"one ", "two ", "three ", "four "}) {
             for (const QChar c : QString::fromLatin1(word)) {
                 text += c;
                 store->updateNoteContent("n1", text);
-                QTest::qWait(50);
+                QTest::qWait(5);
             }
-            QTest::qWait(700);
+            QTest::qWait(3 * pauseMs);
             QCOMPARE(store->autoSaveStatus(), AutoSaveStatus::saving);
         }
         QCOMPARE(saved.count(), 0);
@@ -303,7 +314,8 @@ private slots:
         auto store = startLarge(sandbox, interval);
         QVERIFY(store);
         QSignalSpy saved(store.get(), &NoteProvider::saveFinished);
-        // Keystrokes 100 ms apart: never the pause a small database waits for, yet the typing is written.
+        // Keystrokes 100 ms apart (the waits play the typing): never the pause a small database waits for,
+        // yet the typing is written.
         QElapsedTimer typing;
         typing.start();
         QString text;
@@ -358,7 +370,9 @@ private slots:
     void failedDebouncedSave_isReportedAndRetriedUntilWritten() {
         NoteSandbox sandbox;
         sandbox.writeData(sampleDatabase());
-        auto store = sandbox.start();
+        NoteProvider::Seams seams;
+        seams.saveRetryMs = 300; // tried again often, so that the test sees several tries soon
+        auto store = sandbox.start(seams);
         QVERIFY(store);
         QVERIFY(sandbox.breakWorkDir());
         QSignalSpy saved(store.get(), &NoteProvider::saveFinished);
@@ -377,7 +391,8 @@ private slots:
         QCOMPARE(saved.last().first().toBool(), true);
         QCOMPARE(findNote(sandbox.readData()->notes, "n1")->content, QString("unsaved edit"));
         const int writes = saved.count();
-        QTest::qWait(2500);
+        // No retry is left waiting: a flush would write it.
+        QVERIFY(store->flush());
         QCOMPARE(saved.count(), writes);
     }
 
@@ -512,10 +527,10 @@ private slots:
         const QByteArray before = sandbox.readBytes(sandbox.dataPath());
         QSignalSpy changed(store.get(), &NoteProvider::changed);
         QVERIFY(!resultOf(store->importData()));
-        QCOMPARE(sandbox.dialogs.asked, 1);
+        QCOMPARE(sandbox.dialogs.asked(), 1);
         QCOMPARE(changed.count(), 0);
         QCOMPARE(store->allNotes().size(), 7);
-        QTest::qWait(100);
+        QVERIFY(store->flush());
         QCOMPARE(sandbox.readBytes(sandbox.dataPath()), before);
     }
 };

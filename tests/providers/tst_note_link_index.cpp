@@ -1,7 +1,7 @@
 // Resolving links between notes, completing titles and the notes that link to a note, as the store changes.
 
 #include "providers/note_link_index.h"
-#include "tst_note_fixture.h"
+#include "note_sandbox.h"
 
 #include <QSignalSpy>
 

@@ -1,7 +1,8 @@
 // The note store's operations on notes: effects, selection rules, kind of save, unknown ids.
 
-#include "tst_note_fixture.h"
+#include "note_sandbox.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <functional>
@@ -400,7 +401,9 @@ private slots:
         QSignalSpy changed(store.get(), &NoteProvider::changed);
         QSignalSpy saved(store.get(), &NoteProvider::saveFinished);
         action(*store);
-        QTest::qWait(700);
+        // Whatever the action asked for, at once or after the pause, is written and told after these.
+        QVERIFY(store->flush());
+        QCoreApplication::processEvents();
         QCOMPARE(changed.count(), 0);
         QCOMPARE(saved.count(), 0);
         QCOMPARE(store->allNotes(), notesBefore);

@@ -1,7 +1,7 @@
 // The store notices another computer's version of the data file (brought by a file-sync tool), merges it
 // note by note into memory and writes the result back.
 
-#include "tst_note_fixture.h"
+#include "note_sandbox.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The store keeps its current view between reads and moves single rows as notes change; the view it hands
 // out must always equal the one made from scratch by the view rules.
 
-#include "tst_note_fixture.h"
+#include "note_sandbox.h"
 
 #include <QSet>
 
@@ -41,8 +41,9 @@ QSet<QString> expectedMembers(const NoteProvider& store) {
             listed = note.folderId == selected && !inTrash;
         if (listed && searching) {
             bool found = note.title.toLower().contains(pattern) || note.content.toLower().contains(pattern);
+            // A tag is searched as its badge shows it, behind a number sign.
             for (const QString& tag : note.tags)
-                found = found || tag.toLower().contains(pattern);
+                found = found || (u'#' + tag).toLower().contains(pattern);
             listed = found;
         }
         if (listed)
@@ -171,12 +172,12 @@ void NoteViewCacheTest::everyOperation_leavesTheViewAsTheRulesMakeIt() {
     const QList<NoteSortOrder> orders = {NoteSortOrder::manual,   NoteSortOrder::updatedAtDesc,
                                          NoteSortOrder::updatedAtAsc, NoteSortOrder::titleAsc,
                                          NoteSortOrder::titleDesc, NoteSortOrder::createdAtDesc};
-    // Every view in every order, searched or not (alternately, to keep the number of stores down).
+    // Every view in every order, searched in text and tags or not (in turn, to keep the number of stores down).
     int combination = 0;
     for (const QString& view : views) {
         for (NoteSortOrder order : orders) {
             {
-                const QString search = ++combination % 2 ? QStringLiteral("pl") : QString();
+                const QString search = QStringList{QString(), QStringLiteral("pl"), QStringLiteral("#pl")}[++combination % 3];
                 NoteSandbox sandbox;
                 sandbox.writeData(sampleDatabase());
                 auto store = sandbox.start();

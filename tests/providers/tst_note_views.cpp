@@ -1,6 +1,6 @@
 // The note store's views, lock rules, search, sort orders and selection rules.
 
-#include "tst_note_fixture.h"
+#include "note_sandbox.h"
 
 #include "providers/stored_note.h"
 
@@ -145,11 +145,11 @@ private slots:
     }
 
     // The store searches cached lower-case forms (the contents as UTF-8); the results must be exactly those
-    // of lower-casing title, content and tags on the spot.
+    // of lower-casing title, content and "#tag" on the spot.
     void search_matchesThePlainDefinition() {
         // NUL separates the fields of the cached search text, so it must still be found only inside one.
         const QStringList pieces{"a", "B", "ab", " ",       "\n", "Ä", "ä",  "日本",           "語", "🚀", "İ",
-                                 "ß", "x", "é",  "E\u0301", "\t", "q", "QQ", QString(QChar(0))};
+                                 "ß", "x", "é",  "E\u0301", "\t", "q", "QQ", QString(QChar(0)), "#"};
         QRandomGenerator random(7);
         const auto text = [&](int maxPieces) {
             QString result;
@@ -188,8 +188,9 @@ private slots:
             QStringList expected;
             for (const Note& note : all) {
                 bool hit = note.title.toLower().contains(pattern) || note.content.toLower().contains(pattern);
+                // A tag is searched as its badge shows it, behind a number sign.
                 for (const QString& tag : note.tags)
-                    hit = hit || tag.toLower().contains(pattern);
+                    hit = hit || (u'#' + tag).toLower().contains(pattern);
                 if (hit)
                     expected << note.id;
             }
@@ -435,7 +436,7 @@ private slots:
         store->setSortOrder(NoteSortOrder::titleAsc);
         QCOMPARE(store->sortOrder(), NoteSortOrder::titleAsc);
         QCOMPARE(changed.count(), 1);
-        QTest::qWait(50);
+        QVERIFY(store->flush());
         QCOMPARE(saved.count(), 0);
     }
 };

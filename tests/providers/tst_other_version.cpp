@@ -1,5 +1,5 @@
+#include "note_sandbox.h"
 #include "providers/note_sync.h"
-#include "tst_note_fixture.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 #include "future_wait.h"
-#include "preference_sandbox.h"
 #include "providers/locale_provider.h"
 #include "providers/settings_provider.h"
 #include "providers/theme_provider.h"
+#include "sandbox.h"
 #include "test_thread.h"
 
 #include <QSignalSpy>
@@ -16,7 +16,7 @@ namespace {
 const QByteArray defaultSettingsJson =
     R"({"noteCardStyle":"detailed","defaultViewMode":"edit","storageMode":"portable"})";
 
-template <typename Provider> std::unique_ptr<Provider> loaded(PreferenceSandbox& box) {
+template <typename Provider> std::unique_ptr<Provider> loaded(Sandbox& box) {
     auto provider = std::make_unique<Provider>(box.storage());
     if (!provider->isLoaded())
         QSignalSpy(provider.get(), &Provider::loaded).wait(5000);
@@ -63,9 +63,9 @@ private slots:
         QFETCH(NoteCardStyle, expectedStyle);
         QFETCH(DefaultViewMode, expectedView);
 
-        PreferenceSandbox box;
+        Sandbox box;
         if (!content.isEmpty())
-            PreferenceSandbox::write(box.portableFile(StorageService::settingsFileName), content);
+            Sandbox::writeBytes(box.portableFile(StorageService::settingsFileName), content);
 
         SettingsProvider provider(box.storage());
         QSignalSpy changed(&provider, &SettingsProvider::changed);
@@ -83,13 +83,13 @@ private slots:
     }
 
     void load_takesModeFromConfigurationNotSettingsFile() {
-        PreferenceSandbox box;
-        PreferenceSandbox::write(box.supportDir() + u'/' + StorageService::configFileName,
+        Sandbox box;
+        Sandbox::writeBytes(box.supportDir() + u'/' + StorageService::configFileName,
                                  R"({"storageMode":"appData"})");
-        PreferenceSandbox::write(box.supportDir() + u'/' + StorageService::settingsFileName,
+        Sandbox::writeBytes(box.supportDir() + u'/' + StorageService::settingsFileName,
                                  R"({"noteCardStyle":"compactTitleOnly","storageMode":"portable"})");
         // The portable directory's file must not be the one read.
-        PreferenceSandbox::write(box.portableFile(StorageService::settingsFileName),
+        Sandbox::writeBytes(box.portableFile(StorageService::settingsFileName),
                                  R"({"defaultViewMode":"preview","storageMode":"portable"})");
 
         auto provider = loaded<SettingsProvider>(box);
@@ -100,11 +100,11 @@ private slots:
     }
 
     void load_unusableWorkingDir_keepsDefaultsSilently() {
-        PreferenceSandbox box;
+        Sandbox box;
         // Files where both candidate directories should be: no working directory can be made.
         QVERIFY(QDir(box.paths.executable).removeRecursively());
-        PreferenceSandbox::write(box.paths.executable, "not a directory");
-        PreferenceSandbox::write(box.supportDir(), "not a directory");
+        Sandbox::writeBytes(box.paths.executable, "not a directory");
+        Sandbox::writeBytes(box.supportDir(), "not a directory");
 
         SettingsProvider provider(box.storage());
         QSignalSpy changed(&provider, &SettingsProvider::changed);
@@ -117,7 +117,7 @@ private slots:
     }
 
     void firstStartWithoutChanges_createsNoPreferenceFiles() {
-        PreferenceSandbox box;
+        Sandbox box;
         auto settings = loaded<SettingsProvider>(box);
         auto theme = loaded<ThemeProvider>(box);
         auto locale = loaded<LocaleProvider>(box);
@@ -128,16 +128,16 @@ private slots:
     }
 
     void spellCheckDictionary_writtenOnlyWhenChosen_missingMeansFollowLanguage() {
-        PreferenceSandbox box;
+        Sandbox box;
         const QString file = box.portableFile(StorageService::settingsFileName);
-        PreferenceSandbox::write(file, defaultSettingsJson);
+        Sandbox::writeBytes(file, defaultSettingsJson);
         auto provider = loaded<SettingsProvider>(box);
         QCOMPARE(provider->spellCheckDictionary(), SettingsProvider::followLanguage);
 
         provider->setSpellCheckDictionary(SettingsProvider::spellCheckOff);
         QVERIFY(waitForFuture(provider->lastWrite()));
         QCOMPARE(
-            PreferenceSandbox::read(file),
+            Sandbox::readBytes(file),
             QByteArray(R"({"noteCardStyle":"detailed","defaultViewMode":"edit","storageMode":"portable",)"
                        R"("spellCheckDictionary":"off"})"));
         provider->setSpellCheckDictionary(QStringLiteral("en_GB"));
@@ -148,11 +148,11 @@ private slots:
 
         provider->setSpellCheckDictionary(SettingsProvider::followLanguage);
         QVERIFY(waitForFuture(provider->lastWrite()));
-        QCOMPARE(PreferenceSandbox::read(file), defaultSettingsJson);
+        QCOMPARE(Sandbox::readBytes(file), defaultSettingsJson);
     }
 
     void setters_writeAllSettingsInOrder() {
-        PreferenceSandbox box;
+        Sandbox box;
         auto provider = loaded<SettingsProvider>(box);
         QSignalSpy changed(provider.get(), &SettingsProvider::changed);
         const QString file = box.portableFile(StorageService::settingsFileName);
@@ -163,7 +163,7 @@ private slots:
         QVERIFY(waitForFuture(provider->lastWrite()));
         QVERIFY(provider->lastWrite().result());
         QCOMPARE(
-            PreferenceSandbox::read(file),
+            Sandbox::readBytes(file),
             QByteArray(
                 R"({"noteCardStyle":"compactTitleOnly","defaultViewMode":"edit","storageMode":"portable"})"));
 
@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(changed.count(), 2);
         QVERIFY(waitForFuture(provider->lastWrite()));
         QCOMPARE(
-            PreferenceSandbox::read(file),
+            Sandbox::readBytes(file),
             QByteArray(
                 R"({"noteCardStyle":"compactTitleOnly","defaultViewMode":"preview","storageMode":"portable"})"));
 
@@ -179,13 +179,13 @@ private slots:
         provider->setDefaultViewMode(DefaultViewMode::edit);
         QCOMPARE(changed.count(), 4);
         QVERIFY(waitForFuture(provider->lastWrite()));
-        QCOMPARE(PreferenceSandbox::read(file), defaultSettingsJson);
+        QCOMPARE(Sandbox::readBytes(file), defaultSettingsJson);
     }
 
     void settingCurrentValue_writesNothing() {
-        PreferenceSandbox box;
+        Sandbox box;
         const QString file = box.portableFile(StorageService::settingsFileName);
-        PreferenceSandbox::write(file, R"({"noteCardStyle":"compactTitleOnly","defaultViewMode":"preview"})");
+        Sandbox::writeBytes(file, R"({"noteCardStyle":"compactTitleOnly","defaultViewMode":"preview"})");
         auto provider = loaded<SettingsProvider>(box);
         QSignalSpy changed(provider.get(), &SettingsProvider::changed);
         QSignalSpy written(provider.get(), &SettingsProvider::written);
@@ -196,12 +196,12 @@ private slots:
         // The store's destruction waits for every queued write, so an unwanted one would show on disk.
         provider.reset();
         QCOMPARE(written.count(), 0);
-        QCOMPARE(PreferenceSandbox::read(file),
+        QCOMPARE(Sandbox::readBytes(file),
                  QByteArray(R"({"noteCardStyle":"compactTitleOnly","defaultViewMode":"preview"})"));
     }
 
     void setStorageMode_currentMode_answersTrueAtOnce() {
-        PreferenceSandbox box;
+        Sandbox box;
         auto provider = loaded<SettingsProvider>(box);
         QSignalSpy changed(provider.get(), &SettingsProvider::changed);
 
@@ -216,8 +216,8 @@ private slots:
     }
 
     void setStorageMode_switch_marksBusyAndWritesSettingsInNewDirectory() {
-        PreferenceSandbox box;
-        PreferenceSandbox::write(box.portableFile(StorageService::themeFileName), R"({"themeMode":"light"})");
+        Sandbox box;
+        Sandbox::writeBytes(box.portableFile(StorageService::themeFileName), R"({"themeMode":"light"})");
         auto provider = loaded<SettingsProvider>(box);
         provider->setNoteCardStyle(NoteCardStyle::compactTitleOnly);
         QList<bool> busyWhenNotified;
@@ -238,14 +238,14 @@ private slots:
         QCOMPARE(provider->storageMode(), StorageMode::appData);
         QCOMPARE(QDir(provider->workingDirPath()), QDir(box.supportDir()));
         QCOMPARE(
-            PreferenceSandbox::read(box.supportDir() + u'/' + StorageService::settingsFileName),
+            Sandbox::readBytes(box.supportDir() + u'/' + StorageService::settingsFileName),
             QByteArray(
                 R"({"noteCardStyle":"compactTitleOnly","defaultViewMode":"edit","storageMode":"appData"})"));
-        QCOMPARE(PreferenceSandbox::read(box.supportDir() + u'/' + StorageService::themeFileName),
+        QCOMPARE(Sandbox::readBytes(box.supportDir() + u'/' + StorageService::themeFileName),
                  QByteArray(R"({"themeMode":"light"})"));
         // The old directory keeps its own record.
         QCOMPARE(
-            PreferenceSandbox::read(box.portableFile(StorageService::settingsFileName)),
+            Sandbox::readBytes(box.portableFile(StorageService::settingsFileName)),
             QByteArray(
                 R"({"noteCardStyle":"compactTitleOnly","defaultViewMode":"edit","storageMode":"portable"})"));
 
@@ -253,7 +253,7 @@ private slots:
         provider->setDefaultViewMode(DefaultViewMode::preview);
         QVERIFY(waitForFuture(provider->lastWrite()));
         QCOMPARE(
-            PreferenceSandbox::read(box.supportDir() + u'/' + StorageService::settingsFileName),
+            Sandbox::readBytes(box.supportDir() + u'/' + StorageService::settingsFileName),
             QByteArray(
                 R"({"noteCardStyle":"compactTitleOnly","defaultViewMode":"preview","storageMode":"appData"})"));
         QVERIFY(provider->setStorageMode(StorageMode::appData).isFinished());
@@ -267,7 +267,7 @@ private slots:
     }
 
     void setStorageMode_beforeLoadArrives_endsInRequestedMode() {
-        PreferenceSandbox box;
+        Sandbox box;
         SettingsProvider provider(box.storage());
         QFuture<bool> answer = provider.setStorageMode(StorageMode::appData);
         QTRY_VERIFY(answer.isFinished());
@@ -277,14 +277,14 @@ private slots:
         QCOMPARE(provider.storageMode(), StorageMode::appData);
         QCOMPARE(QDir(provider.workingDirPath()), QDir(box.supportDir()));
         QCOMPARE(
-            PreferenceSandbox::read(box.supportDir() + u'/' + StorageService::settingsFileName),
+            Sandbox::readBytes(box.supportDir() + u'/' + StorageService::settingsFileName),
             QByteArray(R"({"noteCardStyle":"detailed","defaultViewMode":"edit","storageMode":"appData"})"));
     }
 
     void setStorageMode_failure_answersFalseAndKeepsFields() {
-        PreferenceSandbox box;
+        Sandbox box;
         // A file where the application-support directory should be: the target cannot be made.
-        PreferenceSandbox::write(box.supportDir(), "not a directory");
+        Sandbox::writeBytes(box.supportDir(), "not a directory");
         auto provider = loaded<SettingsProvider>(box);
         const QString dirBefore = provider->workingDirPath();
         QList<bool> busyWhenNotified;
@@ -304,7 +304,7 @@ private slots:
     }
 
     void openWorkingFolder_opensWorkingDirectory() {
-        PreferenceSandbox box;
+        Sandbox box;
         auto provider = loaded<SettingsProvider>(box);
         QFuture<void> done = provider->openWorkingFolder();
         QTRY_VERIFY(done.isFinished());
@@ -317,13 +317,13 @@ private slots:
     // A change made while the saved values are still being read (a slow disk at start-up) applies to them
     // once they are in force: it never works on the defaults, and its write never lands before the load.
     void changesDuringSlowLoad_applyToTheSavedValues() {
-        PreferenceSandbox box;
+        Sandbox box;
         const QString themeFile = box.portableFile(StorageService::themeFileName);
         const QString languageFile = box.portableFile(StorageService::languageFileName);
         const QString settingsFile = box.portableFile(StorageService::settingsFileName);
-        PreferenceSandbox::write(themeFile, R"({"themeMode":"light"})");
-        PreferenceSandbox::write(languageFile, R"({"language":"en"})");
-        PreferenceSandbox::write(settingsFile, R"({"noteCardStyle":"detailed","defaultViewMode":"preview"})");
+        Sandbox::writeBytes(themeFile, R"({"themeMode":"light"})");
+        Sandbox::writeBytes(languageFile, R"({"language":"en"})");
+        Sandbox::writeBytes(settingsFile, R"({"noteCardStyle":"detailed","defaultViewMode":"preview"})");
 
         box.paths.hold();
         ThemeProvider theme(box.storage());
@@ -337,13 +337,13 @@ private slots:
         theme.toggleTheme();
         locale.setLanguage(AppLanguage::ja);
         settings.setNoteCardStyle(NoteCardStyle::compactTitleOnly);
-        // Nothing changes or is written while the load is held.
-        QTest::qWait(50);
+        // Nothing changes or is written while the load is held, whatever the event loop runs meanwhile.
+        QCoreApplication::processEvents();
         QVERIFY(!theme.isLoaded() && !locale.isLoaded() && !settings.isLoaded());
         QCOMPARE(theme.themeMode(), ThemeMode::dark);
         QCOMPARE(themeChanged.count(), 0);
         QCOMPARE(settings.noteCardStyle(), NoteCardStyle::detailed);
-        QCOMPARE(PreferenceSandbox::read(themeFile), QByteArray(R"({"themeMode":"light"})"));
+        QCOMPARE(Sandbox::readBytes(themeFile), QByteArray(R"({"themeMode":"light"})"));
         QVERIFY(!theme.lastWrite().isFinished());
 
         box.paths.release();
@@ -356,10 +356,10 @@ private slots:
         QTRY_VERIFY(theme.lastWrite().isFinished() && locale.lastWrite().isFinished() &&
                     settings.lastWrite().isFinished());
         QVERIFY(theme.lastWrite().result());
-        QCOMPARE(PreferenceSandbox::read(themeFile), QByteArray(R"({"themeMode":"dark"})"));
-        QCOMPARE(PreferenceSandbox::read(languageFile), QByteArray(R"({"language":"ja"})"));
+        QCOMPARE(Sandbox::readBytes(themeFile), QByteArray(R"({"themeMode":"dark"})"));
+        QCOMPARE(Sandbox::readBytes(languageFile), QByteArray(R"({"language":"ja"})"));
         QCOMPARE(
-            PreferenceSandbox::read(settingsFile),
+            Sandbox::readBytes(settingsFile),
             QByteArray(
                 R"({"noteCardStyle":"compactTitleOnly","defaultViewMode":"preview","storageMode":"portable"})"));
         QTRY_COMPARE(settingsWritten.count(), 1);
@@ -368,20 +368,20 @@ private slots:
     // Quitting while the load is held: the store waits for it, applies the change to the saved value and
     // writes it before it goes.
     void quitDuringSlowLoad_keepsTheChange() {
-        PreferenceSandbox box;
+        Sandbox box;
         const QString themeFile = box.portableFile(StorageService::themeFileName);
-        PreferenceSandbox::write(themeFile, R"({"themeMode":"light"})");
+        Sandbox::writeBytes(themeFile, R"({"themeMode":"light"})");
         box.paths.hold();
         auto theme = std::make_unique<ThemeProvider>(box.storage());
         QVERIFY(box.paths.waitForHeld());
         theme->toggleTheme();
         TestThread disk([&] {
-            QThread::msleep(100);
+            QThread::msleep(100); // gives the store's destructor time to start waiting for the load
             box.paths.release();
         });
         theme.reset();
         QVERIFY(disk.wait(5000));
-        QCOMPARE(PreferenceSandbox::read(themeFile), QByteArray(R"({"themeMode":"dark"})"));
+        QCOMPARE(Sandbox::readBytes(themeFile), QByteArray(R"({"themeMode":"dark"})"));
     }
 };
 

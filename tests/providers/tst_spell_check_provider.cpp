@@ -1,4 +1,4 @@
-#include "preference_sandbox.h"
+#include "sandbox.h"
 #include "providers/spell_check_provider.h"
 #include "test_dictionaries.h"
 
@@ -48,7 +48,7 @@ void SpellCheckProviderTest::resolve_followsLanguageChoiceAndWhatIsInstalled() {
     QFETCH(QString, choice);
     QFETCH(bool, japanese);
     QFETCH(QString, expected);
-    PreferenceSandbox box;
+    Sandbox box;
     const QString dir = box.tmp.filePath(QStringLiteral("dicts"));
     QDir().mkpath(dir);
     for (const QString& name : installed)
@@ -61,7 +61,7 @@ void SpellCheckProviderTest::resolve_followsLanguageChoiceAndWhatIsInstalled() {
 }
 
 void SpellCheckProviderTest::checking_misspelledSuggestionsAddAndIgnore() {
-    PreferenceSandbox box;
+    Sandbox box;
     const QString dir = box.tmp.filePath(QStringLiteral("dicts"));
     QVERIFY(writeTestDictionary(dir, QStringLiteral("en_US"), testEnglishWords()));
     SpellCheckProvider checker(box.storage(), {dir});
@@ -97,7 +97,7 @@ void SpellCheckProviderTest::checking_misspelledSuggestionsAddAndIgnore() {
 }
 
 void SpellCheckProviderTest::wordList_keptInTheWorkingDirectory_andReadWithTheDictionary() {
-    PreferenceSandbox box;
+    Sandbox box;
     const QString dir = box.tmp.filePath(QStringLiteral("dicts"));
     QVERIFY(writeTestDictionary(dir, QStringLiteral("en_US"), testEnglishWords()));
     {
@@ -111,10 +111,10 @@ void SpellCheckProviderTest::wordList_keptInTheWorkingDirectory_andReadWithTheDi
         checker.lastFileTask().waitForFinished();
     }
     const QString file = box.portableFile(StorageService::wordListFileName);
-    QCOMPARE(QString::fromUtf8(PreferenceSandbox::read(file)), QStringLiteral("Zeltrova\nnaïveté\n"));
+    QCOMPARE(QString::fromUtf8(Sandbox::readBytes(file)), QStringLiteral("Zeltrova\nnaïveté\n"));
 
     // A list edited by hand: blank lines and Windows line ends are no words.
-    PreferenceSandbox::write(file, QStringLiteral("Zeltrova\r\n\r\nnaïveté\r\n").toUtf8());
+    Sandbox::writeBytes(file, QStringLiteral("Zeltrova\r\n\r\nnaïveté\r\n").toUtf8());
     SpellCheckProvider again(box.storage(), {dir});
     again.choose(QString(), AppLanguage::en);
     QVERIFY(waitForDictionary(again));
@@ -125,7 +125,7 @@ void SpellCheckProviderTest::wordList_keptInTheWorkingDirectory_andReadWithTheDi
 }
 
 void SpellCheckProviderTest::noDictionaryInstalled_everyWordCountsAsCorrect() {
-    PreferenceSandbox box;
+    Sandbox box;
     SpellCheckProvider checker(box.storage(), {box.tmp.filePath(QStringLiteral("none"))});
     QSignalSpy changed(&checker, &SpellCheckProvider::dictionaryChanged);
     checker.choose(QString(), AppLanguage::en);

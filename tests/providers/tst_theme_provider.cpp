@@ -1,6 +1,6 @@
 #include "future_wait.h"
-#include "preference_sandbox.h"
 #include "providers/theme_provider.h"
+#include "sandbox.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -11,7 +11,7 @@ class TestThemeProvider : public QObject {
     Q_OBJECT
 
 private:
-    static std::unique_ptr<ThemeProvider> loadedProvider(PreferenceSandbox& box) {
+    static std::unique_ptr<ThemeProvider> loadedProvider(Sandbox& box) {
         auto provider = std::make_unique<ThemeProvider>(box.storage());
         if (!provider->isLoaded())
             QSignalSpy(provider.get(), &ThemeProvider::loaded).wait(5000);
@@ -21,7 +21,7 @@ private:
 private slots:
     // Another computer's theme arrives in the directory: taken, unless the theme was changed here since.
     void reload_takesAnotherComputersTheme() {
-        PreferenceSandbox box;
+        Sandbox box;
         auto provider = loadedProvider(box);
         QCOMPARE(provider->themeMode(), ThemeMode::dark);
         QSignalSpy changed(provider.get(), &ThemeProvider::changed);
@@ -31,7 +31,7 @@ private slots:
         QVERIFY(waitForFuture(provider->reloadFromDisk()));
         QCOMPARE(changed.size(), 0);
 
-        PreferenceSandbox::write(file, R"({"themeMode":"light"})");
+        Sandbox::writeBytes(file, R"({"themeMode":"light"})");
         QVERIFY(waitForFuture(provider->reloadFromDisk()));
         QCOMPARE(provider->themeMode(), ThemeMode::light);
         QCOMPARE(changed.size(), 1);
@@ -44,7 +44,7 @@ private slots:
         QCOMPARE(provider->themeMode(), ThemeMode::dark);
         QCOMPARE(changed.size(), 2);
         // Another computer's choice after that is taken.
-        PreferenceSandbox::write(file, R"({"themeMode":"light"})");
+        Sandbox::writeBytes(file, R"({"themeMode":"light"})");
         QVERIFY(waitForFuture(provider->reloadFromDisk()));
         QCOMPARE(provider->themeMode(), ThemeMode::light);
         QCOMPARE(changed.size(), 3);
@@ -77,10 +77,10 @@ private slots:
         QFETCH(ThemeMode, expectedMode);
         QFETCH(int, expectedNotifications);
 
-        PreferenceSandbox box;
+        Sandbox box;
         const QString file = box.portableFile(StorageService::themeFileName);
         if (fileExists)
-            PreferenceSandbox::write(file, content);
+            Sandbox::writeBytes(file, content);
 
         ThemeProvider provider(box.storage());
         QSignalSpy changed(&provider, &ThemeProvider::changed);
@@ -93,11 +93,11 @@ private slots:
         QCOMPARE(provider.accentColor(), QRgb(0xFF5E6AD2));
         // A damaged file is left for the next write to replace, never removed.
         QCOMPARE(QFileInfo::exists(file), fileExists);
-        QCOMPARE(PreferenceSandbox::read(file), content);
+        QCOMPARE(Sandbox::readBytes(file), content);
     }
 
     void toggleTwice_writesEachModeCompactly() {
-        PreferenceSandbox box;
+        Sandbox box;
         auto provider = loadedProvider(box);
         QSignalSpy changed(provider.get(), &ThemeProvider::changed);
         QSignalSpy written(provider.get(), &ThemeProvider::written);
@@ -111,13 +111,13 @@ private slots:
         QVERIFY(provider->lastWrite().result());
         // The answer finishes once the write has been taken in here, after written().
         QCOMPARE(written.count(), 1);
-        QCOMPARE(PreferenceSandbox::read(file), QByteArray(R"({"themeMode":"light"})"));
+        QCOMPARE(Sandbox::readBytes(file), QByteArray(R"({"themeMode":"light"})"));
 
         provider->toggleTheme();
         QCOMPARE(provider->themeMode(), ThemeMode::dark);
         QCOMPARE(changed.count(), 2);
         QVERIFY(waitForFuture(provider->lastWrite()));
-        QCOMPARE(PreferenceSandbox::read(file), QByteArray(R"({"themeMode":"dark"})"));
+        QCOMPARE(Sandbox::readBytes(file), QByteArray(R"({"themeMode":"dark"})"));
 
         QTRY_COMPARE(written.count(), 2);
         QCOMPARE(written.at(0).at(0).toBool(), true);
@@ -125,18 +125,18 @@ private slots:
     }
 
     void manyQueuedToggles_fileEndsWithLastMode() {
-        PreferenceSandbox box;
+        Sandbox box;
         auto provider = loadedProvider(box);
         for (int i = 0; i < 201; ++i)
             provider->toggleTheme();
         QCOMPARE(provider->themeMode(), ThemeMode::light);
         QVERIFY(waitForFuture(provider->lastWrite()));
-        QCOMPARE(PreferenceSandbox::read(box.portableFile(StorageService::themeFileName)),
+        QCOMPARE(Sandbox::readBytes(box.portableFile(StorageService::themeFileName)),
                  QByteArray(R"({"themeMode":"light"})"));
     }
 
     void restart_keepsModeButNotAccent() {
-        PreferenceSandbox box;
+        Sandbox box;
         {
             auto provider = loadedProvider(box);
             QSignalSpy changed(provider.get(), &ThemeProvider::changed);
@@ -155,7 +155,7 @@ private slots:
     }
 
     void failedWrite_keepsNewModeForTheRun() {
-        PreferenceSandbox box;
+        Sandbox box;
         auto provider = loadedProvider(box);
         // A directory where the file should be makes every write fail.
         QVERIFY(QDir().mkpath(box.portableFile(StorageService::themeFileName)));

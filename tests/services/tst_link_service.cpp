@@ -39,7 +39,7 @@ private slots:
         QFETCH(QStringList, failing);
         QFETCH(QStringList, opened);
         QFETCH(bool, result);
-        FakeSystemOpener opener;
+        RecordingOpener opener;
         opener.failing = failing;
         QCOMPARE(LinkService(&opener).openUrlOrPath(text), result);
         QCOMPARE(opener.opened, opened);

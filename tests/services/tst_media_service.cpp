@@ -1,3 +1,5 @@
+#include "sandbox.h"
+
 #include "services/media_service.h"
 #include "services/platform.h"
 #include "services/storage_mode_state.h"
@@ -6,37 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-class Paths final : public PlatformPaths {
-public:
-    QString support;
-    QString executable;
-    QString applicationSupportDir() const override { return support; }
-    QString executableDir() const override { return executable; }
-};
-
-class RecordingOpener final : public SystemOpener {
-public:
-    QStringList opened;
-    bool open(const QString& pathOrUrl) override {
-        opened << pathOrUrl;
-        return false;
-    }
-};
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class MediaServiceTest final : public QObject {
     Q_OBJECT
@@ -52,7 +23,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> m_tmp;
-    Paths m_paths;
+    TestPaths m_paths;
     StorageModeState m_state;
     RecordingOpener m_opener;
     MediaService service(qint64 ms) {
@@ -66,6 +37,7 @@ void MediaServiceTest::init() {
     m_paths.support = m_tmp->filePath(QStringLiteral("support"));
     m_paths.executable = m_tmp->filePath(QStringLiteral("app"));
     QDir().mkpath(m_paths.executable);
+    m_opener.succeeds = false;
 }
 
 void MediaServiceTest::imageFileName_data() {
@@ -86,19 +58,19 @@ void MediaServiceTest::imageFileName() {
 
 void MediaServiceTest::save_createsMediaFolderAndCopies() {
     const QString source = m_tmp->filePath(QStringLiteral("pic.png"));
-    QVERIFY(writeFile(source, "image bytes"));
+    QVERIFY(Sandbox::writeBytes(source, "image bytes"));
     QVERIFY(!QFileInfo::exists(mediaPath()));
     const std::optional<QString> copy = service(42).saveImageFile(source);
     QVERIFY(copy);
     QCOMPARE(*copy, QDir(mediaPath()).absoluteFilePath(QStringLiteral("img_42.png")));
-    QCOMPARE(readFile(*copy), QByteArray("image bytes"));
+    QCOMPARE(Sandbox::readBytes(*copy), QByteArray("image bytes"));
 }
 
 void MediaServiceTest::save_takenName_getsFreshNameAndKeepsEarlierImage() {
     const QString first = m_tmp->filePath(QStringLiteral("a.png"));
     const QString second = m_tmp->filePath(QStringLiteral("b.png"));
-    QVERIFY(writeFile(first, "first"));
-    QVERIFY(writeFile(second, "second"));
+    QVERIFY(Sandbox::writeBytes(first, "first"));
+    QVERIFY(Sandbox::writeBytes(second, "second"));
     const MediaService sameMillisecond = service(7);
     const std::optional<QString> a = sameMillisecond.saveImageFile(first);
     const std::optional<QString> b = sameMillisecond.saveImageFile(second);
@@ -107,8 +79,8 @@ void MediaServiceTest::save_takenName_getsFreshNameAndKeepsEarlierImage() {
     QCOMPARE(QFileInfo(*a).fileName(), QStringLiteral("img_7.png"));
     QCOMPARE(QFileInfo(*b).fileName(), QStringLiteral("img_7_2.png"));
     QCOMPARE(QFileInfo(*c).fileName(), QStringLiteral("img_7_3.png"));
-    QCOMPARE(readFile(*a), QByteArray("first"));
-    QCOMPARE(readFile(*b), QByteArray("second"));
+    QCOMPARE(Sandbox::readBytes(*a), QByteArray("first"));
+    QCOMPARE(Sandbox::readBytes(*b), QByteArray("second"));
 }
 
 void MediaServiceTest::save_failures_answerNothing() {
@@ -117,10 +89,10 @@ void MediaServiceTest::save_failures_answerNothing() {
     QVERIFY(!QFileInfo::exists(mediaPath() + QStringLiteral("/img_1.png")));
     // A file where the media folder belongs.
     const QString source = m_tmp->filePath(QStringLiteral("pic.png"));
-    QVERIFY(writeFile(source, "x"));
+    QVERIFY(Sandbox::writeBytes(source, "x"));
     QVERIFY(QDir().mkpath(m_paths.executable + QStringLiteral("/data")));
     QDir(mediaPath()).removeRecursively();
-    QVERIFY(writeFile(mediaPath(), "not a folder"));
+    QVERIFY(Sandbox::writeBytes(mediaPath(), "not a folder"));
     QVERIFY(!service(2).mediaDir());
     QVERIFY(!service(2).saveImageFile(source));
 }

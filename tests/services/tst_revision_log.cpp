@@ -1,6 +1,8 @@
 // The note history file: what goes in comes back per note, newest first; a file cut or damaged anywhere
 // gives back every readable entry; the age and size bounds; a process killed while appending.
 
+#include "sandbox.h"
+
 #include "services/revision_log.h"
 
 #include <QDir>
@@ -47,11 +49,6 @@ QStringList titles(const QList<NoteRevision>& revisions) {
     for (const NoteRevision& r : revisions)
         result.append(r.note.title);
     return result;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void writeAll(const QString& path, const QByteArray& bytes) {
@@ -120,7 +117,7 @@ private slots:
                 ends.append(log.sizeBytes());
             }
         }
-        QByteArray bytes = readAll(path);
+        QByteArray bytes = Sandbox::readBytes(path);
         if (damage.startsWith("cut:")) {
             bytes.truncate(ends[1] + damage.mid(4).toInt());
         } else if (damage.startsWith("flip:")) {
@@ -138,7 +135,7 @@ private slots:
                 RevisionLog log(other.path(), options());
                 QVERIFY(log.append({revision("a", 9), revision("a", 8)}));
             }
-            writeAll(indexPath, readAll(other.filePath(RevisionLog::indexFileName)));
+            writeAll(indexPath, Sandbox::readBytes(other.filePath(RevisionLog::indexFileName)));
         }
         writeAll(path, bytes);
 
@@ -149,7 +146,7 @@ private slots:
         QVERIFY(log.append({revision("a", 4)}));
         QCOMPARE(corruptedCopies(dir.path()).size(), keptAside ? 1 : 0);
         if (keptAside)
-            QCOMPARE(readAll(dir.filePath(corruptedCopies(dir.path()).first())), bytes);
+            QCOMPARE(Sandbox::readBytes(dir.filePath(corruptedCopies(dir.path()).first())), bytes);
         RevisionLog again(dir.path(), options());
         expected.prepend("a v4");
         QCOMPARE(titles(again.revisionsOf("a")), expected);

@@ -38,10 +38,10 @@ void TestStorageFaults::readOnlyWorkingDir_readsAndOnlyWritesFail() {
     Installation inst;
     const QString dataPath = inst.portableDir() + "/zeltrova_data.json";
     const AppData data = sampleData("the user's notes", 3);
-    QVERIFY(writeBytes(dataPath, data.toJson()));
-    QVERIFY(writeBytes(inst.portableDir() + "/zeltrova_theme.json", R"({"themeMode":"light"})"));
+    QVERIFY(Sandbox::writeBytes(dataPath, data.toJson()));
+    QVERIFY(Sandbox::writeBytes(inst.portableDir() + "/zeltrova_theme.json", R"({"themeMode":"light"})"));
     // No application-support directory can be made either (a file stands in its parent's place).
-    QVERIFY(writeBytes(inst.tmp.path() + "/home", "x"));
+    QVERIFY(Sandbox::writeBytes(inst.tmp.path() + "/home", "x"));
     QVERIFY(QFile::setPermissions(inst.portableDir(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
                                                           QFile::ExeOther));
 
@@ -61,7 +61,7 @@ void TestStorageFaults::readOnlyWorkingDir_readsAndOnlyWritesFail() {
     QFile::setPermissions(inst.portableDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!obeyed)
         QSKIP("Cannot make a directory unwritable for this process");
-    QCOMPARE(readAll(dataPath), data.toJson());
+    QCOMPARE(Sandbox::readBytes(dataPath), data.toJson());
 }
 
 // The user's data file in a portable folder that cannot be written (a stick remounted read-only, a folder
@@ -71,7 +71,7 @@ void TestStorageFaults::readOnlyPortableDirWithData_staysInUse() {
     Installation inst;
     const QString dataPath = inst.portableDir() + "/zeltrova_data.json";
     const AppData data = sampleData("the user's notes", 5);
-    QVERIFY(writeBytes(dataPath, data.toJson()));
+    QVERIFY(Sandbox::writeBytes(dataPath, data.toJson()));
     QVERIFY(QFile::setPermissions(inst.portableDir(), QFile::ReadOwner | QFile::ExeOwner));
 
     bool obeyed = false;
@@ -92,7 +92,7 @@ void TestStorageFaults::readOnlyPortableDirWithData_staysInUse() {
     if (!obeyed)
         QSKIP("Cannot make a directory unwritable for this process");
     QVERIFY(!QFileInfo::exists(inst.appSupportDir() + "/zeltrova_data.json"));
-    QCOMPARE(readAll(dataPath), data.toJson());
+    QCOMPARE(Sandbox::readBytes(dataPath), data.toJson());
 }
 
 namespace {
@@ -132,7 +132,7 @@ void TestStorageFaults::directorySyncUnsupported_saveSucceeds() {
     StorageService::setSyncFault(nullptr);
     QCOMPARE(answer, saved);
     if (saved)
-        QCOMPARE(readAll(dataPath), sampleData("second").toJson());
+        QCOMPARE(Sandbox::readBytes(dataPath), sampleData("second").toJson());
 }
 
 void TestStorageFaults::reads_refuseWhatIsNotASmallRegularFile_data() {
@@ -230,10 +230,12 @@ void TestStorageFaults::writesDuringSwitch_waitAndLandInNewDirectory() {
             service.saveData(sampleData("during the switch"));
     };
     TestThread writer([&] {
-        StorageService other(&inst.state, &inst.paths);
+        StorageService other(inst.state.get(), &inst.paths);
         write(other);
         written = true;
     });
+    // The writer's time to get through, were it not held back by the switch (a thread that stays blocked
+    // tells nothing a test could wait for).
     QTest::qWait(100);
     const bool wroteIntoCopiedDirectory = written;
     SwitchGate::proceed.release();
@@ -246,7 +248,7 @@ void TestStorageFaults::writesDuringSwitch_waitAndLandInNewDirectory() {
     QVERIFY(QFileInfo::exists(inst.appSupportDir() + "/" + file));
     QVERIFY(!QFileInfo::exists(inst.portableDir() + "/" + file) || file == StorageService::dataFileName);
     if (file == StorageService::dataFileName)
-        QCOMPARE(readAll(inst.appSupportDir() + "/" + file), sampleData("during the switch").toJson());
+        QCOMPARE(Sandbox::readBytes(inst.appSupportDir() + "/" + file), sampleData("during the switch").toJson());
 }
 
 void TestStorageFaults::repeatedSaves_writeWhatAFreshSerialisationWrites_data() {
@@ -270,7 +272,7 @@ void TestStorageFaults::repeatedSaves_writeWhatAFreshSerialisationWrites() {
     data.notes[3].content = QString::fromRawData(reinterpret_cast<const QChar*>(raw.data()), qsizetype(raw.size()));
 
     QVERIFY(inst.service.saveData(data));
-    QCOMPARE(readAll(dataPath), data.toJson());
+    QCOMPARE(Sandbox::readBytes(dataPath), data.toJson());
 
     if (change == "edit in place") {
         data.notes[0].content.append("\nmore");
@@ -295,10 +297,10 @@ void TestStorageFaults::repeatedSaves_writeWhatAFreshSerialisationWrites() {
         data.notes.append(added);
     }
     QVERIFY(inst.service.saveData(data));
-    QCOMPARE(readAll(dataPath), data.toJson());
+    QCOMPARE(Sandbox::readBytes(dataPath), data.toJson());
     // And once more without a change.
     QVERIFY(inst.service.saveData(data));
-    QCOMPARE(readAll(dataPath), data.toJson());
+    QCOMPARE(Sandbox::readBytes(dataPath), data.toJson());
 }
 
 QTEST_GUILESS_MAIN(TestStorageFaults)

@@ -68,12 +68,12 @@ void TestStorageLinks::plantedLinkAtTemporaryName_isNeverWrittenThrough() {
     const QString dir = inst.portableDir();
     const QString victim = inst.tmp.path() + "/victim.txt";
     const QByteArray victimBytes = "the user's own file, outside the data folder\n";
-    QVERIFY(writeBytes(victim, victimBytes));
+    QVERIFY(Sandbox::writeBytes(victim, victimBytes));
     QVERIFY(QDir().mkpath(QFileInfo(dir + '/' + written).absolutePath()));
     QVERIFY(QFile::link(victim, dir + '/' + written + ".tmp"));
 
     QVERIFY(write(inst.service));
-    QCOMPARE(readAll(victim), victimBytes);
+    QCOMPARE(Sandbox::readBytes(victim), victimBytes);
     const QFileInfo result(dir + '/' + written);
     QVERIFY(result.isFile() && !result.isSymLink());
     QVERIFY(result.size() > 0);
@@ -88,7 +88,7 @@ void TestStorageLinks::linkedDataFile_isSavedThroughTheLink() {
     const QString synced = inst.tmp.path() + "/Sync/notes/zeltrova_data.json";
     const QString link = dir + "/zeltrova_data.json";
     const AppData first = sampleData("first", 2);
-    QVERIFY(writeBytes(synced, first.toJson()));
+    QVERIFY(Sandbox::writeBytes(synced, first.toJson()));
     QVERIFY(QDir().mkpath(dir));
     QVERIFY(QFile::link(synced, link));
     // Kept private by its owner: the new versions stay so.
@@ -106,8 +106,8 @@ void TestStorageLinks::linkedDataFile_isSavedThroughTheLink() {
 
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFileInfo(link).symLinkTarget(), synced);
-    QCOMPARE(readAll(synced), third.toJson());
-    QCOMPARE(readAll(synced + ".bak"), second.toJson());
+    QCOMPARE(Sandbox::readBytes(synced), third.toJson());
+    QCOMPARE(Sandbox::readBytes(synced + ".bak"), second.toJson());
     QVERIFY(!(QFile::permissions(synced) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther)));
     QVERIFY(!QFileInfo::exists(synced + ".tmp"));
     QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
@@ -130,16 +130,16 @@ void TestStorageLinks::switchOntoAnotherDataFile_keepsItFirst() {
     Installation inst;
     const QByteArray users = sampleData("the user's notes", 5).toJson();
     const QByteArray seeded = sameBytes ? users : sampleData("seeded elsewhere", 3).toJson();
-    QVERIFY(writeBytes(inst.portableDir() + "/zeltrova_data.json", users));
-    QVERIFY(writeBytes(inst.configPath(), R"({"storageMode":"appData"})"));
+    QVERIFY(Sandbox::writeBytes(inst.portableDir() + "/zeltrova_data.json", users));
+    QVERIFY(Sandbox::writeBytes(inst.configPath(), R"({"storageMode":"appData"})"));
     if (sourceHasData)
-        QVERIFY(writeBytes(inst.appSupportDir() + "/zeltrova_data.json", seeded));
+        QVERIFY(Sandbox::writeBytes(inst.appSupportDir() + "/zeltrova_data.json", seeded));
 
     QString kept;
     QVERIFY(inst.service.switchStorageMode(StorageMode::portable, &kept));
     QCOMPARE(inst.service.activeStorageMode(), StorageMode::portable);
     if (sourceHasData)
-        QCOMPARE(readAll(inst.portableDir() + "/zeltrova_data.json"), seeded);
+        QCOMPARE(Sandbox::readBytes(inst.portableDir() + "/zeltrova_data.json"), seeded);
     const QStringList copies = keptCopies(inst.portableDir());
     if (sameBytes) {
         QVERIFY(kept.isEmpty());
@@ -151,16 +151,16 @@ void TestStorageLinks::switchOntoAnotherDataFile_keepsItFirst() {
     const QString stamp = QDate::currentDate().toString("yyyy-MM-dd");
     QVERIFY2(copies.first().startsWith("zeltrova_data_" + stamp + "_") && copies.first().endsWith(".json"),
              qPrintable(copies.first()));
-    QCOMPARE(readAll(kept), users);
+    QCOMPARE(Sandbox::readBytes(kept), users);
 
     // Pruning the daily backups never takes it, however many there are.
     for (int day = 1; day <= 9; ++day)
         QVERIFY(
-            writeBytes(inst.portableDir() +
+            Sandbox::writeBytes(inst.portableDir() +
                            QString("/backups/zeltrova_backup_2020-01-%1.json").arg(day, 2, 10, QChar('0')),
                        "{}"));
     inst.service.performDailyBackup(sampleData("today"));
-    QCOMPARE(readAll(kept), users);
+    QCOMPARE(Sandbox::readBytes(kept), users);
 }
 
 // A target data file kept as a link is replaced where it points, and its earlier content is kept.
@@ -168,29 +168,29 @@ void TestStorageLinks::switchOntoLinkedDataFile_writesThroughTheLink() {
     Installation inst;
     const QString synced = inst.tmp.path() + "/Sync/zeltrova_data.json";
     const QByteArray before = sampleData("in the synced folder", 2).toJson();
-    QVERIFY(writeBytes(synced, before));
+    QVERIFY(Sandbox::writeBytes(synced, before));
     QVERIFY(QDir().mkpath(inst.appSupportDir()));
     QVERIFY(QFile::link(synced, inst.appSupportDir() + "/zeltrova_data.json"));
     const QByteArray moved = sampleData("moved", 1).toJson();
-    QVERIFY(writeBytes(inst.portableDir() + "/zeltrova_data.json", moved));
+    QVERIFY(Sandbox::writeBytes(inst.portableDir() + "/zeltrova_data.json", moved));
 
     QString kept;
     QVERIFY(inst.service.switchStorageMode(StorageMode::appData, &kept));
     QVERIFY(QFileInfo(inst.appSupportDir() + "/zeltrova_data.json").isSymLink());
-    QCOMPARE(readAll(synced), moved);
-    QCOMPARE(readAll(kept), before);
+    QCOMPARE(Sandbox::readBytes(synced), moved);
+    QCOMPARE(Sandbox::readBytes(kept), before);
 }
 
 void TestStorageLinks::countNotesForSwitch_readsBothDataFiles() {
     Installation inst;
-    QVERIFY(writeBytes(inst.portableDir() + "/zeltrova_data.json", sampleData("here", 3).toJson()));
+    QVERIFY(Sandbox::writeBytes(inst.portableDir() + "/zeltrova_data.json", sampleData("here", 3).toJson()));
     StorageService::NoteCounts counts = inst.service.countNotesForSwitch(StorageMode::appData);
     QCOMPARE(counts.current, 3);
     QCOMPARE(counts.target, -1);
-    QVERIFY(writeBytes(inst.appSupportDir() + "/zeltrova_data.json", sampleData("there", 5).toJson()));
+    QVERIFY(Sandbox::writeBytes(inst.appSupportDir() + "/zeltrova_data.json", sampleData("there", 5).toJson()));
     counts = inst.service.countNotesForSwitch(StorageMode::appData);
     QCOMPARE(counts.target, 5);
-    QVERIFY(writeBytes(inst.appSupportDir() + "/zeltrova_data.json", "{ damaged"));
+    QVERIFY(Sandbox::writeBytes(inst.appSupportDir() + "/zeltrova_data.json", "{ damaged"));
     QCOMPARE(inst.service.countNotesForSwitch(StorageMode::appData).target, -1);
 }
 

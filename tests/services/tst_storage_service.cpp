@@ -88,7 +88,7 @@ void TestStorageService::resolveStorageMode_readsConfigOnce() {
     QFETCH(bool, expectAppData);
     Installation inst;
     if (!config.isNull())
-        QVERIFY(writeBytes(inst.configPath(), config));
+        QVERIFY(Sandbox::writeBytes(inst.configPath(), config));
 
     const std::optional<QString> dir = inst.service.getWorkingDir();
     QVERIFY(dir);
@@ -97,15 +97,15 @@ void TestStorageService::resolveStorageMode_readsConfigOnce() {
     QCOMPARE(inst.service.activeStorageMode(), expectAppData ? StorageMode::appData : StorageMode::portable);
 
     // The configuration is consulted once per process: a later change has no effect on this run.
-    QVERIFY(writeBytes(inst.configPath(),
+    QVERIFY(Sandbox::writeBytes(inst.configPath(),
                        expectAppData ? R"({"storageMode":"portable"})" : R"({"storageMode":"appData"})"));
-    StorageService another(&inst.state, &inst.paths);
+    StorageService another(inst.state.get(), &inst.paths);
     QCOMPARE(another.getWorkingDir(), dir);
 }
 
 void TestStorageService::resolveStorageMode_lateCallerWaitsForResult() {
     Installation inst;
-    QVERIFY(writeBytes(inst.configPath(), R"({"storageMode":"appData"})"));
+    QVERIFY(Sandbox::writeBytes(inst.configPath(), R"({"storageMode":"appData"})"));
     // Holds the first application-support lookup until released, to catch a second caller mid-resolution.
     std::atomic<bool> blockFirstLookup = true;
     std::counting_semaphore<> lookupStarted{0};
@@ -124,11 +124,12 @@ void TestStorageService::resolveStorageMode_lateCallerWaitsForResult() {
 
     std::atomic<bool> secondDone = false;
     TestThread b([&] {
-        StorageService other(&inst.state, &inst.paths);
+        StorageService other(inst.state.get(), &inst.paths);
         second = other.getWorkingDir();
         secondDone = true;
     });
     // While the first resolution is held, the second caller must not go on with the initial mode.
+    // Time for the second caller to get through, were it not held back (it tells nothing while it waits).
     QTest::qWait(100);
     QVERIFY(!secondDone);
 
@@ -160,9 +161,9 @@ void TestStorageService::unusablePortableDir_fallsBackToAppSupport() {
             QDir(systemRoot).removeRecursively();
     });
     if (breakage == "fileAsDataDir") {
-        QVERIFY(writeBytes(inst.portableDir(), "not a directory"));
+        QVERIFY(Sandbox::writeBytes(inst.portableDir(), "not a directory"));
     } else if (breakage == "fileAsParent") {
-        QVERIFY(writeBytes(inst.tmp.path() + "/blocker", "x"));
+        QVERIFY(Sandbox::writeBytes(inst.tmp.path() + "/blocker", "x"));
         inst.paths.executable = inst.tmp.path() + "/blocker/bin";
     } else if (breakage == "systemInstall") {
         systemRoot = QStringLiteral("/opt/zeltrova-test-%1").arg(QCoreApplication::applicationPid());
@@ -200,7 +201,7 @@ void TestStorageService::getWorkingDir_recreatesDeletedDirectory() {
     QVERIFY(QDir(inst.portableDir()).removeRecursively());
 
     QVERIFY(inst.service.saveData(sampleData("second")));
-    QCOMPARE(readAll(inst.portableDir() + "/zeltrova_data.json"), sampleData("second").toJson());
+    QCOMPARE(Sandbox::readBytes(inst.portableDir() + "/zeltrova_data.json"), sampleData("second").toJson());
 }
 
 void TestStorageService::loadData_missingFile_answersNone() {
@@ -213,7 +214,7 @@ void TestStorageService::loadData_roundTripsSavedData() {
     Installation inst;
     const AppData data = sampleData("round trip", 3);
     QVERIFY(inst.service.saveData(data));
-    QCOMPARE(readAll(inst.portableDir() + "/zeltrova_data.json"), data.toJson());
+    QCOMPARE(Sandbox::readBytes(inst.portableDir() + "/zeltrova_data.json"), data.toJson());
 
     const std::optional<AppData> loaded = inst.service.loadData();
     QVERIFY(loaded);
@@ -238,7 +239,7 @@ void TestStorageService::loadCorruptFile_copiesItAside() {
     QFETCH(QByteArray, bytes);
     Installation inst;
     const QString dataPath = inst.portableDir() + "/zeltrova_data.json";
-    QVERIFY(writeBytes(dataPath, bytes));
+    QVERIFY(Sandbox::writeBytes(dataPath, bytes));
 
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     QVERIFY(!inst.service.loadData());
@@ -250,8 +251,8 @@ void TestStorageService::loadCorruptFile_copiesItAside() {
     const qint64 stamp = copies[0].mid(QString("zeltrova_data.json.corrupted_").size()).toLongLong(&isNumber);
     QVERIFY(isNumber);
     QVERIFY(stamp >= before && stamp <= after + 5);
-    QCOMPARE(readAll(inst.portableDir() + "/" + copies[0]), bytes);
-    QCOMPARE(readAll(dataPath), bytes);
+    QCOMPARE(Sandbox::readBytes(inst.portableDir() + "/" + copies[0]), bytes);
+    QCOMPARE(Sandbox::readBytes(dataPath), bytes);
 }
 
 void TestStorageService::loadData_directoryInPlaceOfFile_failsCleanly() {
@@ -311,20 +312,20 @@ void TestStorageService::saveData_keepsPreviousVersionAsBak() {
     QVERIFY(inst.service.saveData(first));
     QVERIFY(!QFileInfo::exists(dataPath + ".bak"));
     QVERIFY(inst.service.saveData(second));
-    QCOMPARE(readAll(dataPath + ".bak"), first.toJson());
-    QCOMPARE(readAll(dataPath), second.toJson());
+    QCOMPARE(Sandbox::readBytes(dataPath + ".bak"), first.toJson());
+    QCOMPARE(Sandbox::readBytes(dataPath), second.toJson());
     QVERIFY(inst.service.saveData(third));
-    QCOMPARE(readAll(dataPath + ".bak"), second.toJson());
-    QCOMPARE(readAll(dataPath), third.toJson());
+    QCOMPARE(Sandbox::readBytes(dataPath + ".bak"), second.toJson());
+    QCOMPARE(Sandbox::readBytes(dataPath), third.toJson());
     // The backup copy and the data file are separate files after each save.
     QVERIFY(QFileInfo(dataPath + ".bak").isFile());
     QVERIFY(!QFileInfo::exists(dataPath + ".tmp"));
 
     // A leftover temporary file of an interrupted save is overwritten, never read.
-    QVERIFY(writeBytes(dataPath + ".tmp", "garbage from a crash"));
+    QVERIFY(Sandbox::writeBytes(dataPath + ".tmp", "garbage from a crash"));
     QCOMPARE(inst.service.loadData()->toJson(), third.toJson());
     QVERIFY(inst.service.saveData(first));
-    QCOMPARE(readAll(dataPath), first.toJson());
+    QCOMPARE(Sandbox::readBytes(dataPath), first.toJson());
     QVERIFY(!QFileInfo::exists(dataPath + ".tmp"));
 }
 
@@ -332,12 +333,12 @@ void TestStorageService::saveData_failureLeavesDataFileUntouched() {
     Installation inst;
     const QString dataPath = inst.portableDir() + "/zeltrova_data.json";
     QVERIFY(inst.service.saveData(sampleData("kept")));
-    const QByteArray kept = readAll(dataPath);
+    const QByteArray kept = Sandbox::readBytes(dataPath);
 
     // A directory where the temporary file goes makes the write fail, also for root.
     QVERIFY(QDir().mkpath(dataPath + ".tmp"));
     QVERIFY(!inst.service.saveData(sampleData("lost")));
-    QCOMPARE(readAll(dataPath), kept);
+    QCOMPARE(Sandbox::readBytes(dataPath), kept);
     QVERIFY(!QFileInfo::exists(dataPath + ".bak"));
 }
 
@@ -352,7 +353,7 @@ void TestStorageService::saveData_concurrentSavesNeverInterleave() {
 
     std::atomic<int> failures = 0;
     auto writer = [&](const AppData& data) {
-        StorageService service(&inst.state, &inst.paths);
+        StorageService service(inst.state.get(), &inst.paths);
         for (int i = 0; i < 25; ++i) {
             if (!service.saveData(data))
                 ++failures;
@@ -364,9 +365,9 @@ void TestStorageService::saveData_concurrentSavesNeverInterleave() {
     QVERIFY(t2.wait(60000));
 
     QCOMPARE(failures.load(), 0);
-    const QByteArray final = readAll(dataPath);
+    const QByteArray final = Sandbox::readBytes(dataPath);
     QVERIFY(final == a || final == b);
-    const QByteArray bak = readAll(dataPath + ".bak");
+    const QByteArray bak = Sandbox::readBytes(dataPath + ".bak");
     QVERIFY(bak == a || bak == b);
     QVERIFY(!QFileInfo::exists(dataPath + ".tmp"));
 }
@@ -383,12 +384,12 @@ void TestStorageService::dailyBackup_writtenOncePerDay() {
     AppData morning = sampleData("morning");
     morning.version = "0.9.0"; // written as loaded, not as a fresh document
     inst.service.performDailyBackup(morning);
-    QCOMPARE(readAll(path), morning.toJson());
+    QCOMPARE(Sandbox::readBytes(path), morning.toJson());
 
     inst.service.performDailyBackup(sampleData("noon"));
     inst.service.performDailyBackup(sampleData("evening"));
     QCOMPARE(entriesOf(inst.portableDir() + "/backups"), QStringList{name});
-    QCOMPARE(readAll(path), morning.toJson());
+    QCOMPARE(Sandbox::readBytes(path), morning.toJson());
 }
 
 void TestStorageService::dailyBackup_prunesOldestByModificationTime() {
@@ -405,15 +406,15 @@ void TestStorageService::dailyBackup_prunesOldestByModificationTime() {
                                "oldest-but-one.json",
                                "z-oldest.json"};
     for (int i = 0; i < byAge.size(); ++i) {
-        QVERIFY(writeBytes(backups + "/" + byAge[i], "{}"));
+        QVERIFY(Sandbox::writeBytes(backups + "/" + byAge[i], "{}"));
         QVERIFY(setModified(backups + "/" + byAge[i], now.addDays(-(i + 1))));
     }
     for (const char* other : {"ancient.txt", "ANCIENT.JSON", "ancient.json.bak"}) {
-        QVERIFY(writeBytes(backups + "/" + other, "{}"));
+        QVERIFY(Sandbox::writeBytes(backups + "/" + other, "{}"));
         QVERIFY(setModified(backups + "/" + other, now.addYears(-5)));
     }
     QVERIFY(QDir().mkpath(backups + "/folder.json"));
-    QVERIFY(writeBytes(backups + "/folder.json/nested.json", "{}"));
+    QVERIFY(Sandbox::writeBytes(backups + "/folder.json/nested.json", "{}"));
     QVERIFY(setModified(backups + "/folder.json/nested.json", now.addYears(-5)));
     QVERIFY(QFile::link(backups + "/a.json", backups + "/link.json"));
 
@@ -433,7 +434,7 @@ void TestStorageService::dailyBackup_prunesOldestByModificationTime() {
     QVERIFY(QFileInfo::exists(backups + "/folder.json/nested.json"));
 
     // Pruning runs on every call, also when today's backup already exists.
-    QVERIFY(writeBytes(backups + "/late.json", "{}"));
+    QVERIFY(Sandbox::writeBytes(backups + "/late.json", "{}"));
     QVERIFY(setModified(backups + "/late.json", now.addSecs(-60)));
     inst.service.performDailyBackup(sampleData("again"));
     QVERIFY(QFileInfo::exists(backups + "/late.json"));
@@ -448,17 +449,17 @@ void TestStorageService::settingsFiles_writtenCompactAndWhole() {
 
     QVERIFY(inst.service.saveThemeMode("light"));
     QVERIFY(inst.service.saveThemeMode("dark"));
-    QCOMPARE(readAll(dir + "/zeltrova_theme.json"), QByteArray(R"({"themeMode":"dark"})"));
+    QCOMPARE(Sandbox::readBytes(dir + "/zeltrova_theme.json"), QByteArray(R"({"themeMode":"dark"})"));
     QCOMPARE(inst.service.loadThemeMode(), std::optional<QString>("dark"));
 
     QVERIFY(inst.service.saveLanguage("ja"));
-    QCOMPARE(readAll(dir + "/zeltrova_lang.json"), QByteArray(R"({"language":"ja"})"));
+    QCOMPARE(Sandbox::readBytes(dir + "/zeltrova_lang.json"), QByteArray(R"({"language":"ja"})"));
     QCOMPARE(inst.service.loadLanguage(), std::optional<QString>("ja"));
 
     const OrderedJsonObject settings = {
         {"noteCardStyle", "compactTitleOnly"}, {"defaultViewMode", "preview"}, {"storageMode", "portable"}};
     QVERIFY(inst.service.saveSettings(settings));
-    QCOMPARE(readAll(dir + "/zeltrova_settings.json"),
+    QCOMPARE(Sandbox::readBytes(dir + "/zeltrova_settings.json"),
              QByteArray(R"({"noteCardStyle":"compactTitleOnly","defaultViewMode":"preview",)"
                         R"("storageMode":"portable"})"));
     const std::optional<QJsonObject> loaded = inst.service.loadSettings();
@@ -468,7 +469,7 @@ void TestStorageService::settingsFiles_writtenCompactAndWhole() {
 
     // A shorter write replaces the whole content.
     QVERIFY(inst.service.saveSettings({{"noteCardStyle", "detailed"}}));
-    QCOMPARE(readAll(dir + "/zeltrova_settings.json"), QByteArray(R"({"noteCardStyle":"detailed"})"));
+    QCOMPARE(Sandbox::readBytes(dir + "/zeltrova_settings.json"), QByteArray(R"({"noteCardStyle":"detailed"})"));
 }
 
 void TestStorageService::settingsFiles_loadRules_data() {
@@ -496,7 +497,7 @@ void TestStorageService::settingsFiles_loadRules() {
     const QString dir = *inst.service.getWorkingDir();
     if (!bytes.isNull()) {
         for (const char* name : {"zeltrova_theme.json", "zeltrova_lang.json", "zeltrova_settings.json"})
-            QVERIFY(writeBytes(dir + "/" + name, bytes));
+            QVERIFY(Sandbox::writeBytes(dir + "/" + name, bytes));
     }
     const std::optional<QString> expected =
         expectedText.isNull() ? std::nullopt : std::optional<QString>(expectedText);
@@ -511,7 +512,7 @@ void TestStorageService::settingsFiles_loadRules() {
 void TestStorageService::exportData_writesChosenFile() {
     Installation inst;
     const QString target = inst.tmp.path() + "/exports/mine.json";
-    QVERIFY(writeBytes(target, "an older file of that name, longer than nothing at all"));
+    QVERIFY(Sandbox::writeBytes(target, "an older file of that name, longer than nothing at all"));
     inst.dialogs.answer = target;
 
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
@@ -519,10 +520,10 @@ void TestStorageService::exportData_writesChosenFile() {
     QCOMPARE(inst.service.exportData(data), std::optional<QString>(target));
     const qint64 after = QDateTime::currentMSecsSinceEpoch();
 
-    QCOMPARE(readAll(target), data.toJson());
-    QCOMPARE(inst.dialogs.lastTitle, QString("Zeltrova Data Export"));
+    QCOMPARE(Sandbox::readBytes(target), data.toJson());
+    QCOMPARE(inst.dialogs.saveRequests.last().title, QString("Zeltrova Data Export"));
     QCOMPARE(inst.dialogs.lastExtensions, QStringList{"json"});
-    const QString suggested = inst.dialogs.lastSuggestedName;
+    const QString suggested = inst.dialogs.saveRequests.last().suggestedName;
     QVERIFY(suggested.startsWith("zeltrova_backup_") && suggested.endsWith(".json"));
     const qint64 stamp = suggested.mid(16, suggested.size() - 16 - 5).toLongLong();
     QVERIFY(stamp >= before && stamp <= after);
@@ -570,7 +571,7 @@ void TestStorageService::importData_readsWholeDocumentOrNothing() {
     Installation inst;
     const QString source = inst.tmp.path() + "/picked.json";
     if (!bytes.isNull())
-        QVERIFY(writeBytes(source, bytes));
+        QVERIFY(Sandbox::writeBytes(source, bytes));
     inst.dialogs.answer = source;
     const QStringList before = entriesOf(inst.tmp.path());
 
@@ -580,7 +581,7 @@ void TestStorageService::importData_readsWholeDocumentOrNothing() {
         QCOMPARE(imported->notes.size(), expectedNotes);
     // Nothing is copied aside or written anywhere.
     QCOMPARE(entriesOf(inst.tmp.path()), before);
-    QCOMPARE(readAll(source), bytes);
+    QCOMPARE(Sandbox::readBytes(source), bytes);
 }
 
 void TestStorageService::switchStorageMode_copiesBothWays() {
@@ -593,53 +594,53 @@ void TestStorageService::switchStorageMode_copiesBothWays() {
     QVERIFY(inst.service.saveData(current));
     QVERIFY(inst.service.saveThemeMode("light"));
     inst.service.performDailyBackup(current);
-    QVERIFY(writeBytes(portable + "/media/img_1.png", "\x89PNG\r\n"));
-    QVERIFY(writeBytes(portable + "/.hidden", "h"));
+    QVERIFY(Sandbox::writeBytes(portable + "/media/img_1.png", "\x89PNG\r\n"));
+    QVERIFY(Sandbox::writeBytes(portable + "/.hidden", "h"));
     QVERIFY(QDir().mkpath(portable + "/empty/deeper"));
-    QVERIFY(writeBytes(inst.tmp.path() + "/outside.txt", "outside"));
+    QVERIFY(Sandbox::writeBytes(inst.tmp.path() + "/outside.txt", "outside"));
     QVERIFY(QFile::link(inst.tmp.path() + "/outside.txt", portable + "/link.txt"));
     QVERIFY(QFile::link(inst.tmp.path(), portable + "/dirlink"));
     // An older database in the target is kept aside and replaced; unrelated files there stay.
-    QVERIFY(writeBytes(support + "/zeltrova_data.json", "older"));
-    QVERIFY(writeBytes(support + "/unrelated.txt", "stays"));
+    QVERIFY(Sandbox::writeBytes(support + "/zeltrova_data.json", "older"));
+    QVERIFY(Sandbox::writeBytes(support + "/unrelated.txt", "stays"));
 
     QVERIFY(inst.service.switchStorageMode(StorageMode::appData));
     QCOMPARE(inst.service.activeStorageMode(), StorageMode::appData);
     QCOMPARE(inst.service.getWorkingDir(), std::optional<QString>(support));
-    QCOMPARE(readAll(inst.configPath()), QByteArray(R"({"storageMode":"appData"})"));
-    QCOMPARE(readAll(support + "/zeltrova_data.json"), current.toJson());
-    QCOMPARE(readAll(support + "/zeltrova_data.json.bak"), sampleData("previous").toJson());
-    QCOMPARE(readAll(support + "/zeltrova_theme.json"), QByteArray(R"({"themeMode":"light"})"));
-    QCOMPARE(readAll(support + "/media/img_1.png"), QByteArray("\x89PNG\r\n"));
-    QCOMPARE(readAll(support + "/.hidden"), QByteArray("h"));
+    QCOMPARE(Sandbox::readBytes(inst.configPath()), QByteArray(R"({"storageMode":"appData"})"));
+    QCOMPARE(Sandbox::readBytes(support + "/zeltrova_data.json"), current.toJson());
+    QCOMPARE(Sandbox::readBytes(support + "/zeltrova_data.json.bak"), sampleData("previous").toJson());
+    QCOMPARE(Sandbox::readBytes(support + "/zeltrova_theme.json"), QByteArray(R"({"themeMode":"light"})"));
+    QCOMPARE(Sandbox::readBytes(support + "/media/img_1.png"), QByteArray("\x89PNG\r\n"));
+    QCOMPARE(Sandbox::readBytes(support + "/.hidden"), QByteArray("h"));
     QStringList backups = entriesOf(portable + "/backups") << "replaced";
     backups.sort();
     QCOMPARE(entriesOf(support + "/backups"), backups);
     const QStringList kept = entriesOf(support + "/backups/replaced");
     QCOMPARE(kept.size(), 1);
-    QCOMPARE(readAll(support + "/backups/replaced/" + kept.first()), QByteArray("older"));
+    QCOMPARE(Sandbox::readBytes(support + "/backups/replaced/" + kept.first()), QByteArray("older"));
     QVERIFY(QFileInfo(support + "/empty/deeper").isDir());
     QVERIFY(!QFileInfo::exists(support + "/link.txt") && !QFileInfo(support + "/link.txt").isSymLink());
     QVERIFY(!QFileInfo::exists(support + "/dirlink") && !QFileInfo(support + "/dirlink").isSymLink());
-    QCOMPARE(readAll(support + "/unrelated.txt"), QByteArray("stays"));
+    QCOMPARE(Sandbox::readBytes(support + "/unrelated.txt"), QByteArray("stays"));
     // The old directory keeps everything.
-    QCOMPARE(readAll(portable + "/zeltrova_data.json"), current.toJson());
+    QCOMPARE(Sandbox::readBytes(portable + "/zeltrova_data.json"), current.toJson());
 
     // Saves now go to the new directory.
     const AppData later = sampleData("later");
     QVERIFY(inst.service.saveData(later));
-    QCOMPARE(readAll(support + "/zeltrova_data.json"), later.toJson());
-    QCOMPARE(readAll(portable + "/zeltrova_data.json"), current.toJson());
+    QCOMPARE(Sandbox::readBytes(support + "/zeltrova_data.json"), later.toJson());
+    QCOMPARE(Sandbox::readBytes(portable + "/zeltrova_data.json"), current.toJson());
 
     // Back again: everything, the configuration file included, goes the other way; the configuration then
     // records the portable mode.
     QVERIFY(inst.service.switchStorageMode(StorageMode::portable));
     QCOMPARE(inst.service.getWorkingDir(), std::optional<QString>(portable));
-    QCOMPARE(readAll(portable + "/zeltrova_data.json"), later.toJson());
-    QCOMPARE(readAll(portable + "/zeltrova_data.json.bak"), current.toJson());
-    QCOMPARE(readAll(portable + "/unrelated.txt"), QByteArray("stays"));
-    QCOMPARE(readAll(portable + "/zeltrova_config.json"), QByteArray(R"({"storageMode":"appData"})"));
-    QCOMPARE(readAll(inst.configPath()), QByteArray(R"({"storageMode":"portable"})"));
+    QCOMPARE(Sandbox::readBytes(portable + "/zeltrova_data.json"), later.toJson());
+    QCOMPARE(Sandbox::readBytes(portable + "/zeltrova_data.json.bak"), current.toJson());
+    QCOMPARE(Sandbox::readBytes(portable + "/unrelated.txt"), QByteArray("stays"));
+    QCOMPARE(Sandbox::readBytes(portable + "/zeltrova_config.json"), QByteArray(R"({"storageMode":"appData"})"));
+    QCOMPARE(Sandbox::readBytes(inst.configPath()), QByteArray(R"({"storageMode":"portable"})"));
 
     // A new run reads the recorded mode.
     StorageModeState nextRun;
@@ -660,7 +661,7 @@ void TestStorageService::switchStorageMode_targetUnusable_keepsMode() {
     QVERIFY(inst.service.saveData(data));
     // A file stands where the application-support directory would be created.
     QVERIFY(QDir().mkpath(QFileInfo(inst.appSupportDir()).absolutePath()));
-    QVERIFY(writeBytes(inst.appSupportDir(), "a file"));
+    QVERIFY(Sandbox::writeBytes(inst.appSupportDir(), "a file"));
 
     QVERIFY(!inst.service.switchStorageMode(StorageMode::appData));
     QCOMPARE(inst.service.activeStorageMode(), StorageMode::portable);

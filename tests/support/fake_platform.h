@@ -1,12 +1,19 @@
 #pragma once
 
+// The platform seams a test scripts: file dialogs that answer what the test chose and an opener that
+// records what it was asked to open.
+
 #include "services/platform.h"
 
+#include <QList>
+#include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <optional>
 
-// File dialogs that answer what a test scripted and record what they were asked.
+// File dialogs that answer what a test scripted and record what they were asked. `answer` answers every
+// kind of dialog (none: cancelled) unless the kind's own answer is set.
 class FakeFileDialogs final : public FileDialogs {
 public:
     struct SaveRequest {
@@ -15,35 +22,50 @@ public:
         QStringList extensions;
     };
 
+    std::optional<QString> answer;
     std::optional<QString> saveAnswer;
     std::optional<QString> openAnswer;
     std::optional<QString> folderAnswer;
+
     QList<SaveRequest> saveRequests;
-    int openRequests = 0;
-    int folderRequests = 0;
+    int saveAsked = 0;
+    int openAsked = 0;
+    int folderAsked = 0;
+    // The extensions of the last file dialog, saving or opening.
+    QStringList lastExtensions;
+
+    int asked() const { return saveAsked + openAsked + folderAsked; }
 
     std::optional<QString> saveFile(const QString& title, const QString& suggestedName,
                                     const QStringList& extensions) override {
+        ++saveAsked;
         saveRequests.append({title, suggestedName, extensions});
-        return saveAnswer;
+        lastExtensions = extensions;
+        return saveAnswer ? saveAnswer : answer;
     }
-    std::optional<QString> openFile(const QStringList&) override {
-        ++openRequests;
-        return openAnswer;
+    std::optional<QString> openFile(const QStringList& extensions) override {
+        ++openAsked;
+        lastExtensions = extensions;
+        return openAnswer ? openAnswer : answer;
     }
     std::optional<QString> pickFolder() override {
-        ++folderRequests;
-        return folderAnswer;
+        ++folderAsked;
+        return folderAnswer ? folderAnswer : answer;
     }
 };
 
-// A system opener that records every target it was given, and fails for targets listed in `failing`.
-class FakeSystemOpener final : public SystemOpener {
+// Records every target it was given, and on which thread; answers `succeeds`, and false for the targets
+// listed in `failing`.
+class RecordingOpener final : public SystemOpener {
 public:
     QStringList opened;
+    QList<QThread*> threads;
     QStringList failing;
+    bool succeeds = true;
+
     bool open(const QString& pathOrUrl) override {
-        opened.append(pathOrUrl);
-        return !failing.contains(pathOrUrl);
+        opened << pathOrUrl;
+        threads << QThread::currentThread();
+        return succeeds && !failing.contains(pathOrUrl);
     }
 };

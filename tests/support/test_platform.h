@@ -1,7 +1,7 @@
 #pragma once
 
-// The platform seams as tests use them: directories inside a temporary directory and an opener that only
-// records what it was asked to open.
+// The directories of an installation as tests choose them (the scripted dialogs and opener are in
+// fake_platform.h).
 
 #include "services/platform.h"
 
@@ -70,16 +70,4 @@ private:
     bool m_held = false;
     QThread* m_holder = nullptr;
     mutable int m_waiting = 0;
-};
-
-// Records what it was asked to open, and on which thread.
-class RecordingOpener final : public SystemOpener {
-public:
-    QStringList opened;
-    QList<QThread*> threads;
-    bool open(const QString& pathOrUrl) override {
-        opened << pathOrUrl;
-        threads << QThread::currentThread();
-        return true;
-    }
 };

@@ -19,7 +19,7 @@ private slots:
     void taskToggledInPreview_reachesStoreAndField() {
         useAppStyle(true);
         UiSandbox sandbox;
-        FakeSystemOpener opener;
+        RecordingOpener opener;
         FakeFileDialogs dialogs;
         sandbox.scope = std::make_unique<AppScope>(sandbox.state.get(), &sandbox.paths, &dialogs, &opener);
         QVERIFY(sandbox.loadStores());

@@ -63,7 +63,9 @@ private slots:
     void accessible_viewsAndTilesArePressedByName();
     void accessible_tilesFollowTheShownOrder();
     void accessible_wrongPasswordIsATextOfItsOwn();
+#ifdef ZELTROVA_PICTURES
     void render();
+#endif
 
 private:
     NoteProvider& notes() const { return m_sandbox->scope->notes(); }
@@ -209,6 +211,7 @@ void FolderSidebarTest::tileClick_waitsForDoubleClickInterval_doubleClickEdits()
     auto* dialog = qobject_cast<FolderEditDialog*>(openDialog());
     QVERIFY(dialog);
     QCOMPARE(dialog->findChild<QLabel*>("folderDialogTitle")->text(), QStringLiteral("Edit Folder (フォルダ設定の編集)"));
+    // Past the double-click interval (the user's timing): a single click's action would have run by now.
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     QCOMPARE(notes().selectedFolderId(), ideas.id); // the double-click did not also select
 }
@@ -478,6 +481,7 @@ void FolderSidebarTest::lockedFolder_everyRouteOpensUnlockDialog() {
         QTest::mouseClick(button, Qt::LeftButton);
     }
     QTRY_VERIFY(qobject_cast<PasswordUnlockDialog*>(openDialog()));
+    // Past the double-click interval (the user's timing): a late click action would have run by now.
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     QVERIFY(qobject_cast<PasswordUnlockDialog*>(openDialog()));
     QCOMPARE(notes().selectedFolderId(), viewBefore);
@@ -839,6 +843,7 @@ void FolderSidebarTest::accessible_wrongPasswordIsATextOfItsOwn() {
     }
 }
 
+#ifdef ZELTROVA_PICTURES
 void FolderSidebarTest::render() {
     // Pictures for looking at by eye: set ZELTROVA_RENDER_DIR to write them.
     const QString dir = qEnvironmentVariable("ZELTROVA_RENDER_DIR");
@@ -880,6 +885,7 @@ void FolderSidebarTest::render() {
     }
     m_sandbox->scope->locale().setLanguage(AppLanguage::en);
 }
+#endif
 
 QTEST_MAIN(FolderSidebarTest)
 #include "tst_folder_sidebar.moc"

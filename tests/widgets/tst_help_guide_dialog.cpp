@@ -1,5 +1,5 @@
 #include "accessible_test_support.h"
-#include "dialog_test_support.h"
+#include "ui_sandbox.h"
 
 #include "widgets/help/help_guide_dialog.h"
 
@@ -36,14 +36,14 @@ private:
         return m_guide->findChild<QAbstractButton*>(QStringLiteral("helpTab%1").arg(tab))->text();
     }
 
-    DialogSandbox* m_sandbox = nullptr;
+    UiSandbox* m_sandbox = nullptr;
     QWidget* m_window = nullptr;
     QPointer<HelpGuideDialog> m_guide;
 };
 
 void HelpGuideDialogTest::init() {
     useAppStyle(true);
-    m_sandbox = new DialogSandbox;
+    m_sandbox = new UiSandbox;
     QVERIFY(m_sandbox->loadStores());
     m_window = new QWidget;
     m_window->resize(1000, 700);

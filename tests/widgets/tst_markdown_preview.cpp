@@ -21,6 +21,7 @@
 
 namespace {
 
+#ifdef ZELTROVA_PICTURES
 // A note with one of everything the preview draws.
 QString featureNote(const QString& imagePath) {
     return QStringLiteral(
@@ -58,6 +59,7 @@ QString featureNote(const QString& imagePath) {
                "[^1]: A footnote.\n")
         .arg(QUrl::fromLocalFile(imagePath).toString(QUrl::FullyEncoded));
 }
+#endif
 
 QString writeImage(const QTemporaryDir& dir, const QString& name, QSize size = QSize(160, 90)) {
     QImage image(size, QImage::Format_RGB32);
@@ -75,7 +77,7 @@ class TestMarkdownPreview : public QObject {
 private:
     QWidget* m_window = nullptr;
     MarkdownPreview* m_preview = nullptr;
-    FakeSystemOpener m_opener;
+    RecordingOpener m_opener;
 
     void makeWindow(bool dark = true) {
         useAppStyle(dark);
@@ -416,7 +418,8 @@ private slots:
         QVERIFY(range > 10000);
     }
 
-    // Writes pictures of the preview when ZELTROVA_SHOTS names a directory.
+#ifdef ZELTROVA_PICTURES
+    // Writes pictures of the preview when ZELTROVA_RENDER_DIR names a directory.
     void render_data() {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<bool>("japanese");
@@ -428,9 +431,9 @@ private slots:
     void render() {
         QFETCH(bool, dark);
         QFETCH(bool, japanese);
-        const QString shots = qEnvironmentVariable("ZELTROVA_SHOTS");
+        const QString shots = qEnvironmentVariable("ZELTROVA_RENDER_DIR");
         if (shots.isEmpty())
-            QSKIP("set ZELTROVA_SHOTS to a directory to write pictures");
+            QSKIP("set ZELTROVA_RENDER_DIR to a directory to write pictures");
         QTemporaryDir dir;
         makeWindow(dark);
         m_window->resize(760, 1500);
@@ -447,6 +450,7 @@ private slots:
         const QString name = QStringLiteral("/preview_%1%2.png").arg(japanese ? "ja_" : "", dark ? "dark" : "light");
         QVERIFY(m_preview->grab().save(shots + name));
     }
+#endif
 };
 
 QTEST_MAIN(TestMarkdownPreview)

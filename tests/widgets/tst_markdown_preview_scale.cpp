@@ -127,7 +127,8 @@ private slots:
         if (cut) {
             QVERIFY(held.isNull());
             preview->grab();
-            QTest::qWait(50);
+            // A decode the paint asked for would be pending now, and counted once finished.
+            QTRY_COMPARE(preview->pictures().pendingCount(), 0);
             QCOMPARE(preview->pictures().decodeCount(), 1);
             return;
         }

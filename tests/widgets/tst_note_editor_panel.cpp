@@ -33,42 +33,10 @@
 
 namespace {
 
-class FakeDialogs final : public FileDialogs {
-public:
-    std::optional<QString> answer;
-    QStringList askedExtensions;
-    std::optional<QString> saveFile(const QString&, const QString&, const QStringList&) override { return {}; }
-    std::optional<QString> openFile(const QStringList& extensions) override {
-        askedExtensions = extensions;
-        return answer;
-    }
-    std::optional<QString> pickFolder() override { return {}; }
-};
-
-Timestamp at(int second) {
-    return Timestamp::fromLocalMicros(1'772'355'600'000'000LL + qint64(second) * 1'000'000LL);
-}
-
-Note makeNote(const QString& id, const QString& folderId, const QString& title, const QString& content,
-              int updated) {
-    Note note;
-    note.id = id;
-    note.folderId = folderId;
-    note.title = title;
-    note.content = content;
-    note.createdAt = at(0);
-    note.updatedAt = at(updated);
-    return note;
-}
-
 Folder makeFolder(const QString& id, const QString& name, qint64 order, const QString& icon, qint64 color) {
-    Folder folder;
-    folder.id = id;
-    folder.name = name;
-    folder.orderIndex = order;
+    Folder folder = folderRecord(id, name, order);
     folder.iconName = icon;
     folder.colorValue = color;
-    folder.createdAt = at(0);
     return folder;
 }
 
@@ -77,12 +45,12 @@ Folder makeFolder(const QString& id, const QString& name, qint64 order, const QS
 AppData editorDatabase() {
     AppData data;
     data.folders = {makeFolder("f1", "Work", 0, "work", 0xFF10B981), makeFolder("f2", "Ideas", 1, "idea", 0xFFF59E0B)};
-    Note t = makeNote("t", "f1", "Old draft", "gone soon", 1);
+    Note t = noteRecord("t", "f1", "Old draft", "gone soon", 1);
     t.isDeleted = true;
     t.deletedAt = at(2);
-    data.notes = {makeNote("a", "f1", "Alpha", "first line\nsecond line", 50),
-                  makeNote("b", "f2", "Beta", "beta text", 40),
-                  makeNote("c", "lost", "Gamma", "gamma", 30), t, makeNote("e", "f1", "", "", 20)};
+    data.notes = {noteRecord("a", "f1", "Alpha", "first line\nsecond line", 50),
+                  noteRecord("b", "f2", "Beta", "beta text", 40),
+                  noteRecord("c", "lost", "Gamma", "gamma", 30), t, noteRecord("e", "f1", "", "", 20)};
     return data;
 }
 
@@ -112,8 +80,10 @@ private slots:
     void footer_countsUtf16AndUpdatedText();
     void footer_wordCountFollowsEveryKindOfEdit();
     // Writes pictures of the editor when ZELTROVA_RENDER_DIR names a directory.
+#ifdef ZELTROVA_PICTURES
     void render_darkLightEnglishJapanese();
     void render_findBarSpellingMenuAndChoice();
+#endif
 
 private:
     void start(const AppData& data);
@@ -128,7 +98,7 @@ private:
     void click(const char* name);
 
     UiSandbox* m_sandbox = nullptr;
-    FakeDialogs m_dialogs;
+    FakeFileDialogs m_dialogs;
     QWidget* m_window = nullptr;
     NoteEditorPanel* m_panel = nullptr;
 };
@@ -262,7 +232,7 @@ void NoteEditorPanelTest::longNote_laidOutInBackground_whileTypingReachesStore()
     QStringList lines;
     for (int i = 0; i < 6000; ++i)
         lines << QStringLiteral("line %1 with *some* text \U0001F680 and more words").arg(i);
-    data.notes.append(makeNote("long", "f1", "Long", lines.join(u'\n'), 60));
+    data.notes.append(noteRecord("long", "f1", "Long", lines.join(u'\n'), 60));
     start(data);
     select("long");
     MarkdownTextEdit* content = body()->contentField();
@@ -444,7 +414,7 @@ void NoteEditorPanelTest::insertImage_copiesIntoMediaAndInsertsReference() {
 
     m_dialogs.answer.reset(); // cancelled: nothing happens
     click("insertImage");
-    QCOMPARE(m_dialogs.askedExtensions, QStringList({"bmp", "gif", "jpeg", "jpg", "png"}));
+    QCOMPARE(m_dialogs.lastExtensions, QStringList({"bmp", "gif", "jpeg", "jpg", "png"}));
     QCOMPARE(storedContent("a"), QStringLiteral("first line\nsecond line"));
 
     m_dialogs.answer = source;
@@ -639,6 +609,7 @@ void NoteEditorPanelTest::footer_wordCountFollowsEveryKindOfEdit() {
     }
 }
 
+#ifdef ZELTROVA_PICTURES
 void NoteEditorPanelTest::render_darkLightEnglishJapanese() {
     const QString dir = qEnvironmentVariable("ZELTROVA_RENDER_DIR");
     if (dir.isEmpty())
@@ -671,7 +642,9 @@ void NoteEditorPanelTest::render_darkLightEnglishJapanese() {
     QCoreApplication::processEvents();
     QVERIFY(m_window->grab().save(dir + QStringLiteral("/editor_prompt_dark_ja.png")));
 }
+#endif
 
+#ifdef ZELTROVA_PICTURES
 void NoteEditorPanelTest::render_findBarSpellingMenuAndChoice() {
     const QString dir = qEnvironmentVariable("ZELTROVA_RENDER_DIR");
     if (dir.isEmpty())
@@ -722,6 +695,7 @@ void NoteEditorPanelTest::render_findBarSpellingMenuAndChoice() {
         }
     }
 }
+#endif
 
 QTEST_MAIN(NoteEditorPanelTest)
 #include "tst_note_editor_panel.moc"

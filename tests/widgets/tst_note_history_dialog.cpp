@@ -24,8 +24,8 @@
 
 namespace {
 
-Timestamp at(int minute) {
-    return Timestamp::fromLocalMicros(1'772'355'600'000'000LL + qint64(minute) * 60'000'000LL);
+Timestamp atMinute(int minute) {
+    return at(minute * 60);
 }
 
 Note version(const QString& title, const QString& content, int minute) {
@@ -34,8 +34,8 @@ Note version(const QString& title, const QString& content, int minute) {
     note.folderId = QStringLiteral("f1");
     note.title = title;
     note.content = content;
-    note.createdAt = at(0);
-    note.updatedAt = at(minute);
+    note.createdAt = atMinute(0);
+    note.updatedAt = atMinute(minute);
     return note;
 }
 
@@ -132,7 +132,7 @@ private slots:
         QListWidget* list = dialog->versionList();
         QCOMPARE(list->count(), 2);
         QCOMPARE(list->item(0)->text(),
-                 at(20).toLocalDateTime().toString("yyyy-MM-dd HH:mm") + "\nKept in history");
+                 atMinute(20).toLocalDateTime().toString("yyyy-MM-dd HH:mm") + "\nKept in history");
         QVERIFY(list->item(1)->text().endsWith("\nDaily backup"));
         QVERIFY(!dialog->statusLabel()->isVisible());
 
@@ -205,7 +205,7 @@ private slots:
         QVERIFY(!offer->isVisible());
         notes().selectFolder(NoteProvider::trashViewId);
         QTRY_VERIFY(offer->isVisible());
-        if (const QString shots = qEnvironmentVariable("ZELTROVA_SHOTS"); !shots.isEmpty())
+        if (const QString shots = qEnvironmentVariable("ZELTROVA_RENDER_DIR"); !shots.isEmpty())
             QVERIFY(list->grab().save(shots + "/trash_list_dark_en.png"));
         QTest::mouseClick(offer, Qt::LeftButton);
         auto* dialog = qobject_cast<DeletedNotesDialog*>(ModalDialog::openIn(m_window));
@@ -262,11 +262,12 @@ private slots:
         QTEST(diff.added, "added");
     }
 
+#ifdef ZELTROVA_PICTURES
     void render() {
-        // Pictures for a look beside the design: ZELTROVA_SHOTS=<dir>.
-        const QString dir = qEnvironmentVariable("ZELTROVA_SHOTS");
+        // Pictures for a look beside the design: ZELTROVA_RENDER_DIR=<dir>.
+        const QString dir = qEnvironmentVariable("ZELTROVA_RENDER_DIR");
         if (dir.isEmpty())
-            QSKIP("set ZELTROVA_SHOTS to write the pictures");
+            QSKIP("set ZELTROVA_RENDER_DIR to write the pictures");
         QDir().mkpath(dir);
         start();
         const std::optional<Note> copy = notes().duplicateNote("a");
@@ -298,6 +299,7 @@ private slots:
             }
         }
     }
+#endif
 };
 
 QTEST_MAIN(NoteHistoryDialogTest)

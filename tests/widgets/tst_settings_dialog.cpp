@@ -1,5 +1,5 @@
 #include "accessible_test_support.h"
-#include "dialog_test_support.h"
+#include "ui_sandbox.h"
 
 #include "providers/settings_provider.h"
 #include "theme/app_fonts.h"
@@ -51,7 +51,7 @@ private:
         return QTest::qWaitFor([&] { return write.isFinished(); }, 10000);
     }
 
-    DialogSandbox* m_sandbox = nullptr;
+    UiSandbox* m_sandbox = nullptr;
     QWidget* m_window = nullptr;
     QPointer<SettingsDialog> m_dialog;
     QList<QPointer<StorageSwitchConfirmDialog>> m_confirms;
@@ -59,7 +59,7 @@ private:
 
 void SettingsDialogTest::init() {
     useAppStyle(true);
-    m_sandbox = new DialogSandbox;
+    m_sandbox = new UiSandbox;
     QVERIFY(m_sandbox->loadStores());
     SettingsProvider& settings = m_sandbox->scope->settings();
     QVERIFY(QTest::qWaitFor([&] { return settings.isLoaded(); }, 10000));
@@ -138,14 +138,14 @@ void SettingsDialogTest::appearanceCards_changeStoreAndFile() {
     QTest::mouseClick(chosen, Qt::LeftButton);
     QVERIFY(chosen->isSelected() && !other->isSelected());
     QVERIFY(settle(settings.lastWrite()));
-    const QByteArray file = DialogSandbox::readFile(m_sandbox->workDir() + "/zeltrova_settings.json");
+    const QByteArray file = Sandbox::readBytes(m_sandbox->workDir() + "/zeltrova_settings.json");
     QVERIFY2(file.contains(fileText.toUtf8()), file.constData());
 
     // Back again, and the store's own change shows in the open dialog too.
     QTest::mouseClick(other, Qt::LeftButton);
     QVERIFY(other->isSelected() && !chosen->isSelected());
     QVERIFY(settle(settings.lastWrite()));
-    QVERIFY(!DialogSandbox::readFile(m_sandbox->workDir() + "/zeltrova_settings.json").contains(fileText.toUtf8()));
+    QVERIFY(!Sandbox::readBytes(m_sandbox->workDir() + "/zeltrova_settings.json").contains(fileText.toUtf8()));
 }
 
 void SettingsDialogTest::themeTiles_toggleOnlyTheOtherMode() {
@@ -163,7 +163,7 @@ void SettingsDialogTest::themeTiles_toggleOnlyTheOtherMode() {
     QVERIFY(!theme.isDark());
     QVERIFY(light->isSelected() && !dark->isSelected());
     QVERIFY(settle(theme.lastWrite()));
-    QVERIFY(DialogSandbox::readFile(m_sandbox->workDir() + "/zeltrova_theme.json").contains("light"));
+    QVERIFY(Sandbox::readBytes(m_sandbox->workDir() + "/zeltrova_theme.json").contains("light"));
     QTest::mouseClick(light, Qt::LeftButton);
     QVERIFY(!theme.isDark());
 }
@@ -205,7 +205,7 @@ void SettingsDialogTest::languageTiles_setLanguageAndRelabelDialog() {
     QCOMPARE(find<SettingsChoiceTile>("languageEnglishTile")->text(), QStringLiteral("English"));
     QCOMPARE(m_dialog->selectedTab(), 2);
     QVERIFY(settle(locale.lastWrite()));
-    QVERIFY(DialogSandbox::readFile(m_sandbox->workDir() + "/zeltrova_lang.json").contains("\"ja\""));
+    QVERIFY(Sandbox::readBytes(m_sandbox->workDir() + "/zeltrova_lang.json").contains("\"ja\""));
 
     // The language already current is set again: the store notifies and writes once more.
     QSignalSpy written(&locale, &LocaleProvider::written);
@@ -242,14 +242,14 @@ void SettingsDialogTest::storageSwitch_confirmedMovesDataAndTells() {
     QVERIFY(!find<SettingsOptionCard>("storagePortableCard")->isSelected());
     QCOMPARE(find<QLabel>("workingDirPath")->text(), m_sandbox->paths.support);
     QVERIFY(QFile::exists(m_sandbox->paths.support + "/zeltrova_data.json"));
-    QVERIFY(DialogSandbox::readFile(m_sandbox->paths.support + "/zeltrova_settings.json").contains("appData"));
+    QVERIFY(Sandbox::readBytes(m_sandbox->paths.support + "/zeltrova_settings.json").contains("appData"));
 }
 
 void SettingsDialogTest::storageSwitch_failureIsReported() {
     SettingsProvider& settings = m_sandbox->scope->settings();
     // A file where the application-support directory belongs: the copy has nowhere to go.
     QDir(m_sandbox->paths.support).removeRecursively();
-    QVERIFY(DialogSandbox::writeFile(m_sandbox->paths.support, "not a directory"));
+    QVERIFY(Sandbox::writeBytes(m_sandbox->paths.support, "not a directory"));
     openDialog();
     m_dialog->selectTab(3);
     QTest::mouseClick(find<SettingsOptionCard>("storageAppDataCard"), Qt::LeftButton);
@@ -289,7 +289,8 @@ void SettingsDialogTest::storageSwitch_cancelOrClickOutsideChangeNothing() {
     QVERIFY(!m_confirms[1] || !m_confirms[1]->isOpen());
     // The click outside closed the confirmation only.
     QVERIFY(m_dialog && m_dialog->isOpen());
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    QTRY_VERIFY(settings.lastWrite().isFinished());
     QCOMPARE(changed.size(), 0);
     QCOMPARE(settings.storageMode(), StorageMode::portable);
     QVERIFY(!QFile::exists(m_sandbox->paths.support + "/zeltrova_data.json"));
@@ -307,22 +308,24 @@ void SettingsDialogTest::exportAndImport_toastOnSuccessAndFailedImport() {
     click("importButton");
     QCOMPARE(dialogs.saveAsked, 1);
     QCOMPARE(dialogs.openAsked, 1);
-    QTest::qWait(50);
+    // Whatever the store still ran for the two clicks has finished and been told.
+    QVERIFY(notes.flush());
+    QCoreApplication::processEvents();
     QVERIFY(toastText().isEmpty());
 
     const QString exported = m_sandbox->tmp.filePath("backup.json");
     dialogs.answer = exported;
     click("exportButton");
     QTRY_COMPARE(toastText(), "Exported backup successfully to " + exported);
-    const auto written = AppData::fromJson(DialogSandbox::readFile(exported));
+    const auto written = AppData::fromJson(Sandbox::readBytes(exported));
     QVERIFY(written);
     QCOMPARE(written->notes.size(), notes.allNotes().size());
     ToastHost::of(m_window)->hideCurrentToast();
 
     AppData replacement;
-    replacement.notes = {testNote("imported", "f9", "From the backup")};
+    replacement.notes = {noteRecord("imported", "f9", "From the backup")};
     const QString imported = m_sandbox->tmp.filePath("restore.json");
-    QVERIFY(DialogSandbox::writeFile(imported, replacement.toJson()));
+    QVERIFY(Sandbox::writeBytes(imported, replacement.toJson()));
     dialogs.answer = imported;
     click("importButton");
     QTRY_COMPARE(toastText(), QStringLiteral("Data imported successfully!"));
@@ -331,7 +334,7 @@ void SettingsDialogTest::exportAndImport_toastOnSuccessAndFailedImport() {
     ToastHost::of(m_window)->hideCurrentToast();
 
     // A file that is not a database replaces nothing, and says so in the language shown.
-    QVERIFY(DialogSandbox::writeFile(imported, "[1, 2]"));
+    QVERIFY(Sandbox::writeBytes(imported, "[1, 2]"));
     click("importButton");
     QTRY_COMPARE(toastText(),
                  QStringLiteral("Import failed: restore.json could not be read as Zeltrova data. "
@@ -354,7 +357,9 @@ void SettingsDialogTest::results_afterCloseShowNoToast() {
     click("exportButton");
     m_dialog->dismiss();
     QVERIFY(QTest::qWaitFor([&] { return QFile::exists(m_sandbox->tmp.filePath("late.json")); }, 10000));
-    QTest::qWait(100);
+    // The export's result has been taken in and handed on.
+    QVERIFY(m_sandbox->scope->notes().flush());
+    QCoreApplication::processEvents();
     QVERIFY(toastText().isEmpty());
 }
 
@@ -393,7 +398,7 @@ void SettingsDialogTest::tabs_scrollOnlyWhenContentIsTaller() {
     bool someScroll = false;
     for (int tab = 0; tab < 4; ++tab) {
         click(qPrintable(QStringLiteral("settingsTab%1").arg(tab)));
-        QTest::qWait(20);
+        QCoreApplication::processEvents(); // the page's layout
         auto* scroll = qobject_cast<QScrollArea*>(pages->currentWidget());
         QVERIFY(scroll);
         // The tab's content laid out at the view's width, with the padding around it.

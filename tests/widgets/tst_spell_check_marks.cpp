@@ -1,4 +1,4 @@
-#include "../providers/preference_sandbox.h"
+#include "sandbox.h"
 #include "providers/spell_check_provider.h"
 #include "test_dictionaries.h"
 #include "widgets/editor/markdown_highlighter.h"
@@ -46,14 +46,14 @@ private:
         QTRY_VERIFY(m_marks->isUpToDate());
     }
 
-    std::unique_ptr<PreferenceSandbox> m_box;
+    std::unique_ptr<Sandbox> m_box;
     std::unique_ptr<SpellCheckProvider> m_checker;
     MarkdownTextEdit* m_field = nullptr;
     SpellCheckMarks* m_marks = nullptr;
 };
 
 void SpellCheckMarksTest::init() {
-    m_box = std::make_unique<PreferenceSandbox>();
+    m_box = std::make_unique<Sandbox>();
     const QString dir = m_box->tmp.filePath(QStringLiteral("dicts"));
     QVERIFY(writeTestDictionary(dir, QStringLiteral("en_US"), testEnglishWords()));
     m_checker = std::make_unique<SpellCheckProvider>(m_box->storage(), QStringList{dir});
@@ -133,7 +133,7 @@ void SpellCheckMarksTest::menu_suggestionsReplaceAsOneStep_addAndIgnoreClearTheM
     addMenu.findChild<QAction*>(QStringLiteral("spellAddToDictionary"))->trigger();
     QCOMPARE(underlined(), (QStringList{"wrold", "qwxz"}));
     m_checker->lastFileTask().waitForFinished();
-    QCOMPARE(PreferenceSandbox::read(m_box->portableFile(StorageService::wordListFileName)),
+    QCOMPARE(Sandbox::readBytes(m_box->portableFile(StorageService::wordListFileName)),
              QByteArray("Zeltrova\n"));
 
     QMenu ignoreMenu;

@@ -65,7 +65,7 @@ void ToastHostTest::duration_hidesAfterItsTime() {
     QFETCH(int, duration);
     ToastHost* host = ToastHost::of(m_window);
     host->showToast({QStringLiteral("Saved"), duration, {}, {}});
-    // Still there well before its time is up, gone shortly after.
+    // Still there well before its time is up (the time the user is given to read it), gone shortly after.
     QTest::qWait(duration - 700);
     QVERIFY(host->isShowing());
     QTRY_VERIFY_WITH_TIMEOUT(!host->isShowing(), 2000);

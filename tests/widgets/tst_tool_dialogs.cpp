@@ -29,7 +29,7 @@ class TestToolDialogs : public QObject {
 private:
     QWidget* m_window = nullptr;
     FakeFileDialogs m_dialogs;
-    FakeSystemOpener m_opener;
+    RecordingOpener m_opener;
 
     template <typename Dialog>
     Dialog* openDialog(Dialog* dialog) {
@@ -125,7 +125,7 @@ private slots:
 
         // A cancelled picker changes nothing.
         QTest::mouseClick(dialog->fileButton(), Qt::LeftButton);
-        QCOMPARE(m_dialogs.openRequests, 1);
+        QCOMPARE(m_dialogs.openAsked, 1);
         QCOMPARE(dialog->targetField()->text(), QString());
 
         // A picked file fills the target and keeps a typed display text.

@@ -1,4 +1,4 @@
-#include "dialog_test_support.h"
+#include "ui_sandbox.h"
 
 #include "widgets/palette/palette_result_list.h"
 #include "widgets/palette/zeltrova_command_palette.h"
@@ -51,31 +51,31 @@ private:
     void type(const QString& text);
     void press(Qt::Key key, bool autoRepeat = false);
 
-    DialogSandbox* m_sandbox = nullptr;
+    UiSandbox* m_sandbox = nullptr;
     QWidget* m_window = nullptr;
     QPointer<ZeltrovaCommandPalette> m_palette;
 };
 
 void CommandPaletteTest::init() {
     useAppStyle(true);
-    m_sandbox = new DialogSandbox;
+    m_sandbox = new UiSandbox;
     AppData data;
-    data.folders = {testFolder("f1", "Work", 0), testFolder("f2", "Vault", 1, NoteProvider::passwordCheckValue("secret"))};
-    Note n1 = testNote("n1", "f1", "Plan review", "## Plan - draft");
+    data.folders = {folderRecord("f1", "Work", 0), folderRecord("f2", "Vault", 1, false, true, NoteProvider::passwordCheckValue("secret"))};
+    Note n1 = noteRecord("n1", "f1", "Plan review", "## Plan - draft");
     n1.isFavorite = true;
-    Note n9 = testNote("n9", "f1", "Old budget", "budget");
+    Note n9 = noteRecord("n9", "f1", "Old budget", "budget");
     n9.isDeleted = true;
     n9.deletedAt = Timestamp::now();
     data.notes = {n1,
-                  testNote("n2", "f1", "", "", {"idea"}),
-                  testNote("n3", "f1", "Groceries", "buy budget items"),
-                  testNote("n4", "f1", "Travel", "", {"Budget"}),
-                  testNote("n5", "f1", "Meeting", "notes"),
-                  testNote("n6", "f1", "Recipes", "cake"),
-                  testNote("n7", "f1", "Letters", "> quote"),
-                  testNote("n8", "f2", "Secret", "the budget"),
+                  noteRecord("n2", "f1", "", "", 0, {"idea"}),
+                  noteRecord("n3", "f1", "Groceries", "buy budget items"),
+                  noteRecord("n4", "f1", "Travel", "", 0, {"Budget"}),
+                  noteRecord("n5", "f1", "Meeting", "notes"),
+                  noteRecord("n6", "f1", "Recipes", "cake"),
+                  noteRecord("n7", "f1", "Letters", "> quote"),
+                  noteRecord("n8", "f2", "Secret", "the budget"),
                   n9};
-    QVERIFY(DialogSandbox::writeFile(m_sandbox->dataPath(), data.toJson()));
+    QVERIFY(Sandbox::writeBytes(m_sandbox->dataPath(), data.toJson()));
     QVERIFY(m_sandbox->loadStores());
     QCOMPARE(m_sandbox->scope->notes().allNotes().size(), 9);
 
@@ -366,6 +366,7 @@ void CommandPaletteTest::highlight_isAccentTintOverThePanel() {
     useAppStyle(dark);
     openPalette();
     auto* list = m_palette->findChild<QListView*>("paletteResults");
+    // Past the highlight's fade-in, the animation the user sees; its end shows only in the pixels.
     QTest::qWait(PaletteResultDelegate::highlightFadeMs + 50);
     const QImage image = list->viewport()->grab().toImage();
     // Inside each entry's border, left of its icon.

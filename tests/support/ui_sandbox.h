@@ -1,7 +1,7 @@
 #pragma once
 
-// An isolated installation for the window's tests: the executable's and the application-support
-// directories in one temporary directory, a fresh process-wide storage mode, and the store scope over them.
+// An isolated installation for the window's tests (see sandbox.h) with the store scope over it; the stores
+// ask the sandbox's scripted dialogs for files and its opener for opening folders.
 
 #include "main/app_scope.h"
 #include "main/main_3_column_screen.h"
@@ -9,7 +9,8 @@
 #include "providers/note_provider.h"
 #include "providers/theme_provider.h"
 #include "services/storage_mode_state.h"
-#include "test_platform.h"
+#include "records.h"
+#include "sandbox.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/window/frameless_window.h"
 
@@ -22,23 +23,17 @@
 #include <tuple>
 #include <utility>
 
-class UiSandbox {
+class UiSandbox : public Sandbox {
 public:
-    UiSandbox() {
-        paths.support = tmp.filePath(QStringLiteral("support"));
-        paths.executable = tmp.filePath(QStringLiteral("app"));
-        QDir().mkpath(paths.executable);
-        scope = std::make_unique<AppScope>(state.get(), &paths, nullptr, nullptr);
-    }
+    UiSandbox() { scope = std::make_unique<AppScope>(state.get(), &paths, &dialogs, &opener); }
+    ~UiSandbox() override { scope.reset(); }
 
     // A new process over the same files: the storage mode is resolved afresh.
     void restart() {
         scope.reset();
-        state = std::make_unique<StorageModeState>();
-        scope = std::make_unique<AppScope>(state.get(), &paths, nullptr, nullptr);
+        Sandbox::restart();
+        scope = std::make_unique<AppScope>(state.get(), &paths, &dialogs, &opener);
     }
-
-    QString workDir() const { return paths.executable + QStringLiteral("/data"); }
 
     // Looks the stores up as the window does and waits for their loads.
     bool loadStores() {
@@ -52,9 +47,6 @@ public:
             10000);
     }
 
-    QTemporaryDir tmp;
-    TestPaths paths;
-    std::unique_ptr<StorageModeState> state = std::make_unique<StorageModeState>();
     std::unique_ptr<AppScope> scope;
 };
 

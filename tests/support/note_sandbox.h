@@ -1,56 +1,23 @@
 #pragma once
 
-// Shared by the note store's tests: an isolated installation in a temporary directory, a fresh
-// process-wide storage mode, scripted file dialogs, and a small database whose every note sits in a
-// different corner of the view rules.
+// The note store's sandbox: an isolated installation (see sandbox.h) with the store's data file, the store
+// started on it, and a small database whose every note sits in a different corner of the view rules.
+
+#include "records.h"
+#include "sandbox.h"
 
 #include "models/app_data.h"
 #include "providers/note_provider.h"
-#include "services/platform.h"
-#include "services/storage_mode_state.h"
-#include "services/storage_service.h"
-#include "test_platform.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFuture>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 #include <optional>
 
-class ScriptedDialogs final : public FileDialogs {
+class NoteSandbox : public Sandbox {
 public:
-    std::optional<QString> answer;
-    int asked = 0;
-    std::optional<QString> saveFile(const QString&, const QString&, const QStringList&) override {
-        ++asked;
-        return answer;
-    }
-    std::optional<QString> openFile(const QStringList&) override {
-        ++asked;
-        return answer;
-    }
-    std::optional<QString> pickFolder() override { return answer; }
-};
-
-class NoteSandbox {
-public:
-    NoteSandbox() {
-        paths.support = tmp.filePath(QStringLiteral("support"));
-        paths.executable = tmp.filePath(QStringLiteral("app"));
-        QDir().mkpath(paths.executable);
-    }
-
-    StorageService storage() { return StorageService(&state, &paths, &dialogs, nullptr); }
-
-    // The portable working directory, where the data file lives in these tests.
-    QString workDir() const { return paths.executable + QStringLiteral("/data"); }
-    QString dataPath() const { return workDir() + QStringLiteral("/zeltrova_data.json"); }
-
     void writeData(const AppData& data) const { writeBytes(dataPath(), data.toJson()); }
     std::optional<AppData> readData() const { return AppData::fromJson(readBytes(dataPath())); }
 
@@ -64,27 +31,12 @@ public:
     bool repairWorkDir() const { return QFile::remove(workDir()) && QDir().mkpath(workDir()); }
 
     // Starts the store and waits for its initial load.
-    std::unique_ptr<NoteProvider> start() {
-        auto store = std::make_unique<NoteProvider>(storage());
+    std::unique_ptr<NoteProvider> start(NoteProvider::Seams seams = {}) {
+        auto store = std::make_unique<NoteProvider>(storage(), std::move(seams));
         if (!QTest::qWaitFor([&] { return store->isLoaded(); }, 10000))
             return nullptr;
         return store;
     }
-
-    static bool writeBytes(const QString& path, const QByteArray& bytes) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-    }
-    static QByteArray readBytes(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QTemporaryDir tmp;
-    TestPaths paths;
-    StorageModeState state;
-    ScriptedDialogs dialogs;
 };
 
 template <typename T> bool waitFor(const QFuture<T>& future) {
@@ -96,35 +48,6 @@ template <typename T> T resultOf(const QFuture<T>& future) {
     if (!waitFor(future))
         qFatal("operation did not finish");
     return future.result();
-}
-
-inline Timestamp at(int second) {
-    // 2026-03-01T09:00:00 local, plus the given seconds.
-    return Timestamp::fromLocalMicros(1'772'355'600'000'000LL + qint64(second) * 1'000'000LL);
-}
-
-inline Folder folderRecord(const QString& id, const QString& name, qint64 orderIndex, bool isDeleted = false,
-                           bool isProtected = false, std::optional<QString> password = std::nullopt) {
-    Folder folder;
-    folder.id = id;
-    folder.name = name;
-    folder.orderIndex = orderIndex;
-    folder.isDeleted = isDeleted;
-    folder.isProtected = isProtected;
-    folder.password = std::move(password);
-    folder.createdAt = at(0);
-    return folder;
-}
-
-inline Note noteRecord(const QString& id, const QString& folderId, const QString& title, int updated,
-                       int created = 0) {
-    Note note;
-    note.id = id;
-    note.folderId = folderId;
-    note.title = title;
-    note.createdAt = at(created);
-    note.updatedAt = at(updated);
-    return note;
 }
 
 // Folders: f1 live, f2 protected with the password "secret", f3 in the trash.
