@@ -52,6 +52,10 @@ MarkdownTextEdit::MarkdownTextEdit(QWidget* parent)
     restyle();
 }
 
+MarkdownTextEdit::~MarkdownTextEdit() {
+    emit aboutToBeDestroyed();
+}
+
 QFont MarkdownTextEdit::contentFont() {
     QFont font(kContentFamily);
     font.setStyleHint(QFont::Monospace);

@@ -43,6 +43,7 @@ public:
     static constexpr int displayPieceLength = 2048;
 
     explicit MarkdownTextEdit(QWidget* parent = nullptr);
+    ~MarkdownTextEdit() override;
 
     // The monospace face of the content field at its size.
     static QFont contentFont();
@@ -104,6 +105,9 @@ public:
 
 signals:
     void textEdited(const QString& text);
+    // While the field is still whole, before its parts go: helpers hooked into it (the spelling marks, a
+    // child that outlives the field's own members) let go of it here.
+    void aboutToBeDestroyed();
     // A link between notes was Ctrl+clicked.
     void noteLinkActivated(const QString& title);
 

@@ -47,6 +47,12 @@ SpellCheckMarks::SpellCheckMarks(MarkdownTextEdit* field, SpellCheckProvider* ch
     : QObject(field), m_field(field), m_checker(checker), m_locale(locale), m_sliceTimer(new QTimer(this)) {
     m_sliceTimer->setInterval(0);
     connect(m_sliceTimer, &QTimer::timeout, this, &SpellCheckMarks::checkSomeMore);
+    // The marks are the field's child: they go only after the field's own members (its highlighter among
+    // them), so they let go of the field while it is still whole.
+    connect(field, &MarkdownTextEdit::aboutToBeDestroyed, this, [this] {
+        detach();
+        m_field = nullptr;
+    });
     field->highlighter()->setLineObserver(
         [this](const QTextBlock& block, QStringView line, const QList<MarkdownSpan>* spans) {
             onLineHighlighted(block, line, spans);
@@ -62,11 +68,15 @@ SpellCheckMarks::SpellCheckMarks(MarkdownTextEdit* field, SpellCheckProvider* ch
 }
 
 SpellCheckMarks::~SpellCheckMarks() {
-    if (m_field) {
-        m_field->highlighter()->setLineObserver({});
-        m_field->setOverlayPainter({});
-        m_field->setContextMenuExtension({});
-    }
+    detach();
+}
+
+void SpellCheckMarks::detach() {
+    if (!m_field)
+        return;
+    m_field->highlighter()->setLineObserver({});
+    m_field->setOverlayPainter({});
+    m_field->setContextMenuExtension({});
 }
 
 QList<WordSpan> SpellCheckMarks::misspelledIn(const QTextBlock& block) {

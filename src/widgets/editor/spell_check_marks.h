@@ -39,6 +39,8 @@ public:
     bool isUpToDate() const { return m_pending.isNull(); }
 
 private:
+    // Unhooks the marks from the field (its highlighter, painter and menu).
+    void detach();
     void onLineHighlighted(const QTextBlock& block, QStringView line, const QList<MarkdownSpan>* spans);
     QList<WordSpan> misspelledWords(QStringView line, const QList<MarkdownSpan>& spans) const;
     // Checks a line outside the highlighter (its code state comes from the highlighter's states).
