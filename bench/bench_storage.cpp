@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include <fcntl.h>
@@ -30,6 +31,18 @@
 #include <unistd.h>
 
 namespace {
+
+double processCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+template <typename Fn> double cpuMs(Fn&& fn) {
+    const double before = processCpuMs();
+    fn();
+    return processCpuMs() - before;
+}
 
 template <typename Fn> double timeMs(Fn&& fn) {
     QElapsedTimer timer;
@@ -115,6 +128,28 @@ bool runSize(const QString& root, int noteCount, int runs) {
         rawDir.push_back(tRawDir);
     }
 
+    // A save while the user types: one note changed since the last save. Its processor time (every thread:
+    // the writer does the work) beside encoding every note, which is what a save without the last file's
+    // records costs.
+    std::vector<double> editSave, encodeAll;
+    AppData edited = data;
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    for (int i = 0; i <= runs; ++i) {
+        Note& note = edited.notes[edited.notes.size() / 2];
+        note.content += QStringLiteral(" word");
+        note.updatedAt = Timestamp::now();
+        const double tEdit = cpuMs([&] {
+            if (!service.saveData(edited))
+                std::fprintf(stderr, "saveData failed\n");
+        });
+        const double tEncode = cpuMs([&] { edited.writeJson(devNull); });
+        if (i == 0)
+            continue;
+        editSave.push_back(tEdit);
+        encodeAll.push_back(tEncode);
+    }
+    ::close(devNull);
+
     const double mLoad = medianOf(load), mParse = medianOf(parse), mSave = medianOf(save),
                  mRaw = medianOf(raw);
     std::printf("%d notes, %.1f MB, %d runs (medians)\n", noteCount, double(bytes.size()) / 1e6, runs);
@@ -125,6 +160,8 @@ bool runSize(const QString& root, int noteCount, int runs) {
     // The data file's save also syncs the directory after the rename; this shows what that step costs.
     std::printf("  (raw write+fsync+rename+directory fsync %.1f ms: saveData ratio %.2f against it)\n",
                 medianOf(rawDir), mSave / medianOf(rawDir));
+    std::printf("  saveData after one edit: cpu %6.1f ms   every note encoded (to /dev/null): cpu %6.1f ms\n",
+                medianOf(editSave), medianOf(encodeAll));
     std::fflush(stdout);
     return checksum > 0;
 }

@@ -12,6 +12,7 @@
 
 #include <QLocale>
 
+#include <QHash>
 #include <QIODevice>
 #include <QStringEncoder>
 #include <QThreadPool>
@@ -25,6 +26,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -333,13 +337,39 @@ public:
             maybeFlush();
         }
         lit(data.folders.isEmpty() ? "],\n  \"notes\": [" : "\n  ],\n  \"notes\": [");
+        if (m_written) {
+            m_written->notes = data.notes;
+            m_written->offsets.assign(size_t(data.notes.size()), 0);
+            m_written->sizes.assign(size_t(data.notes.size()), 0);
+        }
         for (qsizetype i = 0; i < data.notes.size(); ++i) {
-            lit(i ? ",\n    {\n      \"id\": " : "\n    {\n      \"id\": ");
-            note(data.notes[i]);
+            const Note& n = data.notes[i];
+            const qsizetype old = m_previous ? previousIndexOf(n, i) : -1;
+            if (old >= 0) {
+                copyRecord(i, old);
+                continue;
+            }
+            flushRun();
+            lit(i ? ",\n    " : "\n    ");
+            const qint64 start = position();
+            lit("{\n      \"id\": ");
+            note(n);
             lit("\n    }");
+            place(i, start, position() - start);
             maybeFlush();
         }
+        flushRun();
         lit(data.notes.isEmpty() ? "]\n}" : "\n  ]\n}");
+    }
+
+    // Copying from the previous version of the file (see AppData::writeJson).
+    void copyFrom(const WrittenRecords* previous, int previousFd, WrittenRecords* written) {
+        if (previous && previousFd >= 0 && previous->offsets.size() == size_t(previous->notes.size()) &&
+            previous->sizes.size() == previous->offsets.size()) {
+            m_previous = previous;
+            m_previousFd = previousFd;
+        }
+        m_written = written;
     }
 
     QByteArray take() { return std::move(m_out); }
@@ -351,6 +381,114 @@ public:
 
 private:
     static constexpr qsizetype kChunk = 1 << 20;
+    // What stands between two records.
+    static constexpr qint64 kRecordGap = 6; // ",\n    "
+
+    // Where the next byte goes in the whole text.
+    qint64 position() const { return m_flushed + m_out.size() + (m_runEnd - m_runStart); }
+
+    void place(qsizetype i, qint64 offset, qint64 size) {
+        if (m_written) {
+            m_written->offsets[size_t(i)] = offset;
+            m_written->sizes[size_t(i)] = size;
+        }
+    }
+
+    static bool sameText(const QString& a, const QString& b) {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    }
+
+    // Equal in every field the record holds; texts shared with the earlier write compare at once.
+    static bool sameRecord(const Note& a, const Note& b) {
+        return sameText(a.id, b.id) && sameText(a.content, b.content) && sameText(a.title, b.title) &&
+               sameText(a.folderId, b.folderId) && a.orderIndex == b.orderIndex && a.isFavorite == b.isFavorite &&
+               a.isPinned == b.isPinned && a.isDeleted == b.isDeleted && a.deletedAt == b.deletedAt &&
+               a.createdAt == b.createdAt && a.updatedAt == b.updatedAt && a.tags == b.tags;
+    }
+
+    // The earlier write's record of a note equal to `n`, or -1. Notes mostly keep their places between two
+    // writes; the others are found by id.
+    qsizetype previousIndexOf(const Note& n, qsizetype i) {
+        const QList<Note>& before = m_previous->notes;
+        if (i < before.size() && sameRecord(before[i], n))
+            return i;
+        if (!m_previousIds) {
+            m_previousIds.emplace();
+            m_previousIds->reserve(before.size());
+            for (qsizetype k = 0; k < before.size(); ++k)
+                m_previousIds->insert(before[k].id, k);
+        }
+        const qsizetype k = m_previousIds->value(n.id, -1);
+        return k >= 0 && sameRecord(before[k], n) ? k : -1;
+    }
+
+    // Records that lie one after the other in the earlier file (and so with the same gap between them) are
+    // copied in one piece.
+    void copyRecord(qsizetype i, qsizetype old) {
+        const qint64 offset = m_previous->offsets[size_t(old)];
+        const qint64 size = m_previous->sizes[size_t(old)];
+        if (i > 0 && m_runEnd > m_runStart && m_runEnd + kRecordGap == offset) {
+            m_runEnd = offset + size;
+        } else {
+            flushRun();
+            lit(i ? ",\n    " : "\n    ");
+            m_runStart = offset;
+            m_runEnd = offset + size;
+        }
+        place(i, position() - size, size);
+    }
+
+    void flushRun() {
+        if (m_runEnd <= m_runStart)
+            return;
+        writeOut();
+        const qint64 length = m_runEnd - m_runStart;
+        if (!m_failed)
+            m_failed = !copyRange(m_previousFd, m_runStart, m_fd, length);
+        m_flushed += length;
+        m_runStart = m_runEnd = 0;
+    }
+
+    // Copies `length` bytes from `offset` of `in` to the current end of `out`: inside the kernel where the
+    // file system can, through a buffer where it cannot. A source shorter than asked is a failure.
+    bool copyRange(int in, qint64 offset, int out, qint64 length) {
+        loff_t from = offset;
+        while (length > 0 && !m_plainCopy) {
+            const ssize_t n = ::copy_file_range(in, &from, out, nullptr, size_t(length), 0);
+            if (n > 0) {
+                length -= n;
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n == 0 || (errno != EINVAL && errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP &&
+                           errno != EBADF && errno != EPERM)) {
+                if (n == 0)
+                    errno = EIO;
+                return false;
+            }
+            m_plainCopy = true;
+        }
+        if (length == 0)
+            return true;
+        if (m_scratch.size() < kChunk)
+            m_scratch.resize(kChunk);
+        while (length > 0) {
+            const ssize_t n = ::pread(in, m_scratch.data(), size_t(std::min<qint64>(length, kChunk)), from);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n == 0)
+                    errno = EIO;
+                return false;
+            }
+            if (!writeAll(out, m_scratch.constData(), n))
+                return false;
+            from += n;
+            length -= n;
+        }
+        return true;
+    }
 
     template <size_t N> void lit(const char (&text)[N]) { m_out.append(text, qsizetype(N - 1)); }
     void lit(const char* text) { m_out.append(text); }
@@ -450,6 +588,7 @@ private:
             else
                 m_failed = !writeAll(m_fd, m_out.constData(), m_out.size());
         }
+        m_flushed += m_out.size();
         m_out.resize(0);
     }
 
@@ -478,6 +617,16 @@ private:
     QIODevice* m_sink;
     int m_fd = -1;
     bool m_failed = false;
+    // Bytes handed to the sink or the descriptor so far.
+    qint64 m_flushed = 0;
+    // Copying from an earlier write: its notes, the file, and the stretch of it waiting to be copied.
+    const WrittenRecords* m_previous = nullptr;
+    int m_previousFd = -1;
+    std::optional<QHash<QString, qsizetype>> m_previousIds;
+    qint64 m_runStart = 0;
+    qint64 m_runEnd = 0;
+    bool m_plainCopy = false;
+    WrittenRecords* m_written = nullptr;
 };
 
 } // namespace
@@ -499,7 +648,12 @@ bool AppData::writeJson(QIODevice* device) const {
 }
 
 bool AppData::writeJson(int fd) const {
+    return writeJson(fd, nullptr, -1, nullptr);
+}
+
+bool AppData::writeJson(int fd, const WrittenRecords* previous, int previousFd, WrittenRecords* written) const {
     DocumentWriter w(fd);
+    w.copyFrom(previous, previousFd, written);
     w.write(*this);
     return w.finish();
 }

@@ -8,8 +8,19 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class QIODevice;
+
+// The notes a data file was written with and where each one's record (its object, from "{" to "}") lies in
+// the file, so that the next write can copy the records that did not change from that file instead of
+// encoding them again.
+struct WrittenRecords final {
+    // The notes as written; they share their texts with the caller's, so keeping them costs little.
+    QList<Note> notes;
+    std::vector<qint64> offsets;
+    std::vector<qint64> sizes;
+};
 
 // The whole database: every folder and every note, including those in the trash, in store order.
 class AppData final {
@@ -25,6 +36,10 @@ public:
     bool writeJson(QIODevice* device) const;
     // The same text written to an open file descriptor with gathered writes (no buffering of its own).
     bool writeJson(int fd) const;
+    // The same text again, with each note equal to one of `previous` copied from the file open as
+    // `previousFd` (which must still hold exactly what that write put there) rather than encoded.
+    // `written`, if given, receives where each note's record lies in the new text.
+    bool writeJson(int fd, const WrittenRecords* previous, int previousFd, WrittenRecords* written) const;
 
     // Reads a document; any failure anywhere (bad UTF-8, not JSON, not an object, one bad record)
     // gives none. Missing time stamps become the time of reading.

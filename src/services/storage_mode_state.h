@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/written_data_file.h"
 #include "threading/file_executor.h"
 
 #include <QString>
@@ -66,6 +67,9 @@ public:
     std::optional<DataFileStamp> knownDataFile() const;
     void setKnownDataFile(const DataFileStamp& stamp);
 
+    // The data file this process wrote last. File thread only.
+    WrittenDataFile& lastWrite() { return m_lastWrite; }
+
 private:
     enum class State { notStarted, running, finished };
 
@@ -75,6 +79,7 @@ private:
     State m_state = State::notStarted;
     StorageMode m_mode = StorageMode::portable;
     std::optional<DataFileStamp> m_knownDataFile;
+    WrittenDataFile m_lastWrite;
     // Declared last, so it goes first: its tasks may still read the state above.
     FileExecutor m_files;
 };

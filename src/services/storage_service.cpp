@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,6 +130,39 @@ bool isSystemInstallation(const QString& exeDir) {
                                          QStringLiteral("/lib64"), QStringLiteral("/opt")};
     return std::any_of(systemRoots.cbegin(), systemRoots.cend(),
                        [&](const QString& root) { return isInside(exeDir, root); });
+}
+
+// A descriptor closed when it goes out of scope, unless it was handed on.
+class OwnedDescriptor final {
+public:
+    explicit OwnedDescriptor(int fd) : m_fd(fd) {}
+    ~OwnedDescriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OwnedDescriptor(const OwnedDescriptor&) = delete;
+    OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+// The temporary file of `next` opened a second time, for reading: the same file (never whatever a link
+// at its name leads to), or none.
+OwnedDescriptor openForCopying(const durable_file::Replacement& next) {
+    const int fd = ::open(QFile::encodeName(next.temporaryPath()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return OwnedDescriptor(-1);
+    struct stat opened {};
+    struct stat written {};
+    if (::fstat(fd, &opened) != 0 || ::fstat(next.handle(), &written) != 0 || opened.st_dev != written.st_dev ||
+        opened.st_ino != written.st_ino) {
+        ::close(fd);
+        return OwnedDescriptor(-1);
+    }
+    return OwnedDescriptor(fd);
 }
 
 } // namespace
@@ -246,9 +280,18 @@ bool StorageService::saveData(const AppData& data, QString* keptOtherVersion, in
 
     if (!next.create())
         return fail(next.error());
+    // The notes that did not change since the last save are copied from the file it wrote; the new file is
+    // kept open for the save after this one.
+    WrittenDataFile& lastWrite = m_modeState->lastWrite();
+    const WrittenRecords* previous = lastWrite.usableFor(target);
+    WrittenRecords written;
+    OwnedDescriptor readBack = openForCopying(next);
     errno = 0;
-    if (!data.writeJson(next.handle()))
-        return fail(errno);
+    if (!data.writeJson(next.handle(), previous, lastWrite.descriptor(), readBack.get() >= 0 ? &written : nullptr)) {
+        const int failure = errno;
+        lastWrite.forget();
+        return fail(failure);
+    }
     if (!next.sync())
         return fail(next.error());
 
@@ -269,8 +312,10 @@ bool StorageService::saveData(const AppData& data, QString* keptOtherVersion, in
 
     const bool committed = next.commit();
     // Renamed but the directory would not sync: the new version is in place all the same.
-    if (next.renamed())
+    if (next.renamed()) {
         m_modeState->setKnownDataFile(stampOf(path));
+        lastWrite.adopt(target, readBack.release(), std::move(written));
+    }
     return committed || fail(next.error());
 }
 

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <atomic>
@@ -44,6 +45,9 @@ private slots:
     void loadData_directoryInPlaceOfFile_failsCleanly();
     void saveData_keepsPreviousVersionAsBak();
     void saveData_failureLeavesDataFileUntouched();
+    void saveData_copiesUnchangedRecordsExactly_data();
+    void saveData_copiesUnchangedRecordsExactly();
+    void saveData_fileChangedInPlace_encodesEveryRecord();
     void saveData_concurrentSavesNeverInterleave();
     void saveData_syncsNewVersionBeforeRenameAndDirectoryAfter();
 
@@ -340,6 +344,99 @@ void TestStorageService::saveData_failureLeavesDataFileUntouched() {
     QVERIFY(!inst.service.saveData(sampleData("lost")));
     QCOMPARE(Sandbox::readBytes(dataPath), kept);
     QVERIFY(!QFileInfo::exists(dataPath + ".bak"));
+}
+
+// A save copies the records of unchanged notes from the file the previous save wrote. Whatever changed
+// between two saves, the file holds exactly the encoding of the new data, also when the previous file was
+// itself partly copied.
+void TestStorageService::saveData_copiesUnchangedRecordsExactly_data() {
+    QTest::addColumn<QString>("change");
+    for (const char* change : {"nothing", "one edited", "first edited", "last edited", "moved", "removed and added",
+                               "flags and tags", "all new", "emptied"})
+        QTest::newRow(change) << QString::fromLatin1(change);
+}
+
+void TestStorageService::saveData_copiesUnchangedRecordsExactly() {
+    QFETCH(QString, change);
+    Installation inst;
+    const QString dataPath = inst.portableDir() + "/zeltrova_data.json";
+    const auto changed = [&](AppData data, int round) {
+        const auto edit = [&](qsizetype i) {
+            data.notes[i].content += QString(" edit %1 ✏️").arg(round);
+            data.notes[i].updatedAt = Timestamp::fromLocalMicros(1'772'400'000'000'000 + round);
+        };
+        if (change == "one edited")
+            edit(2 + round % 2);
+        else if (change == "first edited")
+            edit(0);
+        else if (change == "last edited")
+            edit(data.notes.size() - 1);
+        else if (change == "moved") {
+            data.notes.move(4, 1);
+            data.notes.move(0, data.notes.size() - 1);
+        } else if (change == "removed and added") {
+            data.notes.removeAt(3);
+            Note added = data.notes.first();
+            added.id = QString("added-%1").arg(round);
+            data.notes.insert(1, added);
+        } else if (change == "flags and tags") {
+            data.notes[3].isPinned = !data.notes[3].isPinned;
+            data.notes[5].tags.append(QString("tag%1").arg(round));
+            data.notes[1].deletedAt = Timestamp::fromLocalMicros(1'772'400'000'000'000 + round);
+        } else if (change == "all new") {
+            data = sampleData(QString("other %1").arg(round), 5);
+        } else if (change == "emptied") {
+            data.notes.clear();
+        }
+        data.exportedAt = Timestamp::fromLocalMicros(1'772'500'000'000'000 + round);
+        return data;
+    };
+    AppData data = sampleData("base", 7);
+    QVERIFY(inst.service.saveData(data));
+    for (int round = 1; round <= 3; ++round) {
+        data = changed(data, round);
+        QVERIFY(inst.service.saveData(data));
+        QCOMPARE(Sandbox::readBytes(dataPath), data.toJson());
+        QCOMPARE(inst.service.loadData()->toJson(), data.toJson());
+    }
+}
+
+// The records are copied only from a file that is as the last save left it: a program that wrote into it in
+// place (the same size, a later time) makes the next save encode every note.
+void TestStorageService::saveData_fileChangedInPlace_encodesEveryRecord() {
+    Installation inst;
+    const QString dataPath = inst.portableDir() + "/zeltrova_data.json";
+    const AppData first = sampleData("first", 4);
+    QVERIFY(inst.service.saveData(first));
+    QByteArray bytes = Sandbox::readBytes(dataPath);
+    const qsizetype at = bytes.indexOf("number 2");
+    QVERIFY(at > 0);
+    bytes.replace(at, 8, "NUMBER 2");
+    {
+        QFile file(dataPath);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        QVERIFY(setModified(dataPath, QDateTime::currentDateTime().addSecs(5)));
+    }
+    AppData second = first;
+    second.notes[0].title = "changed";
+    QVERIFY(inst.service.saveData(second));
+    QCOMPARE(Sandbox::readBytes(dataPath), second.toJson());
+
+    // The same check made by hand shows what the stamp guards against: an unchecked copy takes the bytes
+    // the other program wrote.
+    WrittenRecords records;
+    QTemporaryFile before, after;
+    QVERIFY(before.open() && after.open());
+    QVERIFY(first.writeJson(int(before.handle()), nullptr, -1, &records));
+    QCOMPARE(records.offsets.size(), size_t(first.notes.size()));
+    QVERIFY(::pwrite(int(before.handle()), bytes.constData() + at, 8, at) == 8);
+    QVERIFY(second.writeJson(int(after.handle()), &records, int(before.handle()), nullptr));
+    after.seek(0);
+    const QByteArray copied = after.readAll();
+    QVERIFY(copied.contains("NUMBER 2"));
+    QCOMPARE(copied.size(), second.toJson().size());
 }
 
 void TestStorageService::saveData_concurrentSavesNeverInterleave() {
