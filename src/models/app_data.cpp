@@ -394,8 +394,23 @@ private:
         }
     }
 
+    // Text the earlier write's note shares compares at once: shared text cannot change in place (a change
+    // makes a copy first). Text that owns no data (made from raw data) can, under the same address, so it
+    // never counts as unchanged.
     static bool sameText(const QString& a, const QString& b) {
+        if (!a.data_ptr().isMutable() || !b.data_ptr().isMutable())
+            return a.isEmpty() && b.isEmpty();
         return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    }
+
+    static bool sameTexts(const QStringList& a, const QStringList& b) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (!sameText(a[i], b[i]))
+                return false;
+        }
+        return true;
     }
 
     // Equal in every field the record holds; texts shared with the earlier write compare at once.
@@ -403,7 +418,7 @@ private:
         return sameText(a.id, b.id) && sameText(a.content, b.content) && sameText(a.title, b.title) &&
                sameText(a.folderId, b.folderId) && a.orderIndex == b.orderIndex && a.isFavorite == b.isFavorite &&
                a.isPinned == b.isPinned && a.isDeleted == b.isDeleted && a.deletedAt == b.deletedAt &&
-               a.createdAt == b.createdAt && a.updatedAt == b.updatedAt && a.tags == b.tags;
+               a.createdAt == b.createdAt && a.updatedAt == b.updatedAt && sameTexts(a.tags, b.tags);
     }
 
     // The earlier write's record of a note equal to `n`, or -1. Notes mostly keep their places between two
