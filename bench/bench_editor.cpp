@@ -1,5 +1,6 @@
 // The editor on the real main window (offscreen, all columns that exist, "All Notes" sorted by last update):
-// a keystroke in the content field of a 2 KB note at 10,000 and 50,000 notes, a keystroke in a 1 MB note,
+// a keystroke in the content field of a 2 KB note at 10,000 and 50,000 notes, a keystroke in a 1 MB note (at
+// its end and on its third line, where the text view lays out everything below again),
 // and opening a 1 MB and a 2 KB note. A keystroke counts from the key event to the end of the event-loop
 // pass that repaints the window; opening counts from the selection to the same point, highlighting
 // included; before it the application idles for a moment, as it does while the user reads a note, so work
@@ -146,12 +147,19 @@ Tail tailOf(int ms) {
     return tail;
 }
 
-// `runs` keystrokes typed at the end of the content field, once the note is laid out (as the user reads the
-// opened note first).
-Samples keystrokes(MarkdownTextEdit* field, int runs) {
+// `runs` keystrokes typed at the end of the content field (or on its third line), once the note is laid out
+// (as the user reads the opened note first).
+Samples keystrokes(MarkdownTextEdit* field, int runs, bool nearTop = false) {
     benchWaitUntil([field] { return field->isLaidOut(); }, 60000);
     field->setFocus();
-    field->moveCursor(QTextCursor::End);
+    if (nearTop) {
+        field->moveCursor(QTextCursor::Start);
+        field->moveCursor(QTextCursor::Down);
+        field->moveCursor(QTextCursor::Down);
+        field->moveCursor(QTextCursor::EndOfLine);
+    } else {
+        field->moveCursor(QTextCursor::End);
+    }
     settle();
     Samples samples;
     for (int i = 0; i < runs; ++i) {
@@ -248,6 +256,7 @@ void benchmark(int noteCount) {
     notes.selectNote(QStringLiteral("bench-big"));
     settle();
     const Samples bigKey = keystrokes(panel->body()->contentField(), 40);
+    const Samples bigTopKey = keystrokes(panel->body()->contentField(), 40, true);
 
     // Baseline: a bare text field with the big text, same key events.
     QTextEdit bare;
@@ -267,6 +276,7 @@ void benchmark(int noteCount) {
 
     printRow("keystroke, 2 KB note", smallKey);
     printRow("keystroke, 1 MB note", bigKey);
+    printRow("keystroke, 1 MB note, third line", bigTopKey);
     printRow("keystroke, bare QTextEdit 1 MB", bareTimes, " baseline");
     printRow("keystroke, one 5 MB line", lineKey, "  target 16 ms");
     printRow("open 2 KB note", openSmall);

@@ -2,12 +2,14 @@
 #include "models/note.h"
 #include "widgets/editor/markdown_highlighter.h"
 #include "widgets/editor/markdown_text_edit.h"
+#include "widgets/editor/visible_blocks.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -24,6 +26,7 @@ private slots:
     void pieceBreaks_cutAfterASpaceNearTheEndOrAtTheLength();
     void editsAcrossPieces_keepTheTextExact_andUndoRestoresIt();
     void keystrokeInAFiveMegabyteLine_highlightsAndLaysOutOnePiece();
+    void blockAtHeight_agreesWithTheViewsHitTest();
 
 private:
     static QString words(qsizetype length) {
@@ -219,6 +222,40 @@ void MarkdownTextEditTest::keystrokeInAFiveMegabyteLine_highlightsAndLaysOutOneP
     QCOMPARE(field.highlighter()->highlightedLines() - highlightedBefore, 1);
     QCOMPARE(field.text().size(), line.size() + 1);
     QCOMPARE(field.textCursor().block().length() - 1 <= MarkdownTextEdit::displayPieceLength + 1, true);
+}
+
+// The block found by halving is the one the view's own hit test finds (or the one above, where two lines
+// meet), at every height of the viewport and scroll position: short lines, empty lines, lines wrapped over
+// several rows and a line in pieces.
+void MarkdownTextEditTest::blockAtHeight_agreesWithTheViewsHitTest() {
+    MarkdownTextEdit field;
+    field.resize(500, 300);
+    field.show();
+    QString text;
+    for (int i = 0; i < 400; ++i) {
+        text += i % 7 == 0 ? QString() : i % 5 == 0 ? words(300 + i) : QStringLiteral("line %1").arg(i);
+        text += u'\n';
+    }
+    text += words(3 * MarkdownTextEdit::displayPieceLength) + u'\n';
+    field.loadText(text);
+    QScrollBar* scroll = field.verticalScrollBar();
+    QTRY_VERIFY(field.isLaidOut());
+    for (const int value : {0, 1, 37, scroll->maximum() / 3, scroll->maximum() / 2, scroll->maximum() - 5,
+                            scroll->maximum()}) {
+        scroll->setValue(value);
+        for (int y = 0; y < field.viewport()->height(); y += 7) {
+            const QTextBlock expected = field.cursorForPosition(QPoint(4, y)).block();
+            const int found = blockAtHeight(&field, y).blockNumber();
+            // Where two lines meet, the line's own box and the block's slot differ by a pixel: the block
+            // found may be the one just above.
+            QVERIFY2(found == expected.blockNumber() || found == expected.blockNumber() - 1,
+                     qPrintable(QStringLiteral("scrolled %1, height %2: block %3, hit test %4")
+                                    .arg(value)
+                                    .arg(y)
+                                    .arg(found)
+                                    .arg(expected.blockNumber())));
+        }
+    }
 }
 
 QTEST_MAIN(MarkdownTextEditTest)

@@ -4,6 +4,7 @@
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/editor/markdown_text_edit.h"
+#include "widgets/editor/visible_blocks.h"
 #include "widgets/shared/tamsel_ui_components.h"
 
 #include <QEvent>
@@ -284,11 +285,19 @@ void NoteFindBar::updateHighlights() {
     if (!edit || !isVisible())
         return;
     const QWidget* viewport = edit->viewport();
-    int first = edit->cursorForPosition(QPoint(0, 0)).position();
-    int last = edit->cursorForPosition(QPoint(viewport->width(), viewport->height())).position();
-    if (!m_previewMode) {
-        first = m_editor->textPosition(first);
-        last = m_editor->textPosition(last);
+    int first = 0;
+    int last = 0;
+    if (m_previewMode) {
+        // The preview's blocks lie in frames (code, quotes, tables): its own hit test places them.
+        first = edit->cursorForPosition(QPoint(0, 0)).position();
+        last = edit->cursorForPosition(QPoint(viewport->width(), viewport->height())).position();
+    } else {
+        // The block below the one found too: its first line may show a pixel above its slot.
+        QTextBlock bottom = blockAtHeight(edit, viewport->height());
+        if (bottom.next().isValid())
+            bottom = bottom.next();
+        first = m_editor->textPosition(blockAtHeight(edit, 0).position());
+        last = m_editor->textPosition(bottom.position() + bottom.length() - 1);
     }
     const auto begin = std::lower_bound(m_matches.begin(), m_matches.end(), first - kHighlightMargin,
                                         [](const TextMatch& match, int p) { return match.end() < p; });

@@ -6,6 +6,7 @@
 #include "theme/tamsel_theme.h"
 #include "widgets/editor/markdown_highlighter.h"
 #include "widgets/editor/markdown_text_edit.h"
+#include "widgets/editor/visible_blocks.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -177,7 +178,7 @@ void SpellCheckMarks::paint(QPainter& painter, const QRect& area) const {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(TamselColors::spellingMark.color(dark), 1.0));
     painter.setBrush(Qt::NoBrush);
-    for (QTextBlock block = m_field->cursorForPosition(area.topLeft()).block(); block.isValid();
+    for (QTextBlock block = blockAtHeight(m_field, area.top()); block.isValid();
          block = block.next()) {
         const QRectF box = layout->blockBoundingRect(block).translated(offset);
         if (box.top() > area.bottom())
