@@ -12,7 +12,8 @@
 #   --repeats N       fresh processes per figure (default 3)
 #   --only LIST       any of keys-big,keys-small,search,start (default: all four)
 #   --word WORD       typed letter by letter into the list's search field (default performance)
-#   --key-delay MS    pause between typed keys (default 50)
+#   --key-delay MS    xdotool's delay between typed keys (default 100; the rate reached is printed)
+#   --type-at WHERE   top (under the note's heading, default) or end (after its last line)
 #   --workdir DIR     generated data and run directories (default ${TMPDIR:-/tmp}/zeltrova-measure);
 #                     the data files are kept there and reused by later runs
 #
@@ -27,7 +28,7 @@ workdir="${TMPDIR:-/tmp}/zeltrova-measure"
 args=()
 while (($#)); do
   case "$1" in
-    --notes | --big-notes | --repeats | --only | --word | --key-delay)
+    --notes | --big-notes | --repeats | --only | --word | --key-delay | --type-at)
       args+=("$1" "$2")
       shift 2
       ;;

@@ -500,18 +500,26 @@ def run_keys(a, data_file, text):
         settle(prog)
         px, py = editor_point(win)
         xdo(a.display, "mousemove", str(px), str(py), "click", "1")
-        xdo(a.display, "key", "ctrl+Home", "Down")
+        # On the empty line under the note's heading, or on a new line after its last one.
+        xdo(a.display, "key", *(["ctrl+Home", "Down"] if a.type_at == "top" else ["ctrl+End", "Return"]))
         settle(prog)
         idle = idle_rate(prog.pid)
-        cpu, raw, span, rested = measure_work(
-            prog, lambda: xdo(a.display, "type", "--delay", str(a.key_delay), text), idle)
+        typing = []
+
+        def type_text():
+            t = time.monotonic()
+            xdo(a.display, "type", "--delay", str(a.key_delay), text)
+            typing.append(time.monotonic() - t)
+
+        cpu, raw, span, rested = measure_work(prog, type_text, idle)
         grab(a.display).png(os.path.join(a.rundir, "after-typing.png"))
     finally:
         prog.stop()
     # The keys must have reached the note: the saved file holds the typed text.
     with open(os.path.join(prog.datadir, "zeltrova_data.json"), encoding="utf-8") as f:
         typed = text in f.read()
-    return {"ms_per_key": cpu * 1000 / len(text), "raw_per_key": raw * 1000 / len(text), "span": span, "rested": rested, "idle": idle, "typed": typed}
+    return {"ms_per_key": cpu * 1000 / len(text), "raw_per_key": raw * 1000 / len(text), "span": span, "typing": typing[0], "rested": rested, "idle": idle,
+            "typed": typed}
 
 
 def run_search(a, data_file, word):
@@ -589,8 +597,8 @@ def run_start(a, data_file):
 # --------------------------------------------------------------------------------------------------------
 # The figures, each beside its target.
 
-TYPED = ("the quick brown fox jumps over the lazy dog while we measure how much each key costs in this note "
-         "and then we keep on typing plain words until two hundred letters have gone into the text field ok")[:200]
+# Plain lower-case words and spaces: nothing that the editor completes or turns into markup.
+TYPED = (("the quick brown fox jumps over the lazy dog while we measure what each key costs " * 3)[:200])
 
 
 def loadavg():
@@ -640,7 +648,8 @@ def figure_keys(a, notes, target, label, goal):
         r = run_keys(a, path, TYPED)
         results.append(r)
         print(f"  run {i + 1}: {r['ms_per_key']:.2f} ms/key ({r['raw_per_key']:.2f} before taking off the"
-              f" CPU at rest) over {r['span']:.1f} s"
+              f" CPU at rest), {len(TYPED)} keys in {r['typing']:.1f} s"
+              f" ({len(TYPED) / r['typing']:.0f}/s), span {r['span']:.1f} s"
               f"{'' if r['rested'] else ' (not at rest 3 s after the last key)'}, idle {r['idle'] * 1000:.2f} ms/s,"
               f" text {'saved' if r['typed'] else 'NOT FOUND in the saved file'}, load {load}", flush=True)
     if not all(r["typed"] for r in results):
@@ -733,7 +742,10 @@ def main():
     r.add_argument("--folders", type=int, default=50)
     r.add_argument("--seed", type=int, default=1)
     r.add_argument("--repeats", type=int, default=3)
-    r.add_argument("--key-delay", type=int, default=50, help="milliseconds between typed keys")
+    r.add_argument("--key-delay", type=int, default=100,
+                   help="xdotool's delay between typed keys in milliseconds (the rate reached is printed)")
+    r.add_argument("--type-at", choices=["top", "end"], default="top",
+                   help="type under the note's heading or after its last line")
     r.add_argument("--word", default="performance", help="typed into the search field letter by letter")
     r.add_argument("--letters-shown", type=int, default=5)
     r.add_argument("--only", default="keys-big,keys-small,search,start")
