@@ -468,11 +468,17 @@ def settle(prog, cap=120.0):
         print(f"  (the program did not come to rest within {cap:.0f} s)", file=sys.stderr)
 
 
-def idle_rate(pid, seconds=1.0):
+def idle_rate(pid, spans=4, seconds=0.5):
+    """CPU seconds per second at rest: the median of a few short spans, so that one late piece of work
+    (a timer that fires once) does not count as the cost of resting."""
+    rates = []
     before = Cpu(pid)
-    time.sleep(seconds)
-    after = Cpu(pid)
-    return after.since(before) / (after.when - before.when)
+    for _ in range(spans):
+        time.sleep(seconds)
+        after = Cpu(pid)
+        rates.append(after.since(before) / (after.when - before.when))
+        before = after
+    return median(rates)
 
 
 def measure_work(prog, action, idle):
