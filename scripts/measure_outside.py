@@ -377,9 +377,16 @@ class Program:
     def __init__(self, binary, rundir, display, data_file):
         self.rundir, self.display = rundir, display
         os.makedirs(rundir, exist_ok=True)
+        # The program keeps its data beside its real path (symbolic links resolved): a hard link to the
+        # copy under test puts it in this directory.
         self.exe = os.path.join(rundir, "zeltrova")
-        if not os.path.exists(self.exe) or os.path.getmtime(self.exe) != os.path.getmtime(binary):
-            shutil.copy2(binary, self.exe)
+        if not os.path.exists(self.exe) or not os.path.samefile(self.exe, binary):
+            if os.path.lexists(self.exe):
+                os.remove(self.exe)
+            try:
+                os.link(binary, self.exe)
+            except OSError:
+                shutil.copy2(binary, self.exe)
         self.datadir = os.path.join(rundir, "data")
         os.makedirs(self.datadir, exist_ok=True)
         if data_file:
@@ -707,9 +714,31 @@ def figure_start(a):
          "{:.0f}")
 
 
+def snapshot_binary(binary, workdir):
+    """A copy of the program taken while nobody writes it (a build may be linking it just now), so every
+    run measures the same program."""
+    target = os.path.join(workdir, "zeltrova-under-test")
+    deadline = time.monotonic() + 600
+    while True:
+        st = os.stat(binary)
+        time.sleep(2.0)
+        again = os.stat(binary)
+        if (st.st_size, st.st_mtime_ns) == (again.st_size, again.st_mtime_ns) and os.access(binary, os.X_OK):
+            shutil.copy2(binary, target + ".tmp")
+            after = os.stat(binary)
+            if (after.st_size, after.st_mtime_ns) == (st.st_size, st.st_mtime_ns):
+                os.replace(target + ".tmp", target)
+                return target, st
+        if time.monotonic() > deadline:
+            raise SystemExit(f"{binary} kept changing for ten minutes")
+        print(f"  ({binary} is being written; waiting)", flush=True)
+
+
 def cmd_run(a):
     os.makedirs(a.workdir, exist_ok=True)
-    print(f"binary {a.binary} ({time.ctime(os.path.getmtime(a.binary))}), display {a.display}, "
+    source = a.binary
+    a.binary, st = snapshot_binary(source, a.workdir)
+    print(f"binary {source} ({time.ctime(st.st_mtime)}, {st.st_size} bytes), display {a.display}, "
           f"{a.repeats} runs each, {os.cpu_count()} CPUs, load {loadavg()}", flush=True)
     for what in a.only.split(","):
         print(f"\n== {what}", flush=True)
