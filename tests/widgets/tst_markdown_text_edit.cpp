@@ -27,6 +27,7 @@ private slots:
     void editsAcrossPieces_keepTheTextExact_andUndoRestoresIt();
     void keystrokeInAFiveMegabyteLine_highlightsAndLaysOutOnePiece();
     void blockAtHeight_agreesWithTheViewsHitTest();
+    void lineDirections_followTheTextAsAutomaticDirectionWould();
 
 private:
     static QString words(qsizetype length) {
@@ -256,6 +257,49 @@ void MarkdownTextEditTest::blockAtHeight_agreesWithTheViewsHitTest() {
                                     .arg(expected.blockNumber())));
         }
     }
+}
+
+// A note without right-to-left letters has its lines laid out left to right without asking each line; the
+// first right-to-left letter, loaded or typed, gives every line the direction its text gives it.
+void MarkdownTextEditTest::lineDirections_followTheTextAsAutomaticDirectionWould() {
+    MarkdownTextEdit field;
+    field.resize(400, 300);
+    field.show();
+    const auto directionsAsTheirText = [&] {
+        for (QTextBlock block = field.document()->firstBlock(); block.isValid(); block = block.next()) {
+            const Qt::LayoutDirection expected = block.text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+            if (block.textDirection() != expected)
+                return false;
+        }
+        return true;
+    };
+    field.loadText(QStringLiteral("# Notes\nשלום world\n12 + 3\n"));
+    QVERIFY(field.rightToLeftPossible());
+    QVERIFY(directionsAsTheirText());
+    QCOMPARE(field.document()->findBlockByNumber(1).textDirection(), Qt::RightToLeft);
+
+    field.loadText(QStringLiteral("# Notes\n日本語のメモ 🚀\n\nmore\n"));
+    QVERIFY(!field.rightToLeftPossible());
+    QVERIFY(directionsAsTheirText());
+    field.setFocus(Qt::MouseFocusReason);
+    QTextCursor cursor(field.document()->findBlockByNumber(2));
+    field.setTextCursor(cursor);
+    // Typed as a keyboard of the script sends it: one key event per character, with its text.
+    const auto type = [&](const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&field, &press);
+        }
+    };
+    type(QStringLiteral("abc"));
+    QVERIFY(!field.rightToLeftPossible());
+    type(QStringLiteral(" مرحبا"));
+    QVERIFY(field.rightToLeftPossible());
+    QVERIFY(directionsAsTheirText());
+    QCOMPARE(field.document()->findBlockByNumber(2).textDirection(), Qt::LeftToRight);
+    field.textCursor().insertText(QStringLiteral("\nمرحبا"));
+    QVERIFY(directionsAsTheirText());
+    QCOMPARE(field.document()->findBlockByNumber(3).textDirection(), Qt::RightToLeft);
 }
 
 QTEST_MAIN(MarkdownTextEditTest)

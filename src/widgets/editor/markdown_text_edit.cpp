@@ -157,6 +157,34 @@ int MarkdownTextEdit::toDocument(int textPosition, bool beforeBreak) const {
     return textPosition + int(end - m_softBreaks.begin());
 }
 
+bool MarkdownTextEdit::hasRightToLeft(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        // Hebrew is the first right-to-left script.
+        if (c < 0x0590)
+            continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+        const QChar::Direction direction = QChar::direction(c);
+        if (direction == QChar::DirR || direction == QChar::DirAL)
+            return true;
+    }
+    return false;
+}
+
+bool MarkdownTextEdit::rightToLeftPossible() const {
+    return document()->defaultTextOption().textDirection() == Qt::LayoutDirectionAuto;
+}
+
+void MarkdownTextEdit::setRightToLeftPossible(bool possible) {
+    QTextOption option = document()->defaultTextOption();
+    const Qt::LayoutDirection direction = possible ? Qt::LayoutDirectionAuto : Qt::LeftToRight;
+    if (option.textDirection() == direction)
+        return;
+    option.setTextDirection(direction);
+    document()->setDefaultTextOption(option);
+}
+
 void MarkdownTextEdit::loadText(const QString& text) {
     m_loading = true;
     QTextDocument* doc = document();
@@ -167,6 +195,7 @@ void MarkdownTextEdit::loadText(const QString& text) {
     // Setting it on the blocks afterwards would lay out the whole text at once.
     QTextCursor cursor(doc);
     applyLineHeight(cursor);
+    setRightToLeftPossible(hasRightToLeft(text));
     m_softBreaks = pieceBreaks(text);
     // One edit block: the highlighter and the layout hear of one insertion, not of one per piece.
     cursor.beginEditBlock();
@@ -259,6 +288,8 @@ void MarkdownTextEdit::onContentsChange(int position, int removed, int added) {
     if (textRemoved == inserted.size() && endGone - firstGone == newBreaks.size() &&
         QStringView(m_text).mid(textPosition, textRemoved) == inserted)
         return; // a change of formats only
+    if (!rightToLeftPossible() && hasRightToLeft(inserted))
+        setRightToLeftPossible(true);
 
     const int shift = int(inserted.size()) - textRemoved;
     m_softBreaks.erase(m_softBreaks.begin() + qsizetype(firstGone),

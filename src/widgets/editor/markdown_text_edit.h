@@ -102,6 +102,14 @@ public:
     std::optional<NoteLink> noteLinkAt(int textPosition) const;
     // While a link is typed before the cursor: where its title starts in the text.
     std::optional<int> typedNoteLinkStart() const;
+    // Whether the text holds a letter of a right-to-left script, the only characters that make a line's
+    // automatic direction right to left.
+    static bool hasRightToLeft(QStringView text);
+    // Whether the field's lines take their direction from their text. A text without right-to-left letters
+    // has only left-to-right lines: the field says so once, and the layout does not work each line's
+    // direction out again for every line below an edit. The first such letter typed or pasted turns the
+    // automatic direction on for the rest of the note.
+    bool rightToLeftPossible() const;
 
 signals:
     void textEdited(const QString& text);
@@ -122,7 +130,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
+
 private:
+    void setRightToLeftPossible(bool possible);
     void onContentsChange(int position, int removed, int added);
     void applyLineHeight(QTextCursor& cursor);
     QTextBlockFormat lineFormat(bool continuation) const;
