@@ -608,6 +608,23 @@ void NoteListPanelTest::detailedCard_heightFollowsItsContent() {
     QCOMPARE(panel()->model()->rowOf("none"), row);
     QCOMPARE(cardHeight(row), 74);
     QCOMPARE(list()->rowRect(row + 1).top(), nextTop + 37);
+
+    // The rows a search keeps take their heights along, the rows it brings back are measured again: every
+    // row stands exactly as tall as its card, one below the other.
+    const auto rowsFollowTheirCards = [&] {
+        for (int r = 0; r < panel()->model()->rowCount(); ++r) {
+            if (list()->rowRect(r).height() != cardHeight(r) + 6)
+                return false;
+            if (r > 0 && list()->rowRect(r).top() != list()->rowRect(r - 1).bottom() + 1)
+                return false;
+        }
+        return true;
+    };
+    for (const QString query : {"t", "te", "text", "t", ""}) {
+        notes().setSearchQuery(query);
+        settle();
+        QVERIFY2(rowsFollowTheirCards(), qPrintable(query));
+    }
 }
 
 void NoteListPanelTest::tagBadges_giveWayWholeToTheButtons() {

@@ -198,6 +198,11 @@ private slots:
             actual.sort();
             expected.sort();
             QVERIFY2(actual == expected, qPrintable(query));
+            // A note whose flag changed keeps its search text.
+            if (round % 40 == 0) {
+                for (qsizetype i = 0; i < all.size(); i += 3)
+                    fresh->toggleNotePin(all[i].id);
+            }
         }
     }
 

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -112,8 +113,27 @@ void NoteCardDelegate::trackRows(NoteListModel* model) {
     // card grew reads them in place.
     m_model = model;
     m_rowShapes.assign(model->rowCount(), 0);
-    connect(model, &QAbstractItemModel::modelReset, this,
-            [this] { m_rowShapes.assign(m_model->rowCount(), 0); });
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_idsBeforeReset = m_model->noteIds(); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        // A letter typed into the search leaves a part of the rows in their order: their shapes are taken
+        // over by walking both lists once (the ids are the store's own texts, the same data for the same
+        // note), so the layout after the reset does not look each row up by its id. A row not found before
+        // ends the walk; the rows after it are looked up.
+        const QStringList before = std::exchange(m_idsBeforeReset, {});
+        const QStringList& now = m_model->noteIds();
+        std::vector<quint8> shapes(size_t(now.size()), 0);
+        const qsizetype known = qMin<qsizetype>(before.size(), qsizetype(m_rowShapes.size()));
+        qsizetype old = 0;
+        for (qsizetype row = 0; row < now.size() && old < known; ++row) {
+            const QChar* id = now[row].constData();
+            while (old < known && (before[old].constData() != id || before[old].size() != now[row].size()))
+                ++old;
+            if (old < known)
+                shapes[size_t(row)] = m_rowShapes[size_t(old++)];
+        }
+        m_rowShapes = std::move(shapes);
+    });
     connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
         m_rowShapes.insert(m_rowShapes.begin() + qMin<qsizetype>(first, m_rowShapes.size()), last - first + 1, 0);
     });

@@ -170,6 +170,8 @@ private:
     const NoteCardContext* m_context;
     mutable QHash<QString, quint8> m_shapes;
     mutable std::vector<quint8> m_rowShapes;
+    // The rows as they were before the model was made afresh, so the shapes of the rows that stay follow them.
+    QStringList m_idsBeforeReset;
     NoteListModel* m_model = nullptr;
     mutable QHash<QString, CachedTexts> m_texts;
     mutable QHash<QString, CardLayouts> m_layouts;
