@@ -162,24 +162,19 @@ bool StoredNote::matches(const SearchPattern& pattern) const {
 
 namespace {
 
-// Compares the first, a middle and the last byte of the needle at a vector of positions at once and checks
-// the rest only where all three agree, so most of the text is passed over a vector at a time. Three bytes
-// rather than two: in prose the first and last letters of a short word agree at many places ("n t" of
-// "in the" for "not"), and each such place costs a comparison.
+// Compares the first and the last byte of the needle at a vector of positions at once and checks the rest
+// only where both agree, so most of the text is passed over a vector at a time.
 #if defined(__GNUC__) && defined(__x86_64__)
 __attribute__((target("avx2"))) qsizetype scanAvx2(const char* haystack, qsizetype haystackSize,
                                                    const char* needle, qsizetype last, bool& found) {
-    const qsizetype middle = last / 2;
     const __m256i first = _mm256_set1_epi8(needle[0]);
-    const __m256i inner = _mm256_set1_epi8(needle[middle]);
     const __m256i final = _mm256_set1_epi8(needle[last]);
     qsizetype i = 0;
     for (; i + last + 32 <= haystackSize; i += 32) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(haystack + i));
-        const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(haystack + i + middle));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(haystack + i + last));
-        const __m256i ends = _mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, final));
-        unsigned mask = unsigned(_mm256_movemask_epi8(_mm256_and_si256(ends, _mm256_cmpeq_epi8(m, inner))));
+        unsigned mask = unsigned(
+            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, final))));
         while (mask != 0) {
             const int bit = std::countr_zero(mask);
             if (std::memcmp(haystack + i + bit + 1, needle + 1, size_t(last - 1)) == 0) {
