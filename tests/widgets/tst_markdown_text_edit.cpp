@@ -300,6 +300,23 @@ void MarkdownTextEditTest::lineDirections_followTheTextAsAutomaticDirectionWould
     field.textCursor().insertText(QStringLiteral("\nمرحبا"));
     QVERIFY(directionsAsTheirText());
     QCOMPARE(field.document()->findBlockByNumber(3).textDirection(), Qt::RightToLeft);
+
+    // At the end of a long note the first such letter leaves the view where the user types.
+    QString longText;
+    for (int i = 0; i < 4000; ++i)
+        longText += QStringLiteral("line %1 of a long note\n").arg(i);
+    field.loadText(longText);
+    QTRY_VERIFY(field.isLaidOut());
+    field.moveCursor(QTextCursor::End);
+    field.ensureCursorVisible();
+    const int bottom = field.verticalScrollBar()->value();
+    QVERIFY(bottom > 0);
+    type(QStringLiteral("ש"));
+    QVERIFY(field.rightToLeftPossible());
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    QVERIFY(field.cursorRect().intersects(field.viewport()->rect()));
+    QVERIFY(qAbs(field.verticalScrollBar()->value() - bottom) < field.viewport()->height());
 }
 
 QTEST_MAIN(MarkdownTextEditTest)

@@ -130,7 +130,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-
 private:
     void setRightToLeftPossible(bool possible);
     void onContentsChange(int position, int removed, int added);
