@@ -58,22 +58,7 @@ fi
 
 # What the measurement drives the display with: Xvfb, xdotool, xwd (screenshots), libX11 (read through
 # Python's ctypes).
-PACKAGES=(xvfb xdotool x11-apps libx11-6)
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  if [[ $(id -u) -eq 0 ]]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  else
-    echo "Missing packages. Run as root:" >&2
-    echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
-    exit 1
-  fi
-fi
+bash "$here/ensure-packages.sh" xvfb xdotool x11-apps libx11-6
 python=$(command -v python3 || true)
 if [[ -z "$python" ]]; then
   echo "python3 is needed (standard library only)" >&2
