@@ -5,7 +5,7 @@
 #include "widgets/editor/note_editor_panel.h"
 #include "widgets/editor/note_find_bar.h"
 #include "widgets/shared/modal_dialog.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_icon_button.h"
 #include "widgets/window/custom_title_bar.h"
 #include "widgets/window/frameless_window.h"
 

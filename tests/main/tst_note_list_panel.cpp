@@ -18,7 +18,8 @@
 #include "widgets/palette/zeltrova_command_palette.h"
 #include "widgets/settings/settings_dialog.h"
 #include "widgets/shared/modal_dialog.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_icon_button.h"
+#include "widgets/shared/tamsel_search_input.h"
 #include "widgets/shared/toast_host.h"
 #include "widgets/window/frameless_window.h"
 

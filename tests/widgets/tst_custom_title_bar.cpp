@@ -1,6 +1,7 @@
 #include "ui_sandbox.h"
 
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_glyph.h"
+#include "widgets/shared/tamsel_icon_button.h"
 #include "widgets/window/custom_title_bar.h"
 #include "widgets/window/frameless_window.h"
 

@@ -9,7 +9,7 @@
 #include "widgets/dialogs/password_unlock_dialog.h"
 #include "widgets/note_list/note_drag_payload.h"
 #include "widgets/shared/modal_dialog.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_icon_button.h"
 #include "widgets/shared/toast_host.h"
 #include "widgets/sidebar/folder_sidebar.h"
 #include "widgets/window/custom_title_bar.h"

@@ -10,7 +10,7 @@
 #include "widgets/editor/note_find_bar.h"
 #include "widgets/editor/spell_check_marks.h"
 #include "widgets/settings/settings_dialog.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_icon_button.h"
 #include "widgets/shared/toast_host.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -3,8 +3,10 @@
 
 #include "providers/settings_provider.h"
 #include "theme/app_fonts.h"
-#include "widgets/settings/settings_controls.h"
+#include "widgets/settings/settings_accent_chip.h"
+#include "widgets/settings/settings_choice_tile.h"
 #include "widgets/settings/settings_dialog.h"
+#include "widgets/settings/settings_option_card.h"
 #include "widgets/settings/storage_switch_confirm_dialog.h"
 #include "widgets/shared/toast_host.h"
 

@@ -1,7 +1,9 @@
 #include "ui_sandbox.h"
 
 #include "theme/material_icons.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_icon_button.h"
+#include "widgets/shared/tamsel_kbd_badge.h"
+#include "widgets/shared/tamsel_search_input.h"
 
 #include <QAbstractButton>
 #include <QHelpEvent>

@@ -7,7 +7,7 @@
 #include "widgets/dialogs/image_processor_dialog.h"
 #include "widgets/dialogs/link_insert_dialog.h"
 #include "widgets/preview/markdown_preview_resources.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_icon_button.h"
 #include "widgets/shared/toast_host.h"
 
 #include <QTimer>

@@ -9,7 +9,7 @@
 #include "threading/handover.h"
 #include "widgets/editor/markdown_text_edit.h"
 #include "widgets/shared/dialog_panel_look.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_glyph.h"
 #include "widgets/shared/tool_dialog_buttons.h"
 
 #include <QDateTime>

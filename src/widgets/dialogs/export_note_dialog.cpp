@@ -5,7 +5,7 @@
 #include "theme/app_fonts.h"
 #include "theme/material_icons.h"
 #include "theme/tamsel_theme.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_glyph.h"
 #include "widgets/shared/toast_host.h"
 #include "widgets/shared/tool_dialog_buttons.h"
 

@@ -4,7 +4,7 @@
 #include "services/platform.h"
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_glyph.h"
 #include "widgets/shared/tool_dialog_buttons.h"
 
 #include <QEventLoop>

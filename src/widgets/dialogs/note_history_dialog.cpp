@@ -13,7 +13,7 @@
 #include "widgets/editor/markdown_text_edit.h"
 #include "widgets/editor/note_editor_body.h"
 #include "widgets/shared/dialog_panel_look.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_glyph.h"
 #include "widgets/shared/toast_host.h"
 #include "widgets/shared/tool_dialog_buttons.h"
 

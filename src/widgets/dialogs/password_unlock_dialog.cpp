@@ -11,7 +11,7 @@
 #include "widgets/shared/elided_label.h"
 #include "widgets/shared/fitting_scroll_area.h"
 #include "widgets/shared/folder_glyphs.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_glyph.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -7,7 +7,7 @@
 #include "theme/tamsel_theme.h"
 #include "widgets/dialogs/note_history_dialog.h"
 #include "widgets/editor/note_editor_top_bar.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_glyph.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "widgets/editor/note_editor_toolbar.h"
 
 #include "theme/tamsel_theme.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_icon_button.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -7,7 +7,8 @@
 #include "providers/locale_texts.h"
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_glyph.h"
+#include "widgets/shared/tamsel_icon_button.h"
 
 #include <QComboBox>
 #include <QEvent>

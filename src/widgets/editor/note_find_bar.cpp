@@ -5,7 +5,7 @@
 #include "theme/tamsel_theme.h"
 #include "widgets/editor/markdown_text_edit.h"
 #include "widgets/editor/visible_blocks.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_icon_button.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -7,7 +7,8 @@
 #include "theme/tamsel_theme.h"
 #include "widgets/help/help_guide_content.h"
 #include "widgets/shared/dialog_panel_look.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_glyph.h"
+#include "widgets/shared/tamsel_icon_button.h"
 
 #include <QAbstractButton>
 #include <QEvent>

@@ -15,7 +15,9 @@
 #include "widgets/note_list/search_filter_chip.h"
 #include "widgets/note_list/sort_menu.h"
 #include "widgets/note_list/view_title_label.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_icon_button.h"
+#include "widgets/shared/tamsel_kbd_badge.h"
+#include "widgets/shared/tamsel_search_input.h"
 #include "widgets/shared/toast_host.h"
 
 #include <QEvent>

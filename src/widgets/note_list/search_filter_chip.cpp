@@ -2,7 +2,7 @@
 
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_icon_button.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>

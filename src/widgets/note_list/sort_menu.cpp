@@ -2,8 +2,8 @@
 
 #include "providers/locale_texts.h"
 #include "theme/app_fonts.h"
+#include "theme/material_icons.h"
 #include "theme/tamsel_theme.h"
-#include "widgets/shared/tamsel_ui_components.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "theme/color_blend.h"
 #include "theme/tamsel_colors.h"
 #include "theme/tamsel_theme.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_glyph.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

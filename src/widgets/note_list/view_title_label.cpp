@@ -2,7 +2,6 @@
 
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
-#include "widgets/shared/tamsel_ui_components.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>

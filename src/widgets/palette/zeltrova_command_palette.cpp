@@ -8,7 +8,8 @@
 #include "theme/tamsel_theme.h"
 #include "widgets/palette/palette_result_list.h"
 #include "widgets/shared/dialog_panel_look.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_glyph.h"
+#include "widgets/shared/tamsel_kbd_badge.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -3,6 +3,7 @@
 #include "providers/locale_texts.h"
 #include "providers/settings_provider.h"
 #include "widgets/settings/settings_controls.h"
+#include "widgets/settings/settings_option_card.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -9,9 +9,10 @@
 #include "theme/tamsel_theme.h"
 #include "threading/handover.h"
 #include "widgets/settings/settings_controls.h"
+#include "widgets/settings/settings_option_card.h"
 #include "widgets/settings/storage_switch_confirm_dialog.h"
 #include "widgets/shared/modal_dialog.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_glyph.h"
 #include "widgets/shared/toast_host.h"
 
 #include <QDir>

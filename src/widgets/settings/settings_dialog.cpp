@@ -5,12 +5,13 @@
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/settings/settings_appearance_tab.h"
-#include "widgets/settings/settings_controls.h"
 #include "widgets/settings/settings_data_tab.h"
 #include "widgets/settings/settings_language_tab.h"
+#include "widgets/settings/settings_tab_button.h"
 #include "widgets/settings/settings_theme_tab.h"
 #include "widgets/shared/dialog_panel_look.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_glyph.h"
+#include "widgets/shared/tamsel_icon_button.h"
 
 #include <QEvent>
 #include <QFrame>

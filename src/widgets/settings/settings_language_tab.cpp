@@ -4,6 +4,7 @@
 #include "providers/settings_provider.h"
 #include "providers/spell_check_provider.h"
 #include "services/spell_dictionary.h"
+#include "widgets/settings/settings_choice_tile.h"
 #include "widgets/settings/settings_controls.h"
 
 #include <QComboBox>

@@ -3,7 +3,10 @@
 #include "providers/locale_texts.h"
 #include "providers/theme_provider.h"
 #include "theme/tamsel_theme.h"
+#include "widgets/settings/settings_accent_chip.h"
+#include "widgets/settings/settings_choice_tile.h"
 #include "widgets/settings/settings_controls.h"
+#include "widgets/settings/settings_flow_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -9,9 +9,11 @@
 #include "widgets/dialogs/folder_edit_dialog.h"
 #include "widgets/dialogs/password_unlock_dialog.h"
 #include "widgets/note_list/note_drag_payload.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_icon_button.h"
 #include "widgets/shared/toast_host.h"
-#include "widgets/sidebar/folder_sidebar_items.h"
+#include "widgets/sidebar/folder_grip.h"
+#include "widgets/sidebar/folder_tile.h"
+#include "widgets/sidebar/nav_entry.h"
 
 #include <QAccessible>
 #include <QDrag>

@@ -1,6 +1,7 @@
 #include "widgets/sidebar/folder_sidebar_accessible.h"
 
-#include "widgets/sidebar/folder_sidebar_items.h"
+#include "widgets/sidebar/folder_tile.h"
+#include "widgets/sidebar/nav_entry.h"
 
 #include <QAccessibleWidget>
 

@@ -5,7 +5,8 @@
 #include "theme/app_fonts.h"
 #include "theme/color_blend.h"
 #include "theme/tamsel_theme.h"
-#include "widgets/shared/tamsel_ui_components.h"
+#include "widgets/shared/tamsel_glyph.h"
+#include "widgets/shared/tamsel_icon_button.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,115 +1,17 @@
 #pragma once
 
-// The entries of the folder sidebar: the three navigation entries and the folder tiles. Only the sidebar's
-// own sources use them.
-
 #include "theme/material_icons.h"
 
 #include <QColor>
-#include <QObject>
-#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+class BackgroundFade;
 class Folder;
+class FolderGrip;
 class QTimer;
-class Fade;
 class TamselIconButton;
-
-// A background fill and border that fade to new colours over 150 ms.
-class BackgroundFade final : public QObject {
-public:
-    static constexpr int durationMs = 150;
-
-    explicit BackgroundFade(QWidget* owner);
-    void setTarget(const QColor& fill, const QColor& border);
-    QColor fill() const;
-    QColor border() const;
-    // Paints the rounded background and border over `rect`.
-    void paint(class QPainter& painter, const QRectF& rect, qreal radius, qreal borderWidth) const;
-
-private:
-    QWidget* m_owner;
-    QColor m_fromFill, m_fromBorder, m_toFill, m_toBorder;
-    Fade* m_fade; // 0 = the from colours, 1 = the target colours
-};
-
-// One of the views All Notes, Favorites and Trash Bin: selection mark, icon, label and count.
-class NavEntry final : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(bool selected READ isSelected)
-    Q_PROPERTY(bool dropHighlighted READ isDropHighlighted)
-    Q_PROPERTY(int count READ count)
-    Q_PROPERTY(QString label READ label)
-
-public:
-    static constexpr int entryHeight = 34;
-
-    NavEntry(const QString& viewId, MaterialIcon icon, QRgb highlight, QWidget* parent);
-
-    QString viewId() const { return m_viewId; }
-    void setLabel(const QString& label);
-    QString label() const { return m_label; }
-    void setCount(int count);
-    int count() const { return m_count; }
-    void setSelected(bool selected);
-    bool isSelected() const { return m_selected; }
-    void setDropHighlighted(bool on);
-    bool isDropHighlighted() const { return m_dropHighlighted; }
-    // The highlight colour: red for the trash, the accent for the others.
-    QColor highlightColor() const;
-
-    QSize sizeHint() const override { return {200, entryHeight}; }
-
-signals:
-    void clicked();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    void restyle();
-    void updateAccessibleName();
-
-    QString m_viewId;
-    MaterialIcon m_icon;
-    QRgb m_highlight; // 0: the accent
-    QString m_label;
-    int m_count = 0;
-    bool m_selected = false;
-    bool m_dropHighlighted = false;
-    BackgroundFade* m_fade;
-};
-
-// The drag handle of a folder tile: a six-dot grip under the grab cursor. A press followed by any movement
-// starts the reorder drag at once.
-class FolderGrip final : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit FolderGrip(QWidget* parent);
-    QSize sizeHint() const override { return {16, 20}; }
-
-signals:
-    void dragStarted();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    bool m_pressed = false;
-    QPoint m_pressPos;
-};
 
 // One folder of the sidebar's list: selection mark, grip while hovered, the folder's glyph in its colour,
 // a lock mark for a protected folder, the name cut with an ellipsis, and at the right end the count badge
