@@ -1,6 +1,7 @@
 #include "main/main_3_column_screen.h"
 
 #include "main/app_scope.h"
+#include "main/clipped_column.h"
 #include "main/resize_divider.h"
 #include "providers/locale_provider.h"
 #include "providers/note_provider.h"

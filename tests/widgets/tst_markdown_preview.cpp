@@ -3,6 +3,7 @@
 
 #include "services/markdown_text.h"
 #include "widgets/dialogs/image_processor_dialog.h"
+#include "widgets/dialogs/image_stage.h"
 #include "widgets/preview/markdown_preview.h"
 #include "widgets/preview/markdown_preview_resources.h"
 #include "widgets/shared/toast_host.h"

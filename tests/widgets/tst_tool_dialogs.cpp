@@ -5,6 +5,7 @@
 #include "services/single_note_export_service.h"
 #include "widgets/dialogs/export_note_dialog.h"
 #include "widgets/dialogs/image_processor_dialog.h"
+#include "widgets/dialogs/image_stage.h"
 #include "widgets/dialogs/link_insert_dialog.h"
 #include "widgets/preview/markdown_preview_resources.h"
 #include "widgets/shared/tamsel_icon_button.h"

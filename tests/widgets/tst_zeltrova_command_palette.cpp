@@ -1,5 +1,6 @@
 #include "ui_sandbox.h"
 
+#include "widgets/palette/palette_result_delegate.h"
 #include "widgets/palette/palette_result_list.h"
 #include "widgets/palette/zeltrova_command_palette.h"
 

@@ -5,6 +5,7 @@
 #include "providers/note_provider.h"
 #include "theme/tamsel_theme.h"
 #include "widgets/editor/markdown_text_edit.h"
+#include "widgets/palette/palette_result_delegate.h"
 #include "widgets/palette/palette_result_list.h"
 #include "widgets/shared/dialog_panel_look.h"
 

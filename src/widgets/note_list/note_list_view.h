@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/note_list/note_card_delegate.h"
+#include "widgets/note_list/note_card_fader.h"
 #include "widgets/note_list/note_card_layout.h"
 
 #include <QListView>

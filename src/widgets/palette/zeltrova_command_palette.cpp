@@ -6,6 +6,7 @@
 #include "shortcuts/app_intents.h"
 #include "theme/app_fonts.h"
 #include "theme/tamsel_theme.h"
+#include "widgets/palette/palette_result_delegate.h"
 #include "widgets/palette/palette_result_list.h"
 #include "widgets/shared/dialog_panel_look.h"
 #include "widgets/shared/tamsel_glyph.h"
