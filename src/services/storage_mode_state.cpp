@@ -19,6 +19,11 @@ bool StorageModeState::isResolved() const {
     return m_state == State::finished;
 }
 
+int StorageModeState::resolutionWaiters() const {
+    const std::lock_guard lock(m_mutex);
+    return m_waiting;
+}
+
 std::optional<DataFileStamp> StorageModeState::knownDataFile() const {
     const std::lock_guard lock(m_mutex);
     return m_knownDataFile;

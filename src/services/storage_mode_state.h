@@ -46,7 +46,9 @@ public:
         if (m_state == State::finished)
             return;
         if (m_state == State::running) {
+            ++m_waiting;
             m_done.wait(lock, [this] { return m_state == State::finished; });
+            --m_waiting;
             return;
         }
         m_state = State::running;
@@ -59,6 +61,8 @@ public:
     }
 
     bool isResolved() const;
+    // How many callers wait for another's resolution right now (lets a test see a caller held back).
+    int resolutionWaiters() const;
 
     // Where every write into the working directory and the storage switch run, one after another.
     FileExecutor& files() { return m_files; }
@@ -77,6 +81,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_done;
     State m_state = State::notStarted;
+    int m_waiting = 0;
     StorageMode m_mode = StorageMode::portable;
     std::optional<DataFileStamp> m_knownDataFile;
     WrittenDataFile m_lastWrite;

@@ -33,6 +33,11 @@ FileExecutor::Ticket FileExecutor::start(std::function<void()> work) {
     return ticket;
 }
 
+quint64 FileExecutor::unfinishedTasks() const {
+    const std::lock_guard lock(m_mutex);
+    return m_started - m_finished;
+}
+
 void FileExecutor::finished(Ticket ticket) {
     {
         const std::lock_guard lock(m_mutex);

@@ -55,13 +55,16 @@ public:
     void waitForIdle();
     // True on the file thread while it runs a task.
     bool isCurrentThread() const;
+    // How many tasks were handed over and have not finished yet, the running one included. Lets a test see
+    // that a caller is queued behind a task that is held, rather than guess how long it needs to get there.
+    quint64 unfinishedTasks() const;
 
 private:
     void finished(Ticket ticket);
 
     QThreadPool m_thread;
     // Standard locks rather than Qt's: ThreadSanitizer sees these (Qt as shipped is not built with it).
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_done;
     Ticket m_started = 0;
     Ticket m_finished = 0;

@@ -234,9 +234,9 @@ void TestStorageFaults::writesDuringSwitch_waitAndLandInNewDirectory() {
         write(other);
         written = true;
     });
-    // The writer's time to get through, were it not held back by the switch (a thread that stays blocked
-    // tells nothing a test could wait for).
-    QTest::qWait(100);
+    // The writer is queued behind the switch, which is held after its copy: the switch's task and the
+    // writer's are both unfinished.
+    QTRY_COMPARE_WITH_TIMEOUT(inst.state->files().unfinishedTasks(), quint64(2), 5000);
     const bool wroteIntoCopiedDirectory = written;
     SwitchGate::proceed.release();
     QVERIFY(switcher.wait(5000));

@@ -132,9 +132,9 @@ void TestStorageService::resolveStorageMode_lateCallerWaitsForResult() {
         second = other.getWorkingDir();
         secondDone = true;
     });
-    // While the first resolution is held, the second caller must not go on with the initial mode.
-    // Time for the second caller to get through, were it not held back (it tells nothing while it waits).
-    QTest::qWait(100);
+    // While the first resolution is held, the second caller must wait for it rather than go on with the
+    // initial mode.
+    QTRY_COMPARE_WITH_TIMEOUT(inst.state->resolutionWaiters(), 1, 5000);
     QVERIFY(!secondDone);
 
     releaseLookup.release();
