@@ -28,12 +28,6 @@ size_t hashFolderBody(const Folder& folder) {
     return hashStamp(folder.createdAt, h);
 }
 
-// A conflicting copy's id: derived from the note and the version kept, so that the same version merged
-// again (from a second conflict file, after a restart) finds its copy already there.
-QString conflictCopyId(const QString& id, quint64 hash) {
-    return id + QLatin1Char('-') + QString::number(hash, 16);
-}
-
 QString firstLiveFolderId(const QList<Folder>& folders) {
     const Folder* first = nullptr;
     for (const Folder& folder : folders) {
@@ -121,6 +115,10 @@ private:
 
 } // namespace
 
+QString conflictCopyId(const QString& id, quint64 hash) {
+    return id + QLatin1Char('-') + QString::number(hash, 16);
+}
+
 Digest digestOf(const Note& note) {
     Digest digest;
     const size_t body = hashNoteBody(note);
@@ -201,14 +199,16 @@ QList<NoteChange> changedNotes(const Base& base, const NoteSource& theirs, bool 
                                QHash<QString, Digest>* theirsDigests) {
     QList<NoteChange> changes;
     const qsizetype count = theirs.size();
+    // Theirs' ids are gathered to find the deletions; an empty table of digests to fill holds them already.
+    const bool digestsArePresence = theirsDigests && theirsDigests->isEmpty();
     if (theirsDigests)
         theirsDigests->reserve(count);
     QSet<QString> present;
-    if (!fromConflictFile)
+    if (!fromConflictFile && !digestsArePresence)
         present.reserve(count);
     for (qsizetype i = 0; i < count; ++i) {
         const QString id = theirs.id(i);
-        if (!fromConflictFile)
+        if (!fromConflictFile && !digestsArePresence)
             present.insert(id);
         const Digest digest = theirs.digest(i);
         if (theirsDigests)
@@ -228,7 +228,7 @@ QList<NoteChange> changedNotes(const Base& base, const NoteSource& theirs, bool 
     if (fromConflictFile)
         return changes;
     for (auto it = base.notes.cbegin(); it != base.notes.cend(); ++it) {
-        if (present.contains(it.key()))
+        if (digestsArePresence ? theirsDigests->contains(it.key()) : present.contains(it.key()))
             continue;
         NoteChange change;
         change.id = it.key();

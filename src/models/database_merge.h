@@ -110,6 +110,10 @@ struct Counts final {
     bool changed = false;
 };
 
+// A conflicting copy's id: derived from the note and the version kept (theirs' digest hash), so that the
+// same version merged again (from a second conflict file, after a restart) finds its copy already there.
+QString conflictCopyId(const QString& id, quint64 hash);
+
 // The title of a conflicting copy: `format` holds %1 for the title and %2 for the other side's update time.
 QString conflictCopyTitle(const QString& format, const Note& theirs);
 

@@ -22,6 +22,9 @@ namespace {
 // Whether `theirs` still holds, for a record changed here since both sides last had it in common, that
 // common version: then the other computer wrote it without having seen our change.
 bool missesOurChanges(const SyncState& sync, const merge::Base& theirs) {
+    // The same table (a merge that left ours as the other computer wrote it): nothing changed here since.
+    if (sync.base.notes.isSharedWith(sync.received.notes))
+        return false;
     for (auto it = sync.received.notes.cbegin(); it != sync.received.notes.cend(); ++it) {
         const auto ours = sync.base.notes.constFind(it.key());
         if (ours == sync.base.notes.cend() || ours->hash == it->hash)
@@ -272,6 +275,50 @@ merge::Base baseAfterWrite(const AppData& data, const std::vector<const StoredNo
             base.notes.insert(note.id, merge::digestOf(note));
     }
     return base;
+}
+
+bool writtenEquals(const merge::Base& file, const AppData& data, const std::vector<const StoredNote*>& records,
+                   const std::vector<MergeBatch>& batches) {
+    QHash<QString, merge::Digest> folders;
+    folders.reserve(data.folders.size());
+    for (const Folder& folder : data.folders)
+        folders.insert(folder.id, merge::digestOf(folder));
+    if (folders != file.folders)
+        return false;
+    // The ids the merges changed, and those of the copies they may have added beside ours. With distinct ids
+    // among the records, every record the merges did not change is in `data` as it was, every note in
+    // `data` has an id of its own, and the base after the write holds one entry per note of `data`.
+    QSet<QString> touched;
+    QSet<QString> copies;
+    for (const MergeBatch& batch : batches) {
+        for (const merge::NoteChange& change : batch.changes) {
+            touched.insert(change.id);
+            if (change.theirs)
+                copies.insert(merge::conflictCopyId(change.id, change.theirsDigest.hash));
+        }
+    }
+    if (file.notes.size() != data.notes.size())
+        return false;
+    QSet<QString> copiesKept;
+    for (const StoredNote* record : records) {
+        const QString& id = record->note.id;
+        if (touched.contains(id))
+            continue;
+        if (!copies.isEmpty() && copies.contains(id))
+            copiesKept.insert(id);
+        const auto it = file.notes.constFind(id);
+        if (it == file.notes.cend() || !(*it == record->mergeDigest()))
+            return false;
+    }
+    // What the merges changed or added is digested afresh, as baseAfterWrite() does.
+    for (const Note& note : data.notes) {
+        if (!touched.contains(note.id) && (!copies.contains(note.id) || copiesKept.contains(note.id)))
+            continue;
+        const auto it = file.notes.constFind(note.id);
+        if (it == file.notes.cend() || !(*it == merge::digestOf(note)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace notesync

@@ -111,4 +111,9 @@ std::vector<MergeBatch> mergeBeforeWrite(StorageService& storage, SyncState& syn
 merge::Base baseAfterWrite(const AppData& data, const std::vector<const StoredNote*>& records,
                            const std::vector<MergeBatch>& batches);
 
+// Whether baseAfterWrite() would answer `file`, found without making it. Only for `records` whose ids are
+// distinct.
+bool writtenEquals(const merge::Base& file, const AppData& data, const std::vector<const StoredNote*>& records,
+                   const std::vector<MergeBatch>& batches);
+
 } // namespace notesync
