@@ -40,10 +40,15 @@ QString firstLiveFolderId(const QList<Folder>& folders) {
 // The writer's form of ours: a list, changed once at the end so that a hundred changes cost one pass.
 class ListTarget final : public NoteTarget {
 public:
-    explicit ListTarget(QList<Note>& notes) : m_notes(notes) {
+    // `index` (if given) already holds the first position of every id in `notes`.
+    ListTarget(QList<Note>& notes, const QHash<QString, int>* index) : m_notes(notes) {
+        if (index) {
+            m_index = *index;
+            return;
+        }
         m_index.reserve(notes.size());
         for (qsizetype i = notes.size() - 1; i >= 0; --i)
-            m_index.insert(notes[i].id, i);
+            m_index.insert(notes[i].id, int(i));
     }
 
     const Note* find(const QString& id, Digest* digest) override {
@@ -107,7 +112,7 @@ private:
         QString afterId;
     };
     QList<Note>& m_notes;
-    QHash<QString, qsizetype> m_index;
+    QHash<QString, int> m_index;
     QSet<qsizetype> m_removed;
     QHash<QString, Added> m_added;
     QStringList m_order;
@@ -398,9 +403,10 @@ Result mergeInto(const Base& base, QList<Folder>& folders, QList<Note>& notes, c
 
 Counts applyToLists(const Base& base, QList<Folder>& folders, QList<Note>& notes,
                     const QList<Folder>& theirsFolders, const QList<NoteChange>& changes,
-                    const QString& conflictTitleFormat, bool fromConflictFile) {
+                    const QString& conflictTitleFormat, bool fromConflictFile,
+                    const QHash<QString, int>* notesIndex) {
     QList<Folder> merged = mergeFolders(base, folders, theirsFolders, fromConflictFile);
-    ListTarget target(notes);
+    ListTarget target(notes, notesIndex);
     Counts counts = applyNoteChanges(changes, target, merged, conflictTitleFormat, fromConflictFile);
     target.finish();
     if (merged != folders)

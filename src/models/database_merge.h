@@ -134,9 +134,11 @@ struct Result final {
 };
 Result mergeInto(const Base& base, QList<Folder>& folders, QList<Note>& notes, const AppData& theirs,
                  const QString& conflictTitleFormat, bool fromConflictFile);
-// The same with the changes already found (changedNotes()).
+// The same with the changes already found (changedNotes()). `notesIndex`, when given, holds the first
+// position of every id in `notes` (a caller that has one spares the merge making it).
 Counts applyToLists(const Base& base, QList<Folder>& folders, QList<Note>& notes,
                     const QList<Folder>& theirsFolders, const QList<NoteChange>& changes,
-                    const QString& conflictTitleFormat, bool fromConflictFile);
+                    const QString& conflictTitleFormat, bool fromConflictFile,
+                    const QHash<QString, int>* notesIndex = nullptr);
 
 } // namespace merge

@@ -227,9 +227,11 @@ AppData NoteProvider::snapshot() const {
 
 std::function<bool()> NoteProvider::makeWrite() {
     // Plain pointers: sharing the list itself would make the next edit copy all of it. The records stay
-    // alive until the write has finished (the table holds what it replaces while writes are pending).
+    // alive until the write has finished (the table holds what it replaces while writes are pending). The
+    // index of ids is shared as it is: the table makes a new one instead of changing it.
     return [this, storage = m_storage, exportedAt = Timestamp::now(), folders = m_folders,
-            notes = m_table->recordPointers(), distinctIds = m_table->idsAreDistinct(), sync = m_sync,
+            notes = m_table->recordPointers(), index = m_table->idIndex(),
+            distinctIds = m_table->idsAreDistinct(), sync = m_sync,
             titleFormat = m_conflictTitleFormat]() mutable {
         AppData data;
         data.exportedAt = exportedAt;
@@ -240,7 +242,7 @@ std::function<bool()> NoteProvider::makeWrite() {
         // Another computer's version that arrived meanwhile is merged in first, here and in memory.
         std::optional<merge::Base> fileDigests;
         std::vector<notesync::MergeBatch> merges =
-            notesync::mergeBeforeWrite(storage, *sync, data, titleFormat, &fileDigests);
+            notesync::mergeBeforeWrite(storage, *sync, data, titleFormat, &fileDigests, &index);
         // A data file that already holds all of it is left as it is: writing it again would only send it
         // back and forth between the computers. Its digests then become the base as they are (the table of
         // what was taken from it too, which tells the next merge that nothing changed here since).

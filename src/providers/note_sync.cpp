@@ -150,7 +150,8 @@ Note OtherVersion::note(qsizetype index) const {
 
 std::vector<MergeBatch> mergeBeforeWrite(StorageService& storage, SyncState& sync, AppData& data,
                                          const QString& conflictTitleFormat,
-                                         std::optional<merge::Base>* dataFileDigests) {
+                                         std::optional<merge::Base>* dataFileDigests,
+                                         const QHash<QString, int>* notesIndex) {
     std::vector<MergeBatch> batches;
     const auto mergeOne = [&](const merge::Base& base, const QList<Folder>& theirsFolders, bool fromConflictFile,
                               QList<merge::NoteChange> changes) {
@@ -161,7 +162,14 @@ std::vector<MergeBatch> mergeBeforeWrite(StorageService& storage, SyncState& syn
         batch.titleFormat = conflictTitleFormat;
         batch.fromConflictFile = fromConflictFile;
         batch.changes = std::move(changes);
-        if (!batch.changes.isEmpty()) {
+        // The index holds for the notes as they came in, until a merge changes them.
+        const QHash<QString, int>* index = batches.empty() ? notesIndex : nullptr;
+        if (index) {
+            for (const merge::NoteChange& change : std::as_const(batch.changes)) {
+                const int position = index->value(change.id, -1);
+                batch.oursHashes.insert(change.id, position < 0 ? 0 : merge::digestOf(data.notes[position]).hash);
+            }
+        } else if (!batch.changes.isEmpty()) {
             for (const merge::NoteChange& change : std::as_const(batch.changes))
                 batch.oursHashes.insert(change.id, 0);
             for (const Note& note : std::as_const(data.notes)) {
@@ -171,7 +179,7 @@ std::vector<MergeBatch> mergeBeforeWrite(StorageService& storage, SyncState& syn
             }
         }
         batch.counts = merge::applyToLists(base, data.folders, data.notes, theirsFolders, batch.changes,
-                                           conflictTitleFormat, fromConflictFile);
+                                           conflictTitleFormat, fromConflictFile, index);
         batches.push_back(std::move(batch));
     };
 

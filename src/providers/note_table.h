@@ -29,6 +29,8 @@ public:
     const std::vector<NoteRow>& rows() const { return m_rows; }
     const QList<NotePtr>& records() const { return m_notes; }
 
+    // The first position of every id.
+    const QHash<QString, int>& idIndex() const { return m_index; }
     // Whether no two records have the same id.
     bool idsAreDistinct() const { return m_index.size() == m_notes.size(); }
     // Position of the first note in store order with this id, or -1.
