@@ -53,9 +53,14 @@ std::optional<OtherVersion> OtherVersion::read(QByteArray bytes, RecordCache& ca
             const auto it = cache.constFind(span.hash);
             return it != cache.cend() && it->size == span.size ? &*it : nullptr;
         };
+        // Looked up once: the records known, by position (null for those to parse).
+        std::vector<const KnownRecord*> knownRecords;
+        knownRecords.reserve(spans.size());
         qsizetype unknown = 0;
-        for (const DataFileRecords::Span& span : spans)
-            unknown += knownOf(span) ? 0 : 1;
+        for (const DataFileRecords::Span& span : spans) {
+            knownRecords.push_back(knownOf(span));
+            unknown += knownRecords.back() ? 0 : 1;
+        }
         if (!worthReadingWhole(unknown, qsizetype(spans.size()))) {
             bool repeated = false;
             bool unreadable = false;
@@ -64,7 +69,7 @@ std::optional<OtherVersion> OtherVersion::read(QByteArray bytes, RecordCache& ca
             version.m_ids.reserve(spans.size());
             version.m_digests.reserve(spans.size());
             for (size_t i = 0; i < spans.size() && !repeated && !unreadable; ++i) {
-                if (const KnownRecord* known = knownOf(spans[i])) {
+                if (const KnownRecord* known = knownRecords[i]) {
                     version.m_ids.push_back(known->id);
                     version.m_digests.push_back(known->digest);
                 } else if (std::optional<Note> note = file.note(i)) {
