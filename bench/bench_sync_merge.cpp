@@ -27,19 +27,28 @@ double processCpuMs() {
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-// Waits in the event loop (not spinning) until `done` holds.
-bool waitQuietly(const std::function<bool()>& done, int timeoutMs = 600'000) {
+// Waits in the event loop until `done` holds, looking only when the store tells of a merge or a finished
+// write (connected after the counters `done` reads): a timer that looked every few milliseconds would put
+// its own wake-ups on the interface thread's clock.
+bool waitQuietly(NoteProvider& store, const std::function<bool()>& done, int timeoutMs = 600'000) {
     QEventLoop loop;
-    QTimer check;
-    check.setInterval(5);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    const auto look = [&] {
         if (done())
             loop.quit();
-    });
+    };
+    QObject::connect(&store, &NoteProvider::mergedFromOtherComputer, &loop, look);
+    QObject::connect(&store, &NoteProvider::saveFinished, &loop, look);
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    check.start();
-    loop.exec();
+    if (!done())
+        loop.exec();
     return done();
+}
+
+// Lets the event loop run for a while, with nothing of its own to do.
+void idle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // The other version is written beside the data file first (not timed) and then renamed over it, as sync
@@ -101,7 +110,7 @@ void measure(int noteCount) {
         if (!writeIncoming(dataPath, withChanges(*onDisk, kChanged, run).toJson()))
             return;
         // Let the watcher's report of the new file settle before timing.
-        waitQuietly([] { return false; }, 2 * NoteProvider::syncCheckDelayMs);
+        idle(2 * NoteProvider::syncCheckDelayMs);
         const int before = merges;
         const int writesBefore = writes;
         // The rename frees the replaced file's pages in the kernel: the sync tool's work, not the store's,
@@ -110,7 +119,7 @@ void measure(int noteCount) {
             return;
         const double process0 = processCpuMs();
         const double ui0 = threadCpuMs();
-        if (!waitQuietly([&] { return merges > before && writes > writesBefore; })) {
+        if (!waitQuietly(store, [&] { return merges > before && writes > writesBefore; })) {
             std::printf("the merge did not happen\n");
             return;
         }

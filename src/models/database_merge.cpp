@@ -28,12 +28,6 @@ size_t hashFolderBody(const Folder& folder) {
     return hashStamp(folder.createdAt, h);
 }
 
-// A conflicting copy's id: derived from the note and the version kept, so that the same version merged
-// again (from a second conflict file, after a restart) finds its copy already there.
-QString conflictCopyId(const QString& id, quint64 hash) {
-    return id + QLatin1Char('-') + QString::number(hash, 16);
-}
-
 QString firstLiveFolderId(const QList<Folder>& folders) {
     const Folder* first = nullptr;
     for (const Folder& folder : folders) {
@@ -46,10 +40,15 @@ QString firstLiveFolderId(const QList<Folder>& folders) {
 // The writer's form of ours: a list, changed once at the end so that a hundred changes cost one pass.
 class ListTarget final : public NoteTarget {
 public:
-    explicit ListTarget(QList<Note>& notes) : m_notes(notes) {
+    // `index` (if given) already holds the first position of every id in `notes`.
+    ListTarget(QList<Note>& notes, const QHash<QString, int>* index) : m_notes(notes) {
+        if (index) {
+            m_index = *index;
+            return;
+        }
         m_index.reserve(notes.size());
         for (qsizetype i = notes.size() - 1; i >= 0; --i)
-            m_index.insert(notes[i].id, i);
+            m_index.insert(notes[i].id, int(i));
     }
 
     const Note* find(const QString& id, Digest* digest) override {
@@ -113,13 +112,17 @@ private:
         QString afterId;
     };
     QList<Note>& m_notes;
-    QHash<QString, qsizetype> m_index;
+    QHash<QString, int> m_index;
     QSet<qsizetype> m_removed;
     QHash<QString, Added> m_added;
     QStringList m_order;
 };
 
 } // namespace
+
+QString conflictCopyId(const QString& id, quint64 hash) {
+    return id + QLatin1Char('-') + QString::number(hash, 16);
+}
 
 Digest digestOf(const Note& note) {
     Digest digest;
@@ -201,14 +204,16 @@ QList<NoteChange> changedNotes(const Base& base, const NoteSource& theirs, bool 
                                QHash<QString, Digest>* theirsDigests) {
     QList<NoteChange> changes;
     const qsizetype count = theirs.size();
+    // Theirs' ids are gathered to find the deletions; an empty table of digests to fill holds them already.
+    const bool digestsArePresence = theirsDigests && theirsDigests->isEmpty();
     if (theirsDigests)
         theirsDigests->reserve(count);
     QSet<QString> present;
-    if (!fromConflictFile)
+    if (!fromConflictFile && !digestsArePresence)
         present.reserve(count);
     for (qsizetype i = 0; i < count; ++i) {
         const QString id = theirs.id(i);
-        if (!fromConflictFile)
+        if (!fromConflictFile && !digestsArePresence)
             present.insert(id);
         const Digest digest = theirs.digest(i);
         if (theirsDigests)
@@ -228,7 +233,7 @@ QList<NoteChange> changedNotes(const Base& base, const NoteSource& theirs, bool 
     if (fromConflictFile)
         return changes;
     for (auto it = base.notes.cbegin(); it != base.notes.cend(); ++it) {
-        if (present.contains(it.key()))
+        if (digestsArePresence ? theirsDigests->contains(it.key()) : present.contains(it.key()))
             continue;
         NoteChange change;
         change.id = it.key();
@@ -398,9 +403,10 @@ Result mergeInto(const Base& base, QList<Folder>& folders, QList<Note>& notes, c
 
 Counts applyToLists(const Base& base, QList<Folder>& folders, QList<Note>& notes,
                     const QList<Folder>& theirsFolders, const QList<NoteChange>& changes,
-                    const QString& conflictTitleFormat, bool fromConflictFile) {
+                    const QString& conflictTitleFormat, bool fromConflictFile,
+                    const QHash<QString, int>* notesIndex) {
     QList<Folder> merged = mergeFolders(base, folders, theirsFolders, fromConflictFile);
-    ListTarget target(notes);
+    ListTarget target(notes, notesIndex);
     Counts counts = applyNoteChanges(changes, target, merged, conflictTitleFormat, fromConflictFile);
     target.finish();
     if (merged != folders)

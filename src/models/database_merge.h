@@ -110,6 +110,10 @@ struct Counts final {
     bool changed = false;
 };
 
+// A conflicting copy's id: derived from the note and the version kept (theirs' digest hash), so that the
+// same version merged again (from a second conflict file, after a restart) finds its copy already there.
+QString conflictCopyId(const QString& id, quint64 hash);
+
 // The title of a conflicting copy: `format` holds %1 for the title and %2 for the other side's update time.
 QString conflictCopyTitle(const QString& format, const Note& theirs);
 
@@ -130,9 +134,11 @@ struct Result final {
 };
 Result mergeInto(const Base& base, QList<Folder>& folders, QList<Note>& notes, const AppData& theirs,
                  const QString& conflictTitleFormat, bool fromConflictFile);
-// The same with the changes already found (changedNotes()).
+// The same with the changes already found (changedNotes()). `notesIndex`, when given, holds the first
+// position of every id in `notes` (a caller that has one spares the merge making it).
 Counts applyToLists(const Base& base, QList<Folder>& folders, QList<Note>& notes,
                     const QList<Folder>& theirsFolders, const QList<NoteChange>& changes,
-                    const QString& conflictTitleFormat, bool fromConflictFile);
+                    const QString& conflictTitleFormat, bool fromConflictFile,
+                    const QHash<QString, int>* notesIndex = nullptr);
 
 } // namespace merge

@@ -227,9 +227,12 @@ AppData NoteProvider::snapshot() const {
 
 std::function<bool()> NoteProvider::makeWrite() {
     // Plain pointers: sharing the list itself would make the next edit copy all of it. The records stay
-    // alive until the write has finished (the table holds what it replaces while writes are pending).
+    // alive until the write has finished (the table holds what it replaces while writes are pending). The
+    // index of ids is shared as it is: the table makes a new one instead of changing it.
     return [this, storage = m_storage, exportedAt = Timestamp::now(), folders = m_folders,
-            notes = m_table->recordPointers(), sync = m_sync, titleFormat = m_conflictTitleFormat]() mutable {
+            notes = m_table->recordPointers(), index = m_table->idIndex(),
+            distinctIds = m_table->idsAreDistinct(), sync = m_sync,
+            titleFormat = m_conflictTitleFormat]() mutable {
         AppData data;
         data.exportedAt = exportedAt;
         data.folders = folders;
@@ -239,19 +242,29 @@ std::function<bool()> NoteProvider::makeWrite() {
         // Another computer's version that arrived meanwhile is merged in first, here and in memory.
         std::optional<merge::Base> fileDigests;
         std::vector<notesync::MergeBatch> merges =
-            notesync::mergeBeforeWrite(storage, *sync, data, titleFormat, &fileDigests);
-        merge::Base written = notesync::baseAfterWrite(data, notes, merges);
+            notesync::mergeBeforeWrite(storage, *sync, data, titleFormat, &fileDigests, &index);
+        // A data file that already holds all of it is left as it is: writing it again would only send it
+        // back and forth between the computers. Its digests then become the base as they are (the table of
+        // what was taken from it too, which tells the next merge that nothing changed here since).
+        std::optional<merge::Base> written;
+        bool fileHoldsAll = false;
+        if (fileDigests && distinctIds) {
+            fileHoldsAll = notesync::writtenEquals(*fileDigests, data, notes, merges);
+        } else if (fileDigests) {
+            written = notesync::baseAfterWrite(data, notes, merges);
+            fileHoldsAll = written->notes == fileDigests->notes && written->folders == fileDigests->folders;
+        }
+        if (!fileHoldsAll && !written)
+            written = notesync::baseAfterWrite(data, notes, merges);
         if (!merges.empty())
             m_saves->post([this, merges = std::move(merges)] { applyMerges(merges); });
         QString keptOtherVersion;
         int error = 0;
         bool ok = true;
-        // A data file that already holds all of it is left as it is: writing it again would only send it
-        // back and forth between the computers.
-        if (fileDigests && written.notes == fileDigests->notes && written.folders == fileDigests->folders)
-            sync->base = std::move(written);
+        if (fileHoldsAll)
+            sync->base = std::move(*fileDigests);
         else if ((ok = storage.saveData(data, &keptOtherVersion, &error)))
-            sync->base = std::move(written);
+            sync->base = std::move(*written);
         else if (fileDigests)
             sync->base = std::move(*fileDigests);
         if (ok)

@@ -22,6 +22,9 @@ namespace {
 // Whether `theirs` still holds, for a record changed here since both sides last had it in common, that
 // common version: then the other computer wrote it without having seen our change.
 bool missesOurChanges(const SyncState& sync, const merge::Base& theirs) {
+    // The same table (a merge that left ours as the other computer wrote it): nothing changed here since.
+    if (sync.base.notes.isSharedWith(sync.received.notes))
+        return false;
     for (auto it = sync.received.notes.cbegin(); it != sync.received.notes.cend(); ++it) {
         const auto ours = sync.base.notes.constFind(it.key());
         if (ours == sync.base.notes.cend() || ours->hash == it->hash)
@@ -50,9 +53,14 @@ std::optional<OtherVersion> OtherVersion::read(QByteArray bytes, RecordCache& ca
             const auto it = cache.constFind(span.hash);
             return it != cache.cend() && it->size == span.size ? &*it : nullptr;
         };
+        // Looked up once: the records known, by position (null for those to parse).
+        std::vector<const KnownRecord*> knownRecords;
+        knownRecords.reserve(spans.size());
         qsizetype unknown = 0;
-        for (const DataFileRecords::Span& span : spans)
-            unknown += knownOf(span) ? 0 : 1;
+        for (const DataFileRecords::Span& span : spans) {
+            knownRecords.push_back(knownOf(span));
+            unknown += knownRecords.back() ? 0 : 1;
+        }
         if (!worthReadingWhole(unknown, qsizetype(spans.size()))) {
             bool repeated = false;
             bool unreadable = false;
@@ -61,7 +69,7 @@ std::optional<OtherVersion> OtherVersion::read(QByteArray bytes, RecordCache& ca
             version.m_ids.reserve(spans.size());
             version.m_digests.reserve(spans.size());
             for (size_t i = 0; i < spans.size() && !repeated && !unreadable; ++i) {
-                if (const KnownRecord* known = knownOf(spans[i])) {
+                if (const KnownRecord* known = knownRecords[i]) {
                     version.m_ids.push_back(known->id);
                     version.m_digests.push_back(known->digest);
                 } else if (std::optional<Note> note = file.note(i)) {
@@ -147,7 +155,8 @@ Note OtherVersion::note(qsizetype index) const {
 
 std::vector<MergeBatch> mergeBeforeWrite(StorageService& storage, SyncState& sync, AppData& data,
                                          const QString& conflictTitleFormat,
-                                         std::optional<merge::Base>* dataFileDigests) {
+                                         std::optional<merge::Base>* dataFileDigests,
+                                         const QHash<QString, int>* notesIndex) {
     std::vector<MergeBatch> batches;
     const auto mergeOne = [&](const merge::Base& base, const QList<Folder>& theirsFolders, bool fromConflictFile,
                               QList<merge::NoteChange> changes) {
@@ -158,7 +167,14 @@ std::vector<MergeBatch> mergeBeforeWrite(StorageService& storage, SyncState& syn
         batch.titleFormat = conflictTitleFormat;
         batch.fromConflictFile = fromConflictFile;
         batch.changes = std::move(changes);
-        if (!batch.changes.isEmpty()) {
+        // The index holds for the notes as they came in, until a merge changes them.
+        const QHash<QString, int>* index = batches.empty() ? notesIndex : nullptr;
+        if (index) {
+            for (const merge::NoteChange& change : std::as_const(batch.changes)) {
+                const int position = index->value(change.id, -1);
+                batch.oursHashes.insert(change.id, position < 0 ? 0 : merge::digestOf(data.notes[position]).hash);
+            }
+        } else if (!batch.changes.isEmpty()) {
             for (const merge::NoteChange& change : std::as_const(batch.changes))
                 batch.oursHashes.insert(change.id, 0);
             for (const Note& note : std::as_const(data.notes)) {
@@ -168,7 +184,7 @@ std::vector<MergeBatch> mergeBeforeWrite(StorageService& storage, SyncState& syn
             }
         }
         batch.counts = merge::applyToLists(base, data.folders, data.notes, theirsFolders, batch.changes,
-                                           conflictTitleFormat, fromConflictFile);
+                                           conflictTitleFormat, fromConflictFile, index);
         batches.push_back(std::move(batch));
     };
 
@@ -272,6 +288,50 @@ merge::Base baseAfterWrite(const AppData& data, const std::vector<const StoredNo
             base.notes.insert(note.id, merge::digestOf(note));
     }
     return base;
+}
+
+bool writtenEquals(const merge::Base& file, const AppData& data, const std::vector<const StoredNote*>& records,
+                   const std::vector<MergeBatch>& batches) {
+    QHash<QString, merge::Digest> folders;
+    folders.reserve(data.folders.size());
+    for (const Folder& folder : data.folders)
+        folders.insert(folder.id, merge::digestOf(folder));
+    if (folders != file.folders)
+        return false;
+    // The ids the merges changed, and those of the copies they may have added beside ours. With distinct ids
+    // among the records, every record the merges did not change is in `data` as it was, every note in
+    // `data` has an id of its own, and the base after the write holds one entry per note of `data`.
+    QSet<QString> touched;
+    QSet<QString> copies;
+    for (const MergeBatch& batch : batches) {
+        for (const merge::NoteChange& change : batch.changes) {
+            touched.insert(change.id);
+            if (change.theirs)
+                copies.insert(merge::conflictCopyId(change.id, change.theirsDigest.hash));
+        }
+    }
+    if (file.notes.size() != data.notes.size())
+        return false;
+    QSet<QString> copiesKept;
+    for (const StoredNote* record : records) {
+        const QString& id = record->note.id;
+        if (touched.contains(id))
+            continue;
+        if (!copies.isEmpty() && copies.contains(id))
+            copiesKept.insert(id);
+        const auto it = file.notes.constFind(id);
+        if (it == file.notes.cend() || !(*it == record->mergeDigest()))
+            return false;
+    }
+    // What the merges changed or added is digested afresh, as baseAfterWrite() does.
+    for (const Note& note : data.notes) {
+        if (!touched.contains(note.id) && (!copies.contains(note.id) || copiesKept.contains(note.id)))
+            continue;
+        const auto it = file.notes.constFind(note.id);
+        if (it == file.notes.cend() || !(*it == merge::digestOf(note)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace notesync

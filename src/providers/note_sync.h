@@ -101,14 +101,21 @@ struct MergeBatch final {
 // both had in common. Each record is then merged against that common version (the one last loaded or
 // taken from the other computer). Answers the merges
 // made; `dataFileDigests` receives the digests of the data file when one was read and merged (when they
-// equal those of what `data` holds afterwards, the file need not be written).
+// equal those of what `data` holds afterwards, the file need not be written). `notesIndex` (if given)
+// holds the first position of every id in `data.notes` as it comes in.
 std::vector<MergeBatch> mergeBeforeWrite(StorageService& storage, SyncState& sync, AppData& data,
                                          const QString& conflictTitleFormat,
-                                         std::optional<merge::Base>* dataFileDigests);
+                                         std::optional<merge::Base>* dataFileDigests,
+                                         const QHash<QString, int>* notesIndex = nullptr);
 
 // The base after `data` was written: the digests of the records `records` (the save's, made before any
 // merge) except where `batches` changed them.
 merge::Base baseAfterWrite(const AppData& data, const std::vector<const StoredNote*>& records,
                            const std::vector<MergeBatch>& batches);
+
+// Whether baseAfterWrite() would answer `file`, found without making it. Only for `records` whose ids are
+// distinct.
+bool writtenEquals(const merge::Base& file, const AppData& data, const std::vector<const StoredNote*>& records,
+                   const std::vector<MergeBatch>& batches);
 
 } // namespace notesync

@@ -29,6 +29,10 @@ public:
     const std::vector<NoteRow>& rows() const { return m_rows; }
     const QList<NotePtr>& records() const { return m_notes; }
 
+    // The first position of every id.
+    const QHash<QString, int>& idIndex() const { return m_index; }
+    // Whether no two records have the same id.
+    bool idsAreDistinct() const { return m_index.size() == m_notes.size(); }
     // Position of the first note in store order with this id, or -1.
     int indexOf(const QString& id) const { return m_index.value(id, -1); }
     // The number a folder id has among the ids notes have named, or -1 when no note ever named it.

@@ -42,6 +42,8 @@ private slots:
     void writesTheIgnoreFileOnce();
     void followsTheDataToAnotherStorageMode();
     void firstVersionFromElsewhereKeepsNotesMadeHere();
+    void writesBackOnlyWhatTheOtherVersionLacks_data();
+    void writesBackOnlyWhatTheOtherVersionLacks();
 };
 
 void NoteSyncTest::takesWhatAnotherComputerChanged() {
@@ -224,5 +226,57 @@ void NoteSyncTest::firstVersionFromElsewhereKeepsNotesMadeHere() {
         QVERIFY(store->noteById(note.id));
 }
 
+
+void NoteSyncTest::writesBackOnlyWhatTheOtherVersionLacks_data() {
+    QTest::addColumn<QString>("editedHere");
+    QTest::addColumn<bool>("rewritten");
+    QTest::newRow("nothing changed here") << QString() << false;
+    QTest::newRow("another note edited here") << QStringLiteral("n2") << true;
+    QTest::newRow("the same note edited here") << QStringLiteral("n1") << true;
+}
+
+// A version from there that already holds everything here stays as it is on disk (writing it again would
+// only send it back); one that lacks something here is written back with it. A second version from there
+// that again holds everything here stays too.
+void NoteSyncTest::writesBackOnlyWhatTheOtherVersionLacks() {
+    QFETCH(QString, editedHere);
+    QFETCH(bool, rewritten);
+    NoteSandbox sandbox;
+    const AppData base = sampleDatabase();
+    sandbox.writeData(base);
+    auto store = sandbox.start();
+    QVERIFY(store);
+    QSignalSpy merged(store.get(), &NoteProvider::mergedFromOtherComputer);
+
+    if (!editedHere.isEmpty())
+        store->updateNoteContent(editedHere, QStringLiteral("edited here"));
+    AppData theirs = base;
+    // Not the time a write here would give it.
+    theirs.exportedAt = at(90);
+    theirs.notes[0] = edited(theirs.notes[0], QStringLiteral("edited there"), 60);
+    const QByteArray theirsBytes = theirs.toJson();
+    QVERIFY(replaceByRename(sandbox.dataPath(), theirsBytes));
+    QTRY_COMPARE(merged.size(), 1);
+    QTRY_VERIFY(store->whenWritten().isFinished() && store->autoSaveStatus() != AutoSaveStatus::saving);
+    QCOMPARE(NoteSandbox::readBytes(sandbox.dataPath()) != theirsBytes, rewritten);
+    const std::optional<AppData> onDisk = sandbox.readData();
+    QVERIFY(onDisk);
+    QCOMPARE(onDisk->notes.size(), base.notes.size() + (editedHere == QStringLiteral("n1") ? 1 : 0));
+    if (!editedHere.isEmpty())
+        QCOMPARE(noteIn(*onDisk, editedHere).content, QStringLiteral("edited here"));
+
+    AppData next = *onDisk;
+    next.exportedAt = at(91);
+    for (Note& note : next.notes) {
+        if (note.id == QStringLiteral("n3"))
+            note = edited(note, QStringLiteral("edited there again"), 70);
+    }
+    const QByteArray nextBytes = next.toJson();
+    QVERIFY(replaceByRename(sandbox.dataPath(), nextBytes));
+    QTRY_COMPARE(merged.size(), 2);
+    QTRY_VERIFY(store->whenWritten().isFinished() && store->autoSaveStatus() != AutoSaveStatus::saving);
+    QCOMPARE(store->noteById(QStringLiteral("n3"))->content, QStringLiteral("edited there again"));
+    QCOMPARE(NoteSandbox::readBytes(sandbox.dataPath()), nextBytes);
+}
 QTEST_MAIN(NoteSyncTest)
 #include "tst_note_sync.moc"
