@@ -5,6 +5,7 @@
 #include "ui_sandbox.h"
 
 #include "main/main_3_column_screen.h"
+#include "theme/tamsel_palette.h"
 #include "widgets/dialogs/folder_edit_dialog.h"
 #include "widgets/dialogs/password_unlock_dialog.h"
 #include "widgets/note_list/note_drag_payload.h"
@@ -60,6 +61,7 @@ private slots:
     void contentKeystroke_leavesSidebarAlone();
     void tile_longNameElidedAndPlainFolderHasNoLock();
     void japanese_textsFollowLanguage();
+    void themeSwitch_selectedEntriesTakeTheNewLookAtOnce();
     void accessible_viewsAndTilesArePressedByName();
     void accessible_tilesFollowTheShownOrder();
     void accessible_wrongPasswordIsATextOfItsOwn();
@@ -840,6 +842,34 @@ void FolderSidebarTest::accessible_wrongPasswordIsATextOfItsOwn() {
         QCOMPARE(error->role(), QAccessible::StaticText);
         QVERIFY(!error->rect().isEmpty());
         dialog->dismiss();
+    }
+}
+
+// A new theme is taken whole: the selected view and the selected folder show the new selection fill at once,
+// not after a fade from the old theme's fill (which left a dark bar in a light sidebar).
+void FolderSidebarTest::themeSwitch_selectedEntriesTakeTheNewLookAtOnce() {
+    const Folder work = folderNamed(QStringLiteral("Work"));
+    // A point of the rounded fill clear of the mark, the glyph, the name and the badge.
+    const auto fillOf = [](QWidget* entry) {
+        const QImage picture = entry->grab().toImage();
+        return QColor(picture.pixel(picture.width() * 3 / 5, 4 * int(picture.devicePixelRatio()))).name();
+    };
+    const auto selectionFill = [](bool dark) {
+        return QColor::fromRgba(TamselPalette::forBrightness(dark).border).name();
+    };
+    const struct {
+        QString view;
+        QWidget* entry;
+    } rows[] = {{NoteProvider::allViewId, nav("navAllNotes")}, {work.id, tile(work.id)}};
+    for (const auto& row : rows) {
+        QVERIFY(row.entry);
+        for (const bool toDark : {false, true}) {
+            useAppStyle(!toDark);
+            notes().selectFolder(row.view);
+            QTRY_COMPARE(fillOf(row.entry), selectionFill(!toDark));
+            useAppStyle(toDark);
+            QCOMPARE(fillOf(row.entry), selectionFill(toDark));
+        }
     }
 }
 

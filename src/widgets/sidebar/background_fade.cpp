@@ -25,6 +25,10 @@ void BackgroundFade::setTarget(const QColor& fill, const QColor& border) {
     m_fade->restart(m_owner->isVisible() ? 0.0 : 1.0, 1.0);
 }
 
+void BackgroundFade::settle() {
+    m_fade->moveTo(1.0, false);
+}
+
 QColor BackgroundFade::fill() const {
     return color_blend::mix(m_fromFill, m_toFill, m_fade->level());
 }

@@ -15,6 +15,8 @@ public:
 
     explicit BackgroundFade(QWidget* owner);
     void setTarget(const QColor& fill, const QColor& border);
+    // Shows the target colours at once (a new theme is taken whole, not faded entry by entry).
+    void settle();
     QColor fill() const;
     QColor border() const;
     // Paints the rounded background and border over `rect`.

@@ -306,6 +306,7 @@ void FolderTile::focusOutEvent(QFocusEvent* event) {
 void FolderTile::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) {
         restyle();
+        m_fade->settle();
         update();
     }
     QWidget::changeEvent(event);

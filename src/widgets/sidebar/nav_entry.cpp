@@ -141,6 +141,7 @@ void NavEntry::focusOutEvent(QFocusEvent* event) {
 void NavEntry::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) {
         restyle();
+        m_fade->settle();
         update();
     }
     QWidget::changeEvent(event);
