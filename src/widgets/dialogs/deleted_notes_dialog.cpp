@@ -7,9 +7,7 @@
 #include "theme/material_icons.h"
 #include "theme/tamsel_theme.h"
 #include "threading/handover.h"
-#include "widgets/editor/markdown_text_edit.h"
-#include "widgets/shared/dialog_panel_look.h"
-#include "widgets/shared/tamsel_glyph.h"
+#include "widgets/dialogs/revision_dialog_parts.h"
 #include "widgets/shared/tool_dialog_buttons.h"
 
 #include <QDateTime>
@@ -20,14 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString labelSheet(QRgb color) {
-    return QStringLiteral("color: %1; background: transparent; border: none;")
-        .arg(QColor::fromRgba(color).name());
-}
-
-} // namespace
+using revision_dialog::labelSheet;
 
 DeletedNotesDialog::DeletedNotesDialog(AppScope* scope, QWidget* anyWidgetInWindow)
     : ModalDialog(anyWidgetInWindow), m_scope(scope) {
@@ -44,15 +35,8 @@ DeletedNotesDialog::DeletedNotesDialog(AppScope* scope, QWidget* anyWidgetInWind
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(24, 22, 24, 20);
     layout->setSpacing(0);
-    auto* titleRow = new QHBoxLayout;
-    auto* icon = new TamselGlyph(MaterialIcon::history, 20, frame);
-    icon->setColor(accent);
-    titleRow->addWidget(icon);
-    titleRow->addSpacing(8);
-    auto* heading = new QLabel(locale.deletedNotesTitle(), frame);
-    heading->setFont(AppFonts::inter(16, QFont::Bold));
-    heading->setStyleSheet(labelSheet(palette.textPrimary));
-    titleRow->addWidget(heading, 1);
+    QHBoxLayout* titleRow = revision_dialog::titleRow(frame, locale.deletedNotesTitle(), accent, palette);
+    titleRow->addStretch(1);
     layout->addLayout(titleRow);
     layout->addSpacing(16);
 
@@ -66,31 +50,10 @@ DeletedNotesDialog::DeletedNotesDialog(AppScope* scope, QWidget* anyWidgetInWind
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(16);
-    m_list = new QListWidget(frame);
-    m_list->setObjectName(QStringLiteral("deletedNotesList"));
-    m_list->setAccessibleName(locale.deletedNotesTitle());
-    m_list->setFixedWidth(280);
-    m_list->setFont(AppFonts::inter(13));
-    m_list->setSpacing(2);
-    m_list->setStyleSheet(
-        QStringLiteral("QListWidget { background: transparent; border: none; outline: none; color: %1; }"
-                       "QListWidget::item { border-radius: 8px; padding: 8px 10px; }"
-                       "QListWidget::item:hover { background: %2; }"
-                       "QListWidget::item:selected { background: %3; color: %1; }")
-            .arg(QColor::fromRgba(palette.textPrimary).name(),
-                 QColor::fromRgba(palette.hoverBackground).name(),
-                 TamselPalette::withOpacity(accent.rgba(), 18).name(QColor::HexArgb)));
-    applyThinScrollBar(m_list, dark);
+    m_list = revision_dialog::versionList(frame, "deletedNotesList", locale.deletedNotesTitle(), 280, palette,
+                                          accent, dark);
     columns->addWidget(m_list);
-    m_content = new QPlainTextEdit(frame);
-    m_content->setObjectName(QStringLiteral("deletedNoteContent"));
-    m_content->setReadOnly(true);
-    m_content->setFont(MarkdownTextEdit::contentFont());
-    m_content->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
-                       " border-radius: 8px; padding: 4px; }")
-            .arg(QColor::fromRgba(palette.inputField).name(), QColor::fromRgba(palette.textPrimary).name(),
-                 QColor::fromRgba(palette.border).name()));
+    m_content = revision_dialog::textView(frame, "deletedNoteContent", palette);
     columns->addWidget(m_content, 1);
     layout->addLayout(columns, 1);
     layout->addSpacing(16);

@@ -10,10 +10,9 @@
 #include "theme/material_icons.h"
 #include "theme/tamsel_theme.h"
 #include "threading/handover.h"
+#include "widgets/dialogs/revision_dialog_parts.h"
 #include "widgets/editor/markdown_text_edit.h"
 #include "widgets/editor/note_editor_body.h"
-#include "widgets/shared/dialog_panel_look.h"
-#include "widgets/shared/tamsel_glyph.h"
 #include "widgets/shared/toast_host.h"
 #include "widgets/shared/tool_dialog_buttons.h"
 
@@ -31,26 +30,9 @@
 
 #include <algorithm>
 
+using revision_dialog::labelSheet;
+
 namespace {
-
-QString labelSheet(QRgb color) {
-    return QStringLiteral("color: %1; background: transparent; border: none;")
-        .arg(QColor::fromRgba(color).name());
-}
-
-QPlainTextEdit* textView(const TamselPalette& palette, const char* name, QWidget* parent) {
-    auto* view = new QPlainTextEdit(parent);
-    view->setObjectName(QLatin1String(name));
-    view->setReadOnly(true);
-    view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    view->setFont(MarkdownTextEdit::contentFont());
-    view->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
-                                       " border-radius: 8px; padding: 4px; }")
-                            .arg(QColor::fromRgba(palette.inputField).name(),
-                                 QColor::fromRgba(palette.textPrimary).name(),
-                                 QColor::fromRgba(palette.border).name()));
-    return view;
-}
 
 // Marks whole lines (by number) with a tint across the view's width.
 void markLines(QPlainTextEdit* view, const QList<int>& lines, const QColor& tint) {
@@ -92,15 +74,7 @@ NoteHistoryDialog::NoteHistoryDialog(AppScope* scope, NoteEditorBody* body)
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(24, 22, 24, 20);
     layout->setSpacing(0);
-    auto* titleRow = new QHBoxLayout;
-    auto* icon = new TamselGlyph(MaterialIcon::history, 20, frame);
-    icon->setColor(accent);
-    titleRow->addWidget(icon);
-    titleRow->addSpacing(8);
-    auto* heading = new QLabel(locale.historyTitle(), frame);
-    heading->setFont(AppFonts::inter(16, QFont::Bold));
-    heading->setStyleSheet(labelSheet(palette.textPrimary));
-    titleRow->addWidget(heading);
+    QHBoxLayout* titleRow = revision_dialog::titleRow(frame, locale.historyTitle(), accent, palette);
     titleRow->addSpacing(12);
     auto* noteTitle = new QLabel(frame);
     noteTitle->setObjectName(QStringLiteral("historyNoteTitle"));
@@ -121,21 +95,8 @@ NoteHistoryDialog::NoteHistoryDialog(AppScope* scope, NoteEditorBody* body)
     m_status->setWordWrap(true);
     m_status->setStyleSheet(labelSheet(palette.textSecondary));
     listColumn->addWidget(m_status);
-    m_list = new QListWidget(frame);
-    m_list->setObjectName(QStringLiteral("historyVersionList"));
-    m_list->setAccessibleName(locale.historyTitle());
-    m_list->setFixedWidth(240);
-    m_list->setFont(AppFonts::inter(13));
-    m_list->setSpacing(2);
-    m_list->setStyleSheet(
-        QStringLiteral("QListWidget { background: transparent; border: none; outline: none; color: %1; }"
-                       "QListWidget::item { border-radius: 8px; padding: 8px 10px; }"
-                       "QListWidget::item:hover { background: %2; }"
-                       "QListWidget::item:selected { background: %3; color: %1; }")
-            .arg(QColor::fromRgba(palette.textPrimary).name(),
-                 QColor::fromRgba(palette.hoverBackground).name(),
-                 TamselPalette::withOpacity(accent.rgba(), 18).name(QColor::HexArgb)));
-    applyThinScrollBar(m_list, dark);
+    m_list = revision_dialog::versionList(frame, "historyVersionList", locale.historyTitle(), 240, palette, accent,
+                                          dark);
     listColumn->addWidget(m_list, 1);
     columns->addLayout(listColumn);
 
@@ -150,8 +111,8 @@ NoteHistoryDialog::NoteHistoryDialog(AppScope* scope, NoteEditorBody* body)
         view->setAccessibleName(caption);
         columns->addLayout(column, 1);
     };
-    m_versionView = textView(palette, "historyVersionView", frame);
-    m_currentView = textView(palette, "historyCurrentView", frame);
+    m_versionView = revision_dialog::textView(frame, "historyVersionView", palette);
+    m_currentView = revision_dialog::textView(frame, "historyCurrentView", palette);
     m_currentView->setPlainText(m_current.content);
     textColumn(locale.historySelectedVersion(), m_versionView);
     textColumn(locale.historyCurrentText(), m_currentView);
