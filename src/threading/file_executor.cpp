@@ -38,6 +38,11 @@ quint64 FileExecutor::unfinishedTasks() const {
     return m_started - m_finished;
 }
 
+int FileExecutor::waitingCallers() const {
+    const std::lock_guard lock(m_mutex);
+    return m_waiting;
+}
+
 void FileExecutor::finished(Ticket ticket) {
     {
         const std::lock_guard lock(m_mutex);
@@ -48,7 +53,11 @@ void FileExecutor::finished(Ticket ticket) {
 
 void FileExecutor::waitFor(Ticket ticket) {
     std::unique_lock lock(m_mutex);
+    if (m_finished >= ticket)
+        return;
+    ++m_waiting;
     m_done.wait(lock, [this, ticket] { return m_finished >= ticket; });
+    --m_waiting;
 }
 
 void FileExecutor::waitForIdle() {

@@ -58,6 +58,8 @@ public:
     // How many tasks were handed over and have not finished yet, the running one included. Lets a test see
     // that a caller is queued behind a task that is held, rather than guess how long it needs to get there.
     quint64 unfinishedTasks() const;
+    // How many callers are blocked in waitFor() or waitForIdle() right now.
+    int waitingCallers() const;
 
 private:
     void finished(Ticket ticket);
@@ -68,4 +70,5 @@ private:
     std::condition_variable m_done;
     Ticket m_started = 0;
     Ticket m_finished = 0;
+    int m_waiting = 0;
 };

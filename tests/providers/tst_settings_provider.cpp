@@ -5,6 +5,7 @@
 #include "sandbox.h"
 #include "test_thread.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -375,12 +376,18 @@ private slots:
         auto theme = std::make_unique<ThemeProvider>(box.storage());
         QVERIFY(box.paths.waitForHeld());
         theme->toggleTheme();
+        const FileExecutor& files = box.state->files();
+        bool destructorWaited = false;
         TestThread disk([&] {
-            QThread::msleep(100); // gives the store's destructor time to start waiting for the load
+            // The load is let go once the store's destructor waits for it.
+            QDeadlineTimer deadline(5000);
+            while (!(destructorWaited = files.waitingCallers() > 0) && !deadline.hasExpired())
+                QThread::yieldCurrentThread();
             box.paths.release();
         });
         theme.reset();
         QVERIFY(disk.wait(5000));
+        QVERIFY(destructorWaited);
         QCOMPARE(Sandbox::readBytes(themeFile), QByteArray(R"({"themeMode":"dark"})"));
     }
 };
