@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -396,8 +397,9 @@ void NoteFindBar::changeEvent(QEvent* event) {
 }
 
 void NoteFindBar::retext() {
-    const auto text = [this](QString (LocaleTexts::*get)() const, const char* english) {
-        return m_locale ? (m_locale->*get)() : QString::fromUtf8(english);
+    const LocaleTexts* locale = m_locale;
+    const auto text = [locale](QString (LocaleTexts::*get)() const, const char* english) {
+        return locale ? std::invoke(get, *locale) : QString::fromUtf8(english);
     };
     m_search->setPlaceholderText(text(&LocaleTexts::findPlaceholder, "Find in note"));
     m_search->setAccessibleName(m_search->placeholderText());

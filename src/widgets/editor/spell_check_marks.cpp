@@ -19,6 +19,8 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 // How long one burst of highlighting may spend on checking words before the rest waits for idle time.
@@ -222,8 +224,9 @@ void SpellCheckMarks::extendMenu(QMenu* menu, const QPoint& position) {
     const int textStart = m_field->textPosition(block.position() + found.start);
     const int textEnd = m_field->textPosition(block.position() + found.end());
 
-    const auto text = [this](QString (LocaleProvider::*get)() const, const char* english) {
-        return m_locale ? (m_locale.data()->*get)() : QString::fromUtf8(english);
+    const LocaleProvider* locale = m_locale.data();
+    const auto text = [locale](QString (LocaleProvider::*get)() const, const char* english) {
+        return locale ? std::invoke(get, *locale) : QString::fromUtf8(english);
     };
     QList<QAction*> added;
     const QStringList suggestions = m_checker->suggestions(word);
